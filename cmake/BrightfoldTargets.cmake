@@ -1,0 +1,58 @@
+# Project code builds warning-clean.
+function(bf_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# bf_library(name folder [PUBLIC deps...] [PRIVATE deps...])
+# A static library from every .cpp under the folder (main.cpp excluded), or an interface
+# library when the folder holds headers only. Includes are rooted at the project top.
+function(bf_library name folder)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(target bf_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+    bf_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_PUBLIC})
+  endif()
+endfunction()
+
+# The game folders, each a library linking the platform and every other game library.
+function(bf_game_libraries folders platform_libs)
+  set(libs "")
+  foreach(folder IN LISTS folders)
+    bf_library(${folder} ${folder} PUBLIC ${platform_libs})
+    list(APPEND libs bf_${folder})
+  endforeach()
+  foreach(folder IN LISTS folders)
+    get_target_property(type bf_${folder} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      set(others ${libs})
+      list(REMOVE_ITEM others bf_${folder})
+      target_link_libraries(bf_${folder} PUBLIC ${others})
+    endif()
+  endforeach()
+  set(BF_GAME_LIBS ${libs} PARENT_SCOPE)
+endfunction()
+
+# bf_test_folder(folder): one GoogleTest binary for the tests under tests/<folder>.
+function(bf_test_folder folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" name ${folder})
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE bf_app_lib bf_test_support GTest::gtest_main GTest::gmock)
+  bf_warnings(test_${name})
+  gtest_discover_tests(test_${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "BF_CONTENT=${PROJECT_SOURCE_DIR}/content;BF_BINARY=$<TARGET_FILE:brightfold>;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,43 @@
+// Random numbers. `Random` is the general uniform source (seedable for repeatable runs);
+// `SeededRandom` advances its state by exactly one step per draw, whatever the range, so a
+// generator is restored by replaying the number of draws made.
+#pragma once
+
+#include <cstdint>
+
+namespace bf {
+
+class SeededRandom {
+public:
+    explicit SeededRandom(int seed = 0) { Reset(seed); }
+
+    void Reset(int seed);
+    // Restores the state reached after `steps` draws from `seed`.
+    void Restore(int seed, int steps);
+
+    // Uniform in [min, max); min when max <= min. One step.
+    int Next(int minInclusive, int maxExclusive);
+    // Uniform in [0, 1). One step.
+    double NextDouble();
+
+    int Seed() const { return m_Seed; }
+    int Steps() const { return m_Steps; }
+
+private:
+    uint64_t Step();
+    int m_Seed = 0;
+    int m_Steps = 0;
+    uint64_t m_State = 0;
+};
+
+class Random {
+public:
+    static void InitState(int seed);
+    // Uniform in [0, 1].
+    static float Value();
+    // Ints: [min, max), min when max <= min. Floats: [min, max].
+    static int Range(int minInclusive, int maxExclusive);
+    static float Range(float minInclusive, float maxInclusive);
+};
+
+}  // namespace bf

@@ -1,0 +1,38 @@
+// Helpers shared by the test binaries.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bf::test {
+
+// A fresh folder under the system temp folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return m_Path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_Path / name; }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+
+// The packaged content folder of the source tree.
+std::filesystem::path ContentDir();
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error together
+};
+
+// Runs the game binary with the arguments and waits for it.
+ProcessResult RunGame(const std::vector<std::string>& args);
+
+}  // namespace bf::test
