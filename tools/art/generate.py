@@ -1,0 +1,16 @@
+"""Writes every generated SVG under content/. Run from anywhere: python3 tools/art/generate.py"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import gen_blocks  # noqa: E402
+
+MODULES = [gen_blocks]
+
+if __name__ == "__main__":
+    total = 0
+    for m in MODULES:
+        total += len(m.build())
+    print(f"wrote {total} files")
