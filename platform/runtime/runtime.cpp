@@ -15,6 +15,9 @@ Runtime::Runtime() : m_Scheduler(std::make_unique<RoutineScheduler>()), m_Previo
 Runtime::~Runtime() {
     m_TearingDown = true;
     while (!m_Roots.empty()) DestroyImmediate(m_Roots.back().get());
+    // Newest first: a service may use an older one while it shuts down.
+    while (!m_Services.empty()) m_Services.pop_back();
+    m_Hooks.clear();
     m_Scheduler.reset();
     g_Current = m_Previous;
 }

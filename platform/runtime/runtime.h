@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,12 @@ struct Time {
 
 enum class FramePhase { Input, AfterRoutines, Draw };
 
+// A per-runtime engine system (tweens, pools, input). Made on first use, destroyed with the
+// runtime after its objects.
+struct RuntimeService {
+    virtual ~RuntimeService() = default;
+};
+
 class Runtime {
 public:
     Runtime();
@@ -55,6 +62,16 @@ public:
     void Step(float realDelta);
     // Deterministic frames on the virtual clock: round(seconds * fps) frames of 1/fps each.
     void Advance(double seconds, int fps = 60);
+
+    template <class T>
+    T& Service() {
+        for (auto& [type, service] : m_Services)
+            if (type == std::type_index(typeid(T))) return static_cast<T&>(*service);
+        auto made = std::make_unique<T>();
+        T& ref = *made;
+        m_Services.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return ref;
+    }
 
     // Engine systems (input routing, tweens, drawing) hook into the frame here.
     void AddPhaseHook(FramePhase phase, const void* owner, std::function<void()> hook);
@@ -97,6 +114,7 @@ private:
     };
 
     std::unique_ptr<RoutineScheduler> m_Scheduler;
+    std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> m_Services;
     std::vector<std::unique_ptr<GameObject>> m_Roots;
     std::vector<Component*> m_Behaviours;  // enabled components; holes are null until compaction
     size_t m_BehaviourHoles = 0;
