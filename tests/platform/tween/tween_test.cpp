@@ -74,7 +74,7 @@ TEST_F(TweenTest, DelayPostponesTheStartValue) {
     runtime.Step(0.25f);
     obj->transform.localPosition = {2, 0};
     runtime.Step(0.5f);  // the delay ends 0.15 s into this frame
-    EXPECT_FLOAT_EQ(obj->transform.localPosition.x, 2 + 4 * 0.35f);
+    EXPECT_FLOAT_EQ(obj->transform.localPosition.x, 2 + (4 - 2) * 0.35f);
 }
 
 TEST(Ease, EndsAreFixed) {
