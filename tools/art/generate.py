@@ -6,8 +6,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_blocks  # noqa: E402
+import gen_board  # noqa: E402
 
-MODULES = [gen_blocks]
+MODULES = [gen_blocks, gen_board]
 
 if __name__ == "__main__":
     total = 0

@@ -30,5 +30,29 @@ while IFS= read -r dir; do
     "$bin" sheet 160 6 light "$out/sheet_${name}_160_light.png" "${group[@]}" || status=1
 done < <(find BlockSkins Sprites -type d 2>/dev/null | sort)
 
+# Blocks with their overlays, as the board layers them.
+if [ -f Sprites/Board/tile.svg ]; then
+    B=BlockSkins/100 S=Sprites/Board
+    combos=(
+        "cell:$S/tile.svg"
+        "glow:$S/tile.svg $S/glow.svg@1.25 $B/Red.svg"
+        "ice:$S/tile.svg $B/Blue.svg $S/ice.svg"
+        "ice_yellow:$S/tile.svg $B/Yellow.svg $S/ice.svg"
+        "gem:$S/tile.svg $B/Diamond.svg $S/gem_overlay.svg"
+        "gem_ice:$S/tile.svg $B/Diamond.svg $S/gem_overlay.svg $S/ice.svg"
+        "timebomb:$S/tile.svg $S/timebomb.svg"
+        "bomb_marker:$S/tile.svg $S/bomb_marker.svg"
+        "bomb_marker_block:$S/tile.svg $B/Green.svg $S/bomb_marker.svg"
+    )
+    for size in 64 160; do
+        for c in "${combos[@]}"; do
+            # shellcheck disable=SC2086
+            "$bin" stack "$size" "$out/stack_${c%%:*}_${size}.png" ${c#*:} || status=1
+        done
+    done
+    "$bin" sheet 96 10 dark "$out/sheet_stacks_64.png" "$out"/stack_*_64.png || status=1
+    "$bin" sheet 240 5 dark "$out/sheet_stacks_160.png" "$out"/stack_*_160.png || status=1
+fi
+
 echo "previews in $out (${#files[@]} files)"
 exit $status

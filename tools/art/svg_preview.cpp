@@ -1,6 +1,7 @@
 // Renders SVGs exactly the way the game does (SDL2_image / nanosvg) so art can be judged as drawn.
 //   svg_preview render SIZE OUT.png IN.svg
 //   svg_preview sheet CELL COLS BG OUT.png IN.svg...   (BG: dark, light or checker)
+//   svg_preview stack SIZE OUT.png IN.svg[@SCALE]...    (layers drawn bottom first, centred, on the board colour)
 // In a sheet every picture is fitted into a CELL x CELL box and labelled with its file name.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,6 +16,12 @@
 namespace {
 
 SDL_Surface* LoadSvg(const std::string& path, int w, int h) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
+        // Already rendered (a stack): shown as it is.
+        SDL_Surface* png = IMG_Load(path.c_str());
+        if (!png) std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), IMG_GetError());
+        return png;
+    }
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), SDL_GetError());
@@ -106,6 +113,37 @@ int Sheet(int cell, int cols, const std::string& bg, const char* out, std::vecto
     return rc || failures ? 1 : 0;
 }
 
+// Layers a block with its overlays the way the board shows them; "glow.svg@1.25" draws at 1.25 x SIZE.
+int Stack(int size, const char* out, const std::vector<std::string>& layers) {
+    int canvas = size * 3 / 2;
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, canvas, canvas, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!sheet) return 1;
+    FillBackground(sheet, "dark", size);
+    int failures = 0;
+    for (const std::string& spec : layers) {
+        std::string file = spec;
+        float scale = 1.0f;
+        size_t at = spec.rfind('@');
+        if (at != std::string::npos) {
+            file = spec.substr(0, at);
+            scale = std::strtof(spec.c_str() + at + 1, nullptr);
+        }
+        int px = static_cast<int>(size * scale + 0.5f);
+        SDL_Surface* s = LoadSvg(file, px, px);
+        if (!s) {
+            ++failures;
+            continue;
+        }
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        SDL_Rect dst{(canvas - s->w) / 2, (canvas - s->h) / 2, s->w, s->h};
+        SDL_BlitSurface(s, nullptr, sheet, &dst);
+        SDL_FreeSurface(s);
+    }
+    int rc = IMG_SavePNG(sheet, out) == 0 ? 0 : 1;
+    SDL_FreeSurface(sheet);
+    return rc || failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,9 +159,14 @@ int main(int argc, char** argv) {
         TTF_Quit();
         return rc;
     }
+    if (argc >= 5 && std::string(argv[1]) == "stack") {
+        IMG_Init(IMG_INIT_PNG);
+        return Stack(std::atoi(argv[2]), argv[3], std::vector<std::string>(argv + 4, argv + argc));
+    }
     std::fprintf(stderr,
                  "usage: %s render SIZE OUT.png IN.svg\n"
-                 "       %s sheet CELL COLS dark|light|checker OUT.png IN.svg...\n",
-                 argv[0], argv[0]);
+                 "       %s sheet CELL COLS dark|light|checker OUT.png IN.svg...\n"
+                 "       %s stack SIZE OUT.png IN.svg[@SCALE]...\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -68,21 +68,28 @@ class Svg:
             out.append(f'<stop offset="{f(off)}" stop-color="{col}"{a}/>')
         return "".join(out)
 
+    @staticmethod
+    def _c(v, user):
+        # nanosvg reads bare numbers as user units even in objectBoundingBox mode; percentages work.
+        return f(v) if user else f"{f(float(v) * 100)}%"
+
     def lin(self, stops, x1=0, y1=0, x2=0, y2=1, user=False, transform=None):
         gid = self._id("l")
+        c = lambda v: self._c(v, user)  # noqa: E731
         units = ' gradientUnits="userSpaceOnUse"' if user else ""
         tr = f' gradientTransform="{transform}"' if transform else ""
         self.defs.append(
-            f'<linearGradient id="{gid}" x1="{f(x1)}" y1="{f(y1)}" x2="{f(x2)}" y2="{f(y2)}"{units}{tr}>'
+            f'<linearGradient id="{gid}" x1="{c(x1)}" y1="{c(y1)}" x2="{c(x2)}" y2="{c(y2)}"{units}{tr}>'
             f'{self._stops(stops)}</linearGradient>')
         return f"url(#{gid})"
 
     def rad(self, stops, cx=0.5, cy=0.5, r=0.5, user=False, transform=None):
         gid = self._id("r")
+        c = lambda v: self._c(v, user)  # noqa: E731
         units = ' gradientUnits="userSpaceOnUse"' if user else ""
         tr = f' gradientTransform="{transform}"' if transform else ""
         self.defs.append(
-            f'<radialGradient id="{gid}" cx="{f(cx)}" cy="{f(cy)}" r="{f(r)}"{units}{tr}>'
+            f'<radialGradient id="{gid}" cx="{c(cx)}" cy="{c(cy)}" r="{c(r)}"{units}{tr}>'
             f'{self._stops(stops)}</radialGradient>')
         return f"url(#{gid})"
 
@@ -185,3 +192,28 @@ def soft_shadow(svg, shape_fn, layers=4, color="#000000", opacity=0.28, grow=2.0
     """Fake blur: the same shape grown a little per layer at low opacity."""
     for i in range(layers, 0, -1):
         svg.add(shape_fn(grow * i, dy, opacity / layers * 1.3))
+
+
+def arc_path(cx, cy, r, a0, a1):
+    """Arc from angle a0 to a1 in degrees (screen coordinates, clockwise when a1 > a0)."""
+    import math
+    x0, y0 = cx + r * math.cos(math.radians(a0)), cy + r * math.sin(math.radians(a0))
+    x1, y1 = cx + r * math.cos(math.radians(a1)), cy + r * math.sin(math.radians(a1))
+    large = 1 if abs(a1 - a0) > 180 else 0
+    sweep = 1 if a1 > a0 else 0
+    return f"M{f(x0)},{f(y0)} A{f(r)},{f(r)} 0 {large} {sweep} {f(x1)},{f(y1)}"
+
+
+def arrow_head(cx, cy, r, a, size, clockwise=True):
+    """Triangle at angle a on a circle, pointing along the direction of travel."""
+    import math
+    t = math.radians(a)
+    px, py = cx + r * math.cos(t), cy + r * math.sin(t)
+    # Unit tangent (direction of travel) and unit normal (outwards).
+    sgn = 1 if clockwise else -1
+    tx, ty = -math.sin(t) * sgn, math.cos(t) * sgn
+    nx, ny = math.cos(t), math.sin(t)
+    tip = (px + tx * size * 1.6, py + ty * size * 1.6)
+    a1 = (px + nx * size - tx * size * 0.05, py + ny * size - ty * size * 0.05)
+    a2 = (px - nx * size - tx * size * 0.05, py - ny * size - ty * size * 0.05)
+    return [a1, tip, a2]
