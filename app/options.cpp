@@ -1,0 +1,65 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace bf {
+
+const char* UsageText() {
+    return "Usage: brightfold [options]\n"
+           "  --headless             run without a window on the virtual clock (needs --script)\n"
+           "  --script FILE          JSON Lines scenario to run headless\n"
+           "  --user-data DIR        folder for the profile and preferences\n"
+           "  --content DIR          folder of the packaged content\n"
+           "  --seed N               seed of the general random source\n"
+           "  --help                 this text\n";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.showHelp = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--user-data") {
+            if (!value(o.userData)) return std::nullopt;
+        } else if (a == "--content") {
+            if (!value(o.content)) return std::nullopt;
+        } else if (a == "--seed") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            int seed = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (ec != std::errc() || end != text.data() + text.size()) {
+                error = "--seed expects a whole number, got '" + text + "'";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (!o.script.empty() && !o.headless) {
+        error = "--script needs --headless";
+        return std::nullopt;
+    }
+    if (o.headless && o.script.empty() && !o.showHelp) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace bf

@@ -1,0 +1,24 @@
+// The command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bf {
+
+struct AppOptions {
+    bool headless = false;
+    std::string script;        // --script FILE (headless)
+    std::string userData;      // --user-data DIR
+    std::string content;       // --content DIR
+    std::optional<int> seed;   // --seed N
+    bool showHelp = false;
+};
+
+// Parses argv; on a wrong value returns nothing and fills `error` with a message for the user.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+const char* UsageText();
+
+}  // namespace bf

@@ -1,0 +1,190 @@
+#include "app/script_runner.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+
+#include "platform/screens/screen_manager.h"
+#include "platform/storage/preference_store.h"
+
+namespace bf {
+namespace {
+
+std::string Describe(const Json& v) { return v.dump(); }
+
+// Keys a command may carry besides its own.
+bool AllowedExtraKeys(const std::string& command, const Json& line, std::string& error) {
+    for (auto it = line.begin(); it != line.end(); ++it) {
+        if (it == line.begin()) continue;
+        const bool ok = (command == "advance" && it.key() == "fps") ||
+                        ((command == "open" || command == "add") && it.key() == "data");
+        if (!ok) {
+            error = "unexpected key '" + it.key() + "' for command '" + command + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ScriptRunner::RegisterBuiltins() {
+    ScriptRegistry::AddDumpSection("screens", [] {
+        Json names = Json::array();
+        for (auto& n : ScreenManager::Instance().SceneNames()) names.push_back(n);
+        return names;
+    });
+    ScriptRegistry::AddDumpSection("time", [] {
+        const TimeState& t = Runtime::Current().time;
+        return Json{{"game", t.time}, {"real", t.realtimeSinceStartup}, {"frame", t.frameCount}, {"timeScale", t.timeScale}};
+    });
+    ScriptRegistry::AddCommand("close", [](const Json& arg) -> std::string {
+        if (arg != true) return "close expects true";
+        ScreenManager::Close();
+        ScreenManager::Instance().Flush();
+        return "";
+    });
+    ScriptRegistry::AddCommand("back", [](const Json& arg) -> std::string {
+        if (arg != true) return "back expects true";
+        ScreenManager::Instance().HandleBackKey();
+        ScreenManager::Instance().Flush();
+        return "";
+    });
+}
+
+int ScriptRunner::RunFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file.string() + ": cannot open the script";
+        return 1;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (std::string message = RunLine(line); !message.empty()) {
+            error = file.string() + ":" + std::to_string(number) + ": " + message;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::string ScriptRunner::RunLine(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t\r");
+    if (start == std::string::npos || text[start] == '#') return "";
+    Json line = Json::parse(text, nullptr, false);
+    if (line.is_discarded()) return "not valid JSON";
+    if (!line.is_object() || line.empty()) return "a command is a JSON object with the command as its first key";
+    const std::string command = line.begin().key();
+    const Json& argument = line.begin().value();
+    std::string error;
+    if (!AllowedExtraKeys(command, line, error)) return error;
+
+    if (command == "advance") return Advance(line);
+    if (command == "open") return Open(line, false);
+    if (command == "add") return Open(line, true);
+    if (command == "expect") return Expect(argument);
+    if (command == "dump") return Dump(argument);
+    if (command == "pref") return Pref(argument);
+    if (const ScriptCommand* handler = ScriptRegistry::FindCommand(command)) {
+        try {
+            return (*handler)(argument);
+        } catch (const std::exception& e) {
+            return "command '" + command + "' failed: " + e.what();
+        }
+    }
+    return "unknown command '" + command + "'";
+}
+
+std::string ScriptRunner::Advance(const Json& line) {
+    const Json& seconds = line.begin().value();
+    if (!seconds.is_number() || seconds.get<double>() < 0) return "advance expects a number of seconds >= 0";
+    int fps = 60;
+    if (line.contains("fps")) {
+        if (!line["fps"].is_number_integer() || line["fps"].get<int>() <= 0) return "fps expects a whole number > 0";
+        fps = line["fps"].get<int>();
+    }
+    m_Runtime.Advance(seconds.get<double>(), fps);
+    return "";
+}
+
+std::string ScriptRunner::Open(const Json& line, bool dialog) {
+    const Json& scene = line.begin().value();
+    if (!scene.is_string()) return std::string(dialog ? "add" : "open") + " expects a scene name";
+    const std::string name = scene.get<std::string>();
+    if (!ScreenManager::HasScene(name)) return "unknown scene '" + name + "'";
+    std::any data;
+    if (line.contains("data")) {
+        if (!line["data"].is_object()) return "data must be an object";
+        data = line["data"];
+    }
+    if (dialog) ScreenManager::Add(name, std::move(data));
+    else ScreenManager::Load(name, std::move(data));
+    ScreenManager::Instance().Flush();
+    return "";
+}
+
+const Json* ScriptRunner::Find(const Json& dump, const std::string& path) {
+    const Json* node = &dump;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        const size_t dot = path.find('.', pos);
+        const std::string key = path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        if (node->is_object()) {
+            auto it = node->find(key);
+            if (it == node->end()) return nullptr;
+            node = &*it;
+        } else if (node->is_array()) {
+            long index = 0;
+            auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+            if (ec != std::errc() || end != key.data() + key.size()) return nullptr;
+            const long size = static_cast<long>(node->size());
+            if (index < 0) index += size;
+            if (index < 0 || index >= size) return nullptr;
+            node = &(*node)[static_cast<size_t>(index)];
+        } else {
+            return nullptr;
+        }
+        if (dot == std::string::npos) break;
+        pos = dot + 1;
+    }
+    return node;
+}
+
+std::string ScriptRunner::Expect(const Json& argument) {
+    if (!argument.is_object() || argument.empty()) return "expect takes an object of path: value";
+    const Json dump = ScriptRegistry::Dump();
+    for (auto it = argument.begin(); it != argument.end(); ++it) {
+        const Json* actual = Find(dump, it.key());
+        if (!actual) return "expect " + it.key() + ": no such value in the state dump";
+        if (*actual != it.value()) return "expect " + it.key() + ": wanted " + Describe(it.value()) + ", got " + Describe(*actual);
+    }
+    return "";
+}
+
+std::string ScriptRunner::Dump(const Json& argument) {
+    if (!argument.is_string()) return "dump expects a file name or \"-\"";
+    const std::string target = argument.get<std::string>();
+    const std::string text = ScriptRegistry::Dump().dump(2) + "\n";
+    if (target == "-") {
+        std::cout << text << std::flush;
+        return "";
+    }
+    std::ofstream out(target);
+    if (!out) return "cannot write " + target;
+    out << text;
+    return out ? "" : "cannot write " + target;
+}
+
+std::string ScriptRunner::Pref(const Json& argument) {
+    if (!argument.is_object()) return "pref takes an object of key: value";
+    for (auto it = argument.begin(); it != argument.end(); ++it) {
+        const Json& v = it.value();
+        if (v.is_number_integer()) PlayerPrefs::SetInt(it.key(), v.get<int>());
+        else if (v.is_number_float()) PlayerPrefs::SetFloat(it.key(), v.get<float>());
+        else if (v.is_string()) PlayerPrefs::SetString(it.key(), v.get<std::string>());
+        else return "pref " + it.key() + ": a value is a whole number, a number or a string";
+    }
+    return "";
+}
+
+}  // namespace bf
