@@ -7,8 +7,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_blocks  # noqa: E402
 import gen_board  # noqa: E402
+import gen_boosters  # noqa: E402
 
-MODULES = [gen_blocks, gen_board]
+MODULES = [gen_blocks, gen_board, gen_boosters]
 
 if __name__ == "__main__":
     total = 0
