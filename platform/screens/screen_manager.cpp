@@ -70,8 +70,11 @@ void ScreenManager::HandleBackKey() {
 void ScreenManager::Flush() {
     if (m_Applying) return;
     m_Applying = true;
-    // A screen may queue more changes from OnActive; they are applied in the same pass.
-    while (!m_Queue.empty()) {
+    // Screens whose animation has ended finish before new changes start; a screen may queue
+    // more changes from its hooks, which are applied in the same pass.
+    for (;;) {
+        FinishAnimations();
+        if (m_Queue.empty()) break;
         auto queue = std::move(m_Queue);
         m_Queue.clear();
         for (auto& r : queue) Apply(r);
@@ -79,13 +82,7 @@ void ScreenManager::Flush() {
     m_Applying = false;
 }
 
-void ScreenManager::Update() {
-    // Screens whose animation ended last frame finish before new changes start, and a screen
-    // opened now without an animation is shown in the same frame.
-    FinishAnimations();
-    Flush();
-    FinishAnimations();
-}
+void ScreenManager::Update() { Flush(); }
 
 void ScreenManager::FinishAnimations() {
     // Hides from the top down.

@@ -70,7 +70,8 @@ public:
 
     // The back key (Escape, Android back): to the top screen unless a change is under way.
     void HandleBackKey();
-    // Applies queued changes now (the frame does this itself; scripts call it after a change).
+    // Applies queued changes and finishes ended animations now (each frame does this itself;
+    // scripts call it after a change).
     void Flush();
 
     const std::vector<ScreenEntry>& Entries() const { return m_Stack; }

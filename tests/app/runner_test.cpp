@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/script_runner.h"
+#include "platform/screens/screen_manager.h"
+#include "tests/support/test_support.h"
+
+namespace bf {
+namespace {
+
+TEST(Options, WrongValuesAreRefusedWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--headless", "--script", "s.jsonl", "--seed", "42"}, ""},
+        {{"--seed", "4x2"}, "--seed expects a whole number, got '4x2'"},
+        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--script", "s.jsonl"}, "--script needs --headless"},
+        {{"--user-data"}, "option --user-data needs a value"},
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto options = ParseOptions(c.args, error);
+        EXPECT_EQ(options.has_value(), c.error.empty()) << c.args[0];
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+struct Blank : ScreenController {
+    std::string SceneName() const override { return "Blank"; }
+};
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptRunner::RegisterBuiltins();
+        ScreenManager::RegisterScene("Blank", [](GameObject& root) { return root.AddComponent<Blank>(); });
+    }
+    Runtime runtime;
+    ScriptRunner runner{runtime};
+};
+
+TEST_F(RunnerTest, ExpectReadsDotPathsWithNegativeIndexes) {
+    EXPECT_EQ(runner.RunLine(R"({"open": "Blank"})"), "");
+    EXPECT_EQ(runner.RunLine(R"({"add": "Blank", "data": {"x": 1}})"), "");
+    EXPECT_EQ(runner.RunLine(R"({"advance": 0.25, "fps": 20})"), "");
+    EXPECT_EQ(runner.RunLine(R"({"expect": {"screens.-1": "Blank", "screens.0": "Blank", "time.frame": 5}})"), "");
+    EXPECT_EQ(runner.RunLine(R"({"expect": {"screens.-3": "Blank"}})"), "expect screens.-3: no such value in the state dump");
+    EXPECT_EQ(runner.RunLine(R"({"expect": {"time.frame": 6}})"), "expect time.frame: wanted 6, got 5");
+    EXPECT_EQ(runner.RunLine(R"({"close": true})"), "");
+    EXPECT_EQ(runner.RunLine(R"({"expect": {"screens": ["Blank"]}})"), "");
+}
+
+TEST_F(RunnerTest, BadLinesAreErrorsNotIgnored) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"advance": -1})", "advance expects a number of seconds >= 0"},
+        {R"({"advance": 1, "fps": 0})", "fps expects a whole number > 0"},
+        {R"({"advance": 1, "speed": 2})", "unexpected key 'speed' for command 'advance'"},
+        {R"({"open": "Nowhere"})", "unknown scene 'Nowhere'"},
+        {R"({"teleport": true})", "unknown command 'teleport'"},
+        {R"({"open": "Blank")", "not valid JSON"},
+        {R"([1, 2])", "a command is a JSON object with the command as its first key"},
+        {R"({"pref": {"A": [1]}})", "pref A: a value is a whole number, a number or a string"},
+    };
+    for (auto& [line, error] : cases) EXPECT_EQ(runner.RunLine(line), error) << line;
+    EXPECT_EQ(runner.RunLine("   # a comment"), "");
+    EXPECT_EQ(runner.RunLine(""), "");
+}
+
+TEST(RunnerProcess, ExitsNonZeroNamingTheFailingLine) {
+    test::TempDir dir;
+    test::WriteFile(dir / "ok.jsonl", "{\"open\": \"Empty\"}\n{\"advance\": 0.5}\n{\"expect\": {\"screens.-1\": \"Empty\"}}\n");
+    test::WriteFile(dir / "bad.jsonl", "{\"open\": \"Empty\"}\n\n{\"expect\": {\"screens.0\": \"Home\"}}\n");
+    auto ok = test::RunGame({"--headless", "--script", (dir / "ok.jsonl").string(), "--user-data", (dir / "ud").string()});
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    auto bad = test::RunGame({"--headless", "--script", (dir / "bad.jsonl").string(), "--user-data", (dir / "ud").string()});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find("bad.jsonl:3: expect screens.0: wanted \"Home\", got \"Empty\""), std::string::npos) << bad.output;
+    auto usage = test::RunGame({"--seed", "x"});
+    EXPECT_EQ(usage.exitCode, 2);
+}
+
+}  // namespace
+}  // namespace bf
