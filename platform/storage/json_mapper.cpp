@@ -1,0 +1,264 @@
+#include "platform/storage/json_mapper.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace bf {
+namespace {
+
+// Lays out shortest digits the way nlohmann (and printf's %g) does: plain notation for decimal
+// exponents in [-4, 15), exponent form outside. Only the digits differ from nlohmann: its Grisu2
+// is longer than needed for about one float in two hundred (0.29273945f among them).
+void AppendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    if (std::signbit(value)) {
+        out += '-';
+        value = -value;
+    }
+    if (value == 0) {
+        out += "0.0";
+        return;
+    }
+    char sci[40];
+    auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    std::string_view text(sci, static_cast<std::size_t>(result.ptr - sci));  // d[.ddd]e±XX
+    std::size_t e = text.find('e');
+    char digits[24];
+    int k = 0;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.') digits[k++] = text[i];
+    int exponent = 0;
+    std::size_t p = e + 1;
+    bool negative = text[p] == '-';
+    if (text[p] == '-' || text[p] == '+') ++p;
+    std::from_chars(text.data() + p, text.data() + text.size(), exponent);
+    if (negative) exponent = -exponent;
+    const int n = exponent + 1;  // value = 0.digits × 10^n
+    constexpr int kMinExp = -4;
+    constexpr int kMaxExp = 15;
+
+    if (k <= n && n <= kMaxExp) {
+        out.append(digits, static_cast<std::size_t>(k));
+        out.append(static_cast<std::size_t>(n - k), '0');
+        out += ".0";
+    } else if (0 < n && n <= kMaxExp) {
+        out.append(digits, static_cast<std::size_t>(n));
+        out += '.';
+        out.append(digits + n, static_cast<std::size_t>(k - n));
+    } else if (kMinExp < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-n), '0');
+        out.append(digits, static_cast<std::size_t>(k));
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits + 1, static_cast<std::size_t>(k - 1));
+        }
+        int x = n - 1;
+        out += 'e';
+        out += x < 0 ? '-' : '+';
+        x = std::abs(x);
+        if (x < 10) out += '0';
+        out += std::to_string(x);
+    }
+}
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 (RFC 3629: no overlongs, no surrogates).
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+    auto at = [&](std::size_t j) -> unsigned { return j < s.size() ? static_cast<unsigned char>(s[j]) : 0u; };
+    auto cont = [&](std::size_t j, unsigned lo = 0x80, unsigned hi = 0xBF) { return at(j) >= lo && at(j) <= hi; };
+    unsigned c = at(i);
+    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+    if (c == 0xE0) return cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(i + 1) && cont(i + 2) ? 3 : 0;
+    if (c == 0xED) return cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
+    if (c == 0xF0) return cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    if (c == 0xF4) return cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    return 0;
+}
+
+template <class N>
+void AppendInteger(std::string& out, N value) {
+    char buf[24];
+    auto result = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, static_cast<std::size_t>(result.ptr - buf));
+}
+
+std::string Snippet(const Json& value) {
+    std::string text = DumpJson(value);
+    constexpr std::size_t kMax = 40;
+    if (text.size() <= kMax) return text;
+    std::size_t cut = kMax;
+    // Do not split a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
+}  // namespace
+
+std::string FormatDouble(double value) {
+    std::string out;
+    AppendDouble(out, value);
+    return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        out.append(s.data() + run, i - run);
+        if (c >= 0x80) {
+            std::size_t len = Utf8Length(s, i);
+            if (len) {
+                out.append(s.data() + i, len);
+                i += len;
+            } else {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            }
+        } else {
+            switch (c) {
+                case '"': out += "\\\""; break;
+                case '\\': out += "\\\\"; break;
+                case '\b': out += "\\b"; break;
+                case '\f': out += "\\f"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                default:
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+            }
+            ++i;
+        }
+        run = i;
+    }
+    out.append(s.data() + run, s.size() - run);
+    out += '"';
+}
+
+void AppendJson(std::string& out, const Json& json) {
+    switch (json.type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded: out += "null"; break;
+        case Json::value_t::boolean: out += json.get<bool>() ? "true" : "false"; break;
+        case Json::value_t::number_integer: AppendInteger(out, json.get<std::int64_t>()); break;
+        case Json::value_t::number_unsigned: AppendInteger(out, json.get<std::uint64_t>()); break;
+        case Json::value_t::number_float: AppendDouble(out, json.get<double>()); break;
+        case Json::value_t::string: AppendJsonString(out, json.get_ref<const std::string&>()); break;
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& item : json) {
+                if (!first) out += ',';
+                first = false;
+                AppendJson(out, item);
+            }
+            out += ']';
+            break;
+        }
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = json.begin(); it != json.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                AppendJsonString(out, it.key());
+                out += ':';
+                AppendJson(out, it.value());
+            }
+            out += '}';
+            break;
+        }
+        case Json::value_t::binary: out += json.dump(); break;
+    }
+}
+
+std::string DumpJson(const Json& json) {
+    std::string out;
+    AppendJson(out, json);
+    return out;
+}
+
+std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        if (error) {
+            // nlohmann's own column is off after a line break, so count from the byte offset
+            // (1-based, of the last character read).
+            std::size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
+            std::size_t line = 1;
+            std::size_t lineStart = 0;
+            for (std::size_t k = 0; k < at; ++k) {
+                if (text[k] == '\n') {
+                    ++line;
+                    lineStart = k + 1;
+                }
+            }
+            std::string message = e.what();
+            auto colon = message.find(": ");
+            std::string reason = colon == std::string::npos ? message : message.substr(colon + 2);
+            *error = "parse error at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ": " + reason;
+        }
+        return std::nullopt;
+    } catch (const Json::exception& e) {
+        if (error) {
+            // Drop the "[json.exception.out_of_range.406] " tag.
+            std::string message = e.what();
+            auto close = message.find("] ");
+            *error = close == std::string::npos ? message : message.substr(close + 2);
+        }
+        return std::nullopt;
+    }
+}
+
+bool JsonReader::BeginRecord(const Json& in) {
+    if (in.is_null()) return false;
+    if (!in.is_object()) Fail("an object", in);
+    return true;
+}
+
+void JsonReader::Fail(std::string_view expected, const Json& found) const {
+    FailText("expected " + std::string(expected) + ", found " + found.type_name() + " " + Snippet(found));
+}
+
+void JsonReader::FailText(const std::string& message) const {
+    std::string where = m_Path.empty() ? std::string("the top level") : m_Path;
+    throw JsonMapError(m_Path, "at " + where + ": " + message);
+}
+
+JsonReader::Segment JsonReader::Key(std::string_view key) {
+    std::string text;
+    if (!m_Path.empty()) text += '.';
+    text += key;
+    return Segment(*this, text);
+}
+
+JsonReader::Segment JsonReader::Index(std::size_t index) {
+    return Segment(*this, "[" + std::to_string(index) + "]");
+}
+
+JsonReader::Segment JsonReader::DictKey(std::string_view key) {
+    std::string text = "[";
+    AppendJsonString(text, key);
+    text += ']';
+    return Segment(*this, text);
+}
+
+}  // namespace bf

@@ -1,0 +1,374 @@
+#include "platform/storage/preference_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "platform/runtime/log.h"
+#include "platform/storage/json_mapper.h"
+
+namespace bf {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Temporary in the same folder, so the rename cannot cross file systems.
+fs::path TempPath(const fs::path& file) {
+    fs::path tmp = file;
+    tmp += ".tmp";
+    return tmp;
+}
+
+// Write, flush to the device, rename over the store, flush the folder entry. A kill at any moment
+// leaves the old file or the new one under the store's name; the temporary is never read.
+std::string WriteAtomically(const fs::path& file, const std::string& bytes) {
+    const fs::path tmp = TempPath(file);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + tmp.string() + ": " + ErrnoText(errno);
+    std::string failure;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = "cannot write " + tmp.string() + ": " + ErrnoText(errno);
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (failure.empty() && ::fsync(fd) != 0) failure = "cannot flush " + tmp.string() + ": " + ErrnoText(errno);
+    if (::close(fd) != 0 && failure.empty()) failure = "cannot close " + tmp.string() + ": " + ErrnoText(errno);
+    if (failure.empty() && ::rename(tmp.c_str(), file.c_str()) != 0)
+        failure = "cannot rename " + tmp.string() + " to " + file.string() + ": " + ErrnoText(errno);
+    if (!failure.empty()) {
+        ::unlink(tmp.c_str());
+        return failure;
+    }
+    // Without this the rename itself may not survive a power cut.
+    fs::path dir = file.parent_path();
+    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        if (::fsync(dirFd) != 0 && errno != EINVAL && errno != EROFS)
+            failure = "cannot flush folder " + dir.string() + ": " + ErrnoText(errno);
+        ::close(dirFd);
+    }
+    return failure;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+}  // namespace
+
+PreferenceStore::~PreferenceStore() {
+    Flush();
+    StopWriter();
+}
+
+bool PreferenceStore::Open(const fs::path& dir, std::string fileName) {
+    if (IsOpen()) Flush();
+    m_Values.Clear();
+    m_SetAside.clear();
+    m_ReadOnly = false;
+    m_File.clear();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        Log::Error("Preference folder {} cannot be created; preferences stay in memory", dir.string());
+        return false;
+    }
+    m_File = dir / fileName;
+    Load();
+    return true;
+}
+
+void PreferenceStore::Load() {
+    std::error_code ec;
+    fs::remove(TempPath(m_File), ec);  // left by a save that was cut short; the store is intact
+    if (!fs::exists(m_File, ec) && !ec) {
+        Log::Info("Preferences: new store {}", m_File.string());
+        return;
+    }
+    std::ifstream in(m_File, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        SetAside("cannot be read");
+        return;
+    }
+    std::string error;
+    auto json = ParseJson(text, &error);
+    if (!json) {
+        SetAside("is not valid JSON (" + error + ")");
+        return;
+    }
+    if (!json->is_object()) {
+        SetAside("is not a JSON object");
+        return;
+    }
+    for (auto it = json->begin(); it != json->end(); ++it) {
+        const Json& v = it.value();
+        if (v.is_string()) {
+            m_Values.Set(it.key(), v.get<std::string>());
+        } else if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<int>::max()) {
+            m_Values.Set(it.key(), static_cast<int>(v.get<std::uint64_t>()));
+        } else if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                   v.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
+            m_Values.Set(it.key(), static_cast<int>(v.get<std::int64_t>()));
+        } else if (v.is_number_float() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()) {
+            m_Values.Set(it.key(), static_cast<float>(v.get<double>()));
+        } else {
+            // Not a file this store wrote: keep it whole rather than drop the odd value.
+            SetAside("holds " + std::string(v.type_name()) + " under key \"" + it.key() + "\"");
+            return;
+        }
+    }
+    Log::Info("Preferences: {} ({} keys)", m_File.string(), m_Values.Size());
+}
+
+void PreferenceStore::SetAside(const std::string& why) {
+    m_Values.Clear();
+    std::error_code ec;
+    const std::string base = m_File.string() + ".corrupt-" + Timestamp();
+    fs::path aside = base;
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+    fs::rename(m_File, aside, ec);
+    if (ec) {
+        std::error_code copyError;
+        fs::copy_file(m_File, aside, copyError);
+        if (copyError) {
+            m_ReadOnly = true;
+            Log::Error("Preference store {} {}; it could not be set aside as {} ({}), so it is left untouched "
+                       "and nothing will be saved over it",
+                       m_File.string(), why, aside.string(), ec.message());
+            return;
+        }
+    }
+    m_SetAside = aside;
+    Log::Error("Preference store {} {}; set aside as {} and starting empty", m_File.string(), why, aside.string());
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view def) const {
+    const Value* v = m_Values.Find(std::string(key));
+    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+    return std::string(def);
+}
+
+int PreferenceStore::GetInt(std::string_view key, int def) const {
+    const Value* v = m_Values.Find(std::string(key));
+    return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : def;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float def) const {
+    const Value* v = m_Values.Find(std::string(key));
+    if (!v) return def;
+    if (auto* f = std::get_if<float>(v)) return *f;
+    // A hand-edited "1" for a volume is still meant as a number.
+    if (auto* i = std::get_if<int>(v)) return static_cast<float>(*i);
+    return def;
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string value) { m_Values.Set(std::string(key), std::move(value)); }
+
+void PreferenceStore::SetInt(std::string_view key, int value) { m_Values.Set(std::string(key), value); }
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        // JSON has no such number; writing null would spoil the store on the next start.
+        Log::Error("Preference \"{}\": {} is not a storable float; value kept", key, value);
+        return;
+    }
+    m_Values.Set(std::string(key), value);
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return m_Values.Contains(std::string(key)); }
+
+void PreferenceStore::DeleteKey(std::string_view key) { m_Values.Remove(std::string(key)); }
+
+void PreferenceStore::DeleteAll() { m_Values.Clear(); }
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_Values.Size());
+    for (const auto& [key, value] : m_Values) keys.push_back(key);
+    return keys;
+}
+
+std::string PreferenceStore::Serialize() const {
+    std::string out;
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : m_Values) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonString(out, key);
+        out += ':';
+        if (auto* s = std::get_if<std::string>(&value)) {
+            AppendJsonString(out, *s);
+        } else if (auto* i = std::get_if<int>(&value)) {
+            char buf[16];
+            auto r = std::to_chars(buf, buf + sizeof buf, *i);
+            out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+        } else {
+            out += FormatFloat(std::get<float>(value));
+        }
+    }
+    out += '}';
+    return out;
+}
+
+void PreferenceStore::Save() {
+    ReportWriteErrors();
+    if (!IsOpen()) {
+        Log::Error("Preferences saved before a store was opened; nothing written");
+        return;
+    }
+    if (m_ReadOnly) {
+        Log::Error("Preferences not saved: {} could not be set aside", m_File.string());
+        return;
+    }
+    std::string bytes = Serialize();
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Pending = Job{m_File, std::move(bytes), ++m_Requested};
+        if (!m_Writer.joinable()) m_Writer = std::thread([this] { WriterLoop(); });
+    }
+    m_Changed.notify_all();
+}
+
+bool PreferenceStore::Flush() {
+    {
+        std::unique_lock lock(m_Mutex);
+        const std::uint64_t target = m_Requested;
+        m_Changed.wait(lock, [&] { return m_Done >= target; });
+    }
+    ReportWriteErrors();
+    std::lock_guard lock(m_Mutex);
+    return m_LastWriteOk;
+}
+
+void PreferenceStore::WriterLoop() {
+    std::unique_lock lock(m_Mutex);
+    for (;;) {
+        m_Changed.wait(lock, [&] { return m_Pending || m_Stop; });
+        if (!m_Pending) return;  // stopping, nothing left
+        Job job = std::move(*m_Pending);
+        m_Pending.reset();
+        lock.unlock();
+        std::string error = WriteAtomically(job.file, job.bytes);
+        lock.lock();
+        // Logged by the owner's thread: log listeners expect the main thread.
+        if (!error.empty()) m_WriteErrors.push_back("Preferences not saved: " + error);
+        m_LastWriteOk = error.empty();
+        m_Done = job.generation;
+        m_Changed.notify_all();
+    }
+}
+
+void PreferenceStore::ReportWriteErrors() {
+    std::vector<std::string> errors;
+    {
+        std::lock_guard lock(m_Mutex);
+        errors.swap(m_WriteErrors);
+    }
+    for (const auto& e : errors) Log::Error("{}", e);
+}
+
+void PreferenceStore::StopWriter() {
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Stop = true;
+    }
+    m_Changed.notify_all();
+    if (m_Writer.joinable()) m_Writer.join();
+}
+
+// ---- process-wide store ----
+
+namespace {
+
+struct ProcessPrefs {
+    // Logging here first makes the log outlive this object, whose destructor flushes and may log.
+    ProcessPrefs() { Log::Info("Preferences: process-wide store created"); }
+    PreferenceStore store;
+    bool defaultTried = false;
+};
+
+ProcessPrefs& Process() {
+    static ProcessPrefs prefs;
+    return prefs;
+}
+
+struct UserDirState {
+    std::mutex mutex;
+    fs::path dir;
+};
+
+UserDirState& UserDir() {
+    static UserDirState state;
+    return state;
+}
+
+fs::path DefaultUserDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return fs::path(xdg) / "Brightfold";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home) / ".local" / "share" / "Brightfold";
+    std::error_code ec;
+    return fs::current_path(ec) / "Brightfold";
+}
+
+}  // namespace
+
+bool PlayerPrefs::Open(const fs::path& dir, std::string fileName) {
+    auto& prefs = Process();
+    prefs.defaultTried = true;
+    return prefs.store.Open(dir, std::move(fileName));
+}
+
+PreferenceStore& PlayerPrefs::Store() {
+    auto& prefs = Process();
+    if (!prefs.store.IsOpen() && !prefs.defaultTried) {
+        prefs.defaultTried = true;
+        prefs.store.Open(UserDataDir());
+    }
+    return prefs.store;
+}
+
+fs::path UserDataDir() {
+    fs::path dir;
+    {
+        auto& state = UserDir();
+        std::lock_guard lock(state.mutex);
+        dir = state.dir.empty() ? DefaultUserDataDir() : state.dir;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) Log::Error("User data folder {} cannot be created: {}", dir.string(), ec.message());
+    return dir;
+}
+
+void SetUserDataDir(fs::path dir) {
+    auto& state = UserDir();
+    std::lock_guard lock(state.mutex);
+    state.dir = std::move(dir);
+}
+
+}  // namespace bf

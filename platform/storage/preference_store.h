@@ -1,0 +1,115 @@
+// Key/value preference store (string, int and float by key), saved crash-safely off the main thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "platform/storage/ordered_dict.h"
+
+namespace bf {
+
+// The file is one compact JSON object, key → value in insertion order: ints as JSON integers,
+// floats with the mapper's float rule (always a point or an exponent), strings as strings.
+class PreferenceStore {
+public:
+    using Value = std::variant<std::string, int, float>;
+
+    PreferenceStore() = default;
+    ~PreferenceStore();  // flushes
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // Reads dir/fileName (creating dir when missing). A file that cannot be read or parsed is
+    // renamed to "<fileName>.corrupt-YYYYMMDD-HHMMSS" and the store starts empty. A store already
+    // open is flushed first. False when the folder cannot be made.
+    bool Open(const std::filesystem::path& dir, std::string fileName = "prefs.json");
+    bool IsOpen() const { return !m_File.empty(); }
+    const std::filesystem::path& FilePath() const { return m_File; }
+    // Where the last unreadable store was set aside, if it was.
+    const std::filesystem::path& SetAsidePath() const { return m_SetAside; }
+
+    // A key holding another type reads as the default (an int reads as a float, though).
+    std::string GetString(std::string_view key, std::string_view def = "") const;
+    int GetInt(std::string_view key, int def = 0) const;
+    float GetFloat(std::string_view key, float def = 0.0f) const;
+    void SetString(std::string_view key, std::string value);
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);  // refuses NaN and infinities
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    std::vector<std::string> Keys() const;
+
+    // Serialises on the calling thread and hands the bytes to the writer thread; a save waiting
+    // there is replaced by the newer one.
+    void Save();
+    // Waits until everything handed over is on disk; false (and logged) when a write failed.
+    bool Flush();
+
+    // The document Save writes.
+    std::string Serialize() const;
+
+private:
+    struct Job {
+        std::filesystem::path file;
+        std::string bytes;
+        std::uint64_t generation = 0;
+    };
+
+    void Load();
+    void SetAside(const std::string& why);
+    void WriterLoop();
+    void ReportWriteErrors();
+    void StopWriter();
+
+    OrderedDict<std::string, Value> m_Values;
+    std::filesystem::path m_File;
+    std::filesystem::path m_SetAside;
+    bool m_ReadOnly = false;  // the unreadable file could not be moved away: never overwrite it
+
+    // Shared with the writer thread.
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::optional<Job> m_Pending;
+    std::uint64_t m_Requested = 0;
+    std::uint64_t m_Done = 0;
+    bool m_LastWriteOk = true;
+    bool m_Stop = false;
+    std::vector<std::string> m_WriteErrors;
+    std::thread m_Writer;
+};
+
+// The process-wide store the game reads everywhere. Used before Open, it opens
+// UserDataDir()/prefs.json.
+class PlayerPrefs {
+public:
+    static bool Open(const std::filesystem::path& dir, std::string fileName = "prefs.json");
+    static PreferenceStore& Store();
+
+    static std::string GetString(std::string_view key, std::string_view def = "") { return Store().GetString(key, def); }
+    static int GetInt(std::string_view key, int def = 0) { return Store().GetInt(key, def); }
+    static float GetFloat(std::string_view key, float def = 0.0f) { return Store().GetFloat(key, def); }
+    static void SetString(std::string_view key, std::string value) { Store().SetString(key, std::move(value)); }
+    static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+    static void DeleteAll() { Store().DeleteAll(); }
+    static void Save() { Store().Save(); }
+    static bool Flush() { return Store().Flush(); }
+};
+
+// The user's data folder: SetUserDataDir's, else $XDG_DATA_HOME/Brightfold, else
+// ~/.local/share/Brightfold (as SDL_GetPrefPath would give). Created when missing.
+std::filesystem::path UserDataDir();
+void SetUserDataDir(std::filesystem::path dir);
+
+}  // namespace bf

@@ -1,0 +1,61 @@
+// Packaged resources by path under the content folder ("Data/LevelStages.json", "ShopData/Bomb").
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/log.h"
+#include "platform/storage/json_mapper.h"
+
+namespace bf {
+
+class Resources {
+public:
+    // An explicit content folder (the --content option). An empty path returns to the search below.
+    static void SetRoot(std::filesystem::path root);
+
+    // Last place searched: the app passes the source tree's content folder (a compile definition
+    // of its own), so a build run from its build folder still finds the content.
+    static void SetFallbackRoot(std::filesystem::path root);
+
+    // The content folder: SetRoot, else $BF_CONTENT, else "content" next to the executable or one
+    // or two folders up, else the fallback root. Empty when none of them is a folder.
+    static std::filesystem::path Root();
+
+    // The file of a resource path, or empty. The extension may be left out; then .json, .svg,
+    // .png, .ogg, .wav and .txt are tried in that order. Absolute paths and ".." segments are
+    // refused with an error line: resources never leave the content folder.
+    static std::filesystem::path Resolve(std::string_view path);
+
+    static bool Exists(std::string_view path);
+
+    // Whole file as bytes (a leading UTF-8 byte-order mark removed); logs an error when missing.
+    static std::optional<std::string> LoadText(std::string_view path);
+
+    // Parsed JSON; a parse error is logged with the file and the line and column.
+    static std::optional<Json> LoadJson(std::string_view path);
+
+    // Reads a resource into a record with the mapper; logs what does not fit and leaves `out`
+    // untouched on any failure.
+    template <class T>
+    static bool LoadRecord(std::string_view path, T& out) {
+        auto json = LoadJson(path);
+        if (!json) return false;
+        std::string error;
+        if (FromJsonValue(*json, out, &error)) return true;
+        Log::Error("Resource {} {}", path, error);
+        return false;
+    }
+
+    // Sorted names, extension removed, of the files directly in a folder ("" is the root).
+    // Hidden files (".gitkeep") are skipped; a name present with two extensions is listed once.
+    static std::vector<std::string> List(std::string_view folder);
+
+    // True for a relative path without ".." segments (separators '/' or '\').
+    static bool IsSafePath(std::string_view path);
+};
+
+}  // namespace bf

@@ -1,0 +1,244 @@
+#include "platform/storage/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "platform/storage/json_mapper.h"
+#include "tests/platform/storage/storage_test_util.h"
+
+namespace bf {
+namespace {
+
+using storage_test::ErrorLines;
+using storage_test::ReadAll;
+using storage_test::ScratchDir;
+using storage_test::WriteAll;
+
+TEST(PreferenceStoreTest, RoundTripKeepsTypesAndInsertionOrder) {
+    ScratchDir dir;
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir / "nested/folder"));  // made when missing
+        store.SetString("USER_DATA", R"({"version":"5","gems":[1,2]})");
+        store.SetInt("OPEN_COUNT", 3);
+        store.SetFloat("BGM_VOLUME", 1.0f);
+        store.SetFloat("SFX_VOLUME", 0.1f);
+        store.SetString("PP_KEY_LANGUAGE", "Tiếng Việt");
+        store.SetInt("OPEN_COUNT", -4);  // replacing keeps the place
+        store.SetInt("GONE", 1);
+        store.DeleteKey("GONE");
+        store.SetFloat("NAN", std::numeric_limits<float>::quiet_NaN());  // refused
+        store.Save();
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(ReadAll(dir / "nested/folder/prefs.json"),
+              R"({"USER_DATA":"{\"version\":\"5\",\"gems\":[1,2]}","OPEN_COUNT":-4,"BGM_VOLUME":1.0,)"
+              R"("SFX_VOLUME":0.10000000149011612,"PP_KEY_LANGUAGE":"Tiếng Việt"})");
+
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir / "nested/folder"));
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"USER_DATA", "OPEN_COUNT", "BGM_VOLUME", "SFX_VOLUME", "PP_KEY_LANGUAGE"}));
+    EXPECT_EQ(store.GetString("USER_DATA"), R"({"version":"5","gems":[1,2]})");
+    EXPECT_EQ(store.GetInt("OPEN_COUNT"), -4);
+    EXPECT_EQ(store.GetFloat("BGM_VOLUME"), 1.0f);
+    EXPECT_EQ(store.GetFloat("SFX_VOLUME"), 0.1f);
+    EXPECT_EQ(store.GetString("PP_KEY_LANGUAGE"), "Tiếng Việt");
+    // Absent or of another type: the default.
+    EXPECT_EQ(store.GetInt("MISSING", 7), 7);
+    EXPECT_EQ(store.GetInt("BGM_VOLUME", 7), 7);
+    EXPECT_EQ(store.GetString("OPEN_COUNT", "d"), "d");
+    EXPECT_EQ(store.GetFloat("OPEN_COUNT", 2.0f), -4.0f);
+    EXPECT_FALSE(store.HasKey("NAN"));
+    EXPECT_TRUE(store.HasKey("USER_DATA"));
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("USER_DATA"));
+}
+
+TEST(PreferenceStoreTest, LatestSaveWinsAndFlushWaitsForIt) {
+    ScratchDir dir;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.Path()));
+    for (int i = 0; i < 200; ++i) {
+        store.SetInt("N", i);
+        store.Save();
+    }
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"N":199})");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});  // no temporary left behind
+}
+
+TEST(PreferenceStoreTest, UnreadableStoreIsSetAsideAndTheStoreStartsEmpty) {
+    const std::string cases[] = {
+        R"({"USER_DATA":"{\"gems\":)",  // cut short
+        "",
+        "\x00\x01garbage",
+        R"(["not","an","object"])",
+        R"({"A":1,"B":true})",
+        R"({"A":{"nested":1}})",
+        R"({"A":4294967296})",
+    };
+    for (const auto& text : cases) {
+        ScratchDir dir;
+        WriteAll(dir / "prefs.json", text);
+        ErrorLines errors;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.Path()));
+        EXPECT_TRUE(store.Keys().empty()) << text;
+        const auto aside = store.SetAsidePath();
+        ASSERT_FALSE(aside.empty()) << text;
+        EXPECT_EQ(aside.parent_path(), dir.Path());
+        EXPECT_TRUE(aside.filename().string().starts_with("prefs.json.corrupt-")) << aside;
+        EXPECT_EQ(ReadAll(aside), text);  // kept byte for byte
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json"));
+        ASSERT_EQ(errors.Lines().size(), 1u) << text;
+        EXPECT_NE(errors.All().find((dir / "prefs.json").string()), std::string::npos) << errors.All();
+        EXPECT_NE(errors.All().find(aside.string()), std::string::npos) << errors.All();
+
+        // The fresh store saves normally and a second corruption does not overwrite the first.
+        store.SetInt("A", 1);
+        store.Save();
+        ASSERT_TRUE(store.Flush());
+        WriteAll(dir / "prefs.json", "{{{");
+        PreferenceStore again;
+        again.Open(dir.Path());
+        EXPECT_NE(again.SetAsidePath(), aside);
+        EXPECT_EQ(ReadAll(aside), text);
+    }
+}
+
+TEST(PreferenceStoreTest, StaleTemporaryIsNeverReadAsTheStore) {
+    ScratchDir dir;
+    WriteAll(dir / "prefs.json", R"({"A":1})");
+    WriteAll(dir / "prefs.json.tmp", R"({"A":2,"B":)");
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.Path()));
+    EXPECT_EQ(store.GetInt("A"), 1);
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST(PreferenceStoreTest, WriteFailureIsReportedAndTheStoreKeepsItsValues) {
+    ScratchDir dir;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.Path()));
+    store.SetInt("A", 1);
+    // A folder where the temporary goes makes the write fail, even for root.
+    WriteAll(dir / "prefs.json.tmp/block", "");
+    ErrorLines errors;
+    store.Save();
+    EXPECT_FALSE(store.Flush());
+    EXPECT_NE(errors.All().find("Preferences not saved: cannot create"), std::string::npos) << errors.All();
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json"));
+    std::filesystem::remove_all(dir / "prefs.json.tmp");
+    store.Save();
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":1})");
+}
+
+std::string Filler(int round) { return std::string(24000, static_cast<char>('a' + round % 26)); }
+
+// A ~30 KB store in the shape the game writes: the profile text plus small values.
+void FillStore(PreferenceStore& store, int round) {
+    std::string profile = "{\"round\":" + std::to_string(round) + ",\"board\":[";
+    for (int i = 0; i < 2000; ++i) profile += (i ? "," : "") + std::to_string((i * 7 + round) % 100);
+    profile += "]}";
+    store.SetString("USER_DATA", profile);
+    for (int k = 0; k < 40; ++k) store.SetInt("KEY_" + std::to_string(k), round);
+    store.SetFloat("BGM_VOLUME", static_cast<float>(round % 100) / 100.0f);
+    store.SetString("TUTORIAL_PROGRESS", Filler(round));
+}
+
+// Kills a saving process at random moments; whatever is under the store's name must always be a
+// whole store, and every value in it must come from one and the same save.
+TEST(PreferenceStoreTest, StoreSurvivesKillsAtAnyMoment) {
+    ScratchDir dir;
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.Path()));
+        FillStore(store, 0);
+        store.Save();
+        ASSERT_TRUE(store.Flush());
+        ASSERT_GT(store.Serialize().size(), 29000u);
+    }
+    const unsigned seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    int lastRound = 0;
+    int advanced = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        const int start = lastRound + 1;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Child: save as fast as possible until killed.
+            {
+                PreferenceStore store;
+                store.Open(dir.Path());
+                for (int round = start;; ++round) {
+                    FillStore(store, round);
+                    store.Save();
+                    if (round % 3 == 0) store.Flush();
+                }
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ErrorLines errors;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.Path()));
+        ASSERT_TRUE(store.SetAsidePath().empty()) << "kill " << kill << ": " << errors.All();
+        ASSERT_TRUE(errors.Lines().empty()) << errors.All();
+        ASSERT_EQ(store.Keys().size(), 43u);
+        Json profile = Json::parse(store.GetString("USER_DATA"));
+        const int round = profile["round"].get<int>();
+        ASSERT_GE(round, lastRound);
+        for (int k = 0; k < 40; ++k) ASSERT_EQ(store.GetInt("KEY_" + std::to_string(k), -1), round);
+        ASSERT_EQ(store.GetFloat("BGM_VOLUME"), static_cast<float>(round % 100) / 100.0f);
+        ASSERT_EQ(store.GetString("TUTORIAL_PROGRESS"), Filler(round));
+        if (round > lastRound) ++advanced;
+        lastRound = round;
+        for (const auto& name : dir.Names()) ASSERT_TRUE(name == "prefs.json") << name;
+    }
+    // The kills did land while saves were going on.
+    EXPECT_GT(advanced, 5);
+}
+
+TEST(PreferenceStoreTest, PlayerPrefsAndUserDataDir) {
+    ScratchDir dir;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    EXPECT_EQ(UserDataDir(), dir / "xdg/Brightfold");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "xdg/Brightfold"));
+    SetUserDataDir(dir / "custom");
+    EXPECT_EQ(UserDataDir(), dir / "custom");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "custom"));
+    SetUserDataDir({});
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+
+    ASSERT_TRUE(PlayerPrefs::Open(dir / "prefs"));
+    PlayerPrefs::SetString("LEVEL_AUTHOR_NAME", "An");
+    PlayerPrefs::SetFloat("VOICE_VOLUME", 0.5f);
+    PlayerPrefs::Save();
+    ASSERT_TRUE(PlayerPrefs::Flush());
+    EXPECT_EQ(ReadAll(dir / "prefs/prefs.json"), R"({"LEVEL_AUTHOR_NAME":"An","VOICE_VOLUME":0.5})");
+    EXPECT_EQ(&PlayerPrefs::Store(), &PlayerPrefs::Store());
+    ASSERT_TRUE(PlayerPrefs::Open(dir / "other"));  // reopening switches folders
+    EXPECT_FALSE(PlayerPrefs::HasKey("LEVEL_AUTHOR_NAME"));
+}
+
+}  // namespace
+}  // namespace bf
