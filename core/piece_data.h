@@ -1,0 +1,28 @@
+// The saved record of one held piece: which template, which slot, one block record per block
+// and the orientation.
+#pragma once
+
+#include <vector>
+
+#include "core/tile_data.h"
+
+namespace bf {
+
+struct PieceData {
+    int piece_id = 0;
+    int hold_id = 0;
+    std::vector<TileRef> blocksData;
+    Orientation rotation = Orientation::Up;
+
+    PieceData() = default;
+    explicit PieceData(int id) : piece_id(id) {}
+
+    // One fresh record per block of the template; record `gemPlacement` (-1: none) is a gem.
+    void MakeBlockData(int gemPlacement, int gemValue);
+    void AddIce(int blockID);
+};
+BF_JSON_RECORD(PieceData, piece_id, hold_id, blocksData, rotation)
+
+using PieceRef = std::shared_ptr<PieceData>;
+
+}  // namespace bf
