@@ -8,8 +8,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_blocks  # noqa: E402
 import gen_board  # noqa: E402
 import gen_boosters  # noqa: E402
+import gen_ui  # noqa: E402
 
-MODULES = [gen_blocks, gen_board, gen_boosters]
+MODULES = [gen_blocks, gen_board, gen_boosters, gen_ui]
 
 if __name__ == "__main__":
     total = 0

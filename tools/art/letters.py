@@ -1,0 +1,104 @@
+"""A chunky friendly capital alphabet as SVG paths, and a banner renderer for lettered art.
+
+Glyphs sit on a 100-unit cap height with (0, 0) at the top left; holes are evenodd sub-paths.
+Only the letters the game's banners use are drawn.
+"""
+
+import math
+
+from svgkit import dark, f, light
+
+GLYPHS = {
+    "A": (92, "M0,100 L30,0 H62 L92,100 H62 L57,82 H35 L30,100 Z M40,62 H52 L46,38 Z"),
+    "B": (96, "M0,0 H56 C84,0 92,14 92,28 C92,38 86,45 78,48 C90,52 96,62 96,72 C96,90 84,100 58,100 H0 Z "
+              "M28,20 H52 C60,20 63,24 63,30 C63,36 60,39 52,39 H28 Z "
+              "M28,58 H55 C63,58 66,62 66,69 C66,76 63,80 55,80 H28 Z"),
+    "C": (88, "M88,30 C80,10 66,0 50,0 C20,0 0,22 0,50 C0,78 20,100 50,100 C66,100 80,90 88,70 L62,60 "
+              "C58,70 55,74 50,74 C38,74 30,64 30,50 C30,36 38,26 50,26 C55,26 58,30 62,40 Z"),
+    "D": (96, "M0,0 H48 C78,0 96,20 96,50 C96,80 78,100 48,100 H0 Z "
+              "M30,24 H46 C60,24 66,34 66,50 C66,66 60,76 46,76 H30 Z"),
+    "E": (82, "M0,0 H82 V24 H30 V38 H74 V62 H30 V76 H82 V100 H0 Z"),
+    "F": (82, "M0,0 H82 V24 H30 V40 H74 V64 H30 V100 H0 Z"),
+    "G": (94, "M90,30 C82,10 66,0 50,0 C20,0 0,22 0,50 C0,78 20,100 50,100 C76,100 94,84 94,58 V44 H50 V64 H64 "
+              "C62,70 57,74 50,74 C38,74 30,64 30,50 C30,36 38,26 50,26 C56,26 60,30 64,38 Z"),
+    "H": (92, "M0,0 H30 V36 H62 V0 H92 V100 H62 V62 H30 V100 H0 Z"),
+    "I": (30, "M0,0 H30 V100 H0 Z"),
+    "L": (78, "M0,0 H30 V74 H78 V100 H0 Z"),
+    "M": (110, "M0,100 V0 H30 L55,40 L80,0 H110 V100 H82 V48 L60,80 H50 L28,48 V100 Z"),
+    "N": (94, "M0,100 V0 H28 L66,56 V0 H94 V100 H66 L28,44 V100 Z"),
+    "O": (100, "M50,0 C80,0 100,22 100,50 C100,78 80,100 50,100 C20,100 0,78 0,50 C0,22 20,0 50,0 Z "
+               "M50,26 C38,26 31,36 31,50 C31,64 38,74 50,74 C62,74 69,64 69,50 C69,36 62,26 50,26 Z"),
+    "P": (94, "M0,0 H56 C80,0 94,14 94,34 C94,54 80,68 56,68 H30 V100 H0 Z "
+              "M30,24 H52 C60,24 64,28 64,34 C64,40 60,44 52,44 H30 Z"),
+    "R": (96, "M0,0 H56 C80,0 94,14 94,33 C94,46 88,56 76,62 L96,100 H64 L48,66 H30 V100 H0 Z "
+              "M30,24 H52 C60,24 64,28 64,33 C64,38 60,43 52,43 H30 Z"),
+    "T": (88, "M0,0 H88 V26 H59 V100 H29 V26 H0 Z"),
+    "V": (96, "M0,0 H31 L48,64 L65,0 H96 L64,100 H32 Z"),
+    "Z": (90, "M2,0 H88 V22 L38,76 H90 V100 H0 V78 L50,24 H2 Z"),
+    "!": (34, "M2,0 H32 L27,68 H7 Z M4,76 H30 V100 H4 Z"),
+    " ": (40, ""),
+}
+
+SPACING = 8
+
+
+def word_width(text, spacing=SPACING):
+    ws = [GLYPHS[ch][0] for ch in text]
+    return sum(ws) + spacing * (len(ws) - 1)
+
+
+def layout(text, cx, top, height, spacing=SPACING, arch=0.0, tilt=0.0):
+    """Places each glyph: returns (char, transform) with the word centred on cx.
+
+    arch lifts the middle of the word (in glyph units), tilt rocks letters alternately (degrees)."""
+    k = height / 100.0
+    total = word_width(text, spacing) * k
+    x = cx - total / 2
+    out = []
+    n = len(text)
+    for i, ch in enumerate(text):
+        w = GLYPHS[ch][0] * k
+        t = (x + w / 2 - (cx - total / 2)) / total if total else 0.5
+        lift = arch * (1 - (2 * t - 1) ** 2) * k
+        # Slope of the arch gives each letter a gentle lean along the curve.
+        rot = math.degrees(math.atan(4 * arch * k * (2 * t - 1) / total)) if arch else 0.0
+        rot += tilt * (1 if i % 2 == 0 else -1) if tilt and n > 1 else 0.0
+        tr = (f"translate({f(x + w / 2)},{f(top - lift + height / 2)}) rotate({f(rot)}) "
+              f"scale({f(k)}) translate({f(-GLYPHS[ch][0] / 2)},-50)")
+        out.append((ch, tr))
+        x += w + spacing * k
+    return out
+
+
+def banner_text(s, placed, colours, outline="#1d1246", outline_w=16, depth=9, extrude=None, shadow=0.0):
+    """Draws placed glyphs as glossy sticker letters: drop shadow, extrusion, outline, two-tone fill.
+
+    colours: one base colour, or a list cycled per letter."""
+    extrude = extrude or dark(outline, 0.35)
+    if isinstance(colours, str):
+        colours = [colours]
+    glyphs = [(ch, tr) for ch, tr in placed if GLYPHS[ch][1]]
+
+    def layer(dy, attrs_for):
+        for i, (ch, tr) in enumerate(glyphs):
+            s.add(f'<path transform="translate(0,{f(dy)}) {tr}" d="{GLYPHS[ch][1]}" fill-rule="evenodd" '
+                  f'{attrs_for(i)}/>')
+
+    if shadow:
+        # Overlapping translucent strokes darken where letters meet: keep it off for tight words.
+        layer(depth + 7, lambda i: f'fill="#000000" fill-opacity="{f(shadow)}" stroke="#000000" '
+                                   f'stroke-opacity="{f(shadow)}" stroke-width="{f(outline_w + 6)}" '
+                                   f'stroke-linejoin="round"')
+    layer(depth, lambda i: f'fill="{extrude}" stroke="{extrude}" stroke-width="{f(outline_w)}" '
+                           f'stroke-linejoin="round"')
+    layer(0, lambda i: f'fill="{outline}" stroke="{outline}" stroke-width="{f(outline_w)}" '
+                       f'stroke-linejoin="round"')
+    grads = {}
+    for c in set(colours):
+        # Two-tone gloss: a bright upper half with a crisp edge over the deeper lower half.
+        grads[c] = s.lin([(0, light(c, 0.55)), (0.47, light(c, 0.25)), (0.5, c), (1, dark(c, 0.22))],
+                         0, 0, 0, 100, user=True)
+    layer(0, lambda i: f'fill="{grads[colours[i % len(colours)]]}"')
+    # A thin light rim inside the top edge of each letter.
+    layer(0, lambda i: f'fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="3" '
+                       f'stroke-linejoin="round"')
