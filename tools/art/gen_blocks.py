@@ -117,8 +117,12 @@ def classic_diamond(s):
 
 # ---- candy ---------------------------------------------------------------------------------
 
+CANDY_LIP = {"#ff6f8e": "#c83a5c", "#5ad892": "#23a068", "#63a9ff": "#3a72d0", "#ffd64a": "#e0972a",
+             "#8fe9fb": "#3aa8c8"}
+
+
 def candy_block(s, c, mark=None):
-    lip = dark(c, 0.3)
+    lip = CANDY_LIP.get(c, dark(c, 0.3))
     s.add(rect(3, 5, 122, 121, 34, fill=lip))
     s.add(rect(3, 3, 122, 114, 34,
                fill=s.rad([(0, light(c, 0.55)), (0.55, light(c, 0.12)), (1, dark(c, 0.06))], 0.38, 0.3, 0.8)))
@@ -146,7 +150,7 @@ def candy_diamond(s):
 
 def neon_block(s, c, inner=None):
     s.add(rect(2, 2, 124, 124, 16, fill=s.lin([(0, "#1a1c3f"), (1, "#08091a")])))
-    s.add(rect(11, 11, 106, 106, 11, fill=s.rad([(0, c, 0.22), (1, c, 0.06)])))
+    s.add(rect(11, 11, 106, 106, 11, fill=s.rad([(0, c, 0.18), (0.7, c, 0.3), (1, c, 0.5)])))
     for w, op in ((16, 0.09), (11, 0.16), (7, 0.3), (4.5, 0.6)):
         s.add(rect(11, 11, 106, 106, 11, fill="none", stroke=c, stroke_width=w, stroke_opacity=op))
     s.add(rect(11, 11, 106, 106, 11, fill="none", stroke=light(c, 0.25), stroke_width=3))
@@ -154,7 +158,8 @@ def neon_block(s, c, inner=None):
     if inner:
         inner(s)
     else:
-        for w, op in ((7, 0.15), (3.5, 0.35)):
+        s.add(rect(40, 40, 48, 48, 7, fill=c, fill_opacity=0.28))
+        for w, op in ((7, 0.2), (3.5, 0.45)):
             s.add(rect(40, 40, 48, 48, 7, fill="none", stroke=c, stroke_width=w, stroke_opacity=op))
         s.add(rect(40, 40, 48, 48, 7, fill="none", stroke=light(c, 0.35), stroke_width=1.6, stroke_opacity=0.9))
     # Glass reflection.

@@ -54,5 +54,11 @@ if [ -f Sprites/Board/tile.svg ]; then
     "$bin" sheet 240 5 dark "$out/sheet_stacks_160.png" "$out"/stack_*_160.png || status=1
 fi
 
+# Whole mock screens: the art as a player meets it.
+ART_PREVIEW_DIR="$out" python3 "$here/mock_screen.py"
+for m in "$out"/mock_*.svg; do
+    "$bin" render 960 "${m%.svg}.png" "$m" || status=1
+done
+
 echo "previews in $out (${#files[@]} files)"
 exit $status
