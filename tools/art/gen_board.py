@@ -3,6 +3,7 @@
 import math
 
 from gen_blocks import gem_cut
+from gen_boosters import bomb_body, spark
 from svgkit import (Svg, arc_path, arrow_head, circle, dark, light, path, poly, polyline, rect,
                     rrect_path, sparkle_path, star_points)
 
@@ -85,27 +86,12 @@ def gem_overlay():
 
 
 def timebomb():
+    """Round bomb whose calm centre (64, 66) carries the turn number label."""
     s = Svg(128, 128, prefix="tbomb")
-    cx, cy, r = 60, 70, 48
-    s.add(ellipse_shadow(cx + 3, 120, 40, 6))
-    # Fuse collar and cord.
-    s.add(path("M90,34 Q98,20 108,18", fill="none", stroke="#4a3218", stroke_width=7, stroke_linecap="round"))
-    s.add(path("M90,34 Q98,20 108,18", fill="none", stroke="#c99a5a", stroke_width=3.5, stroke_linecap="round"))
-    s.add(poly([(80, 24), (100, 36), (92, 50), (72, 38)], fill="#3a3f55", stroke="#111320", stroke_width=3,
-               stroke_linejoin="round"))
-    s.add(poly([(82, 28), (96, 36), (93, 41), (79, 33)], fill="#8a92b0"))
-    s.add(circle(cx, cy, r, fill="#0c0d16"))
-    s.add(circle(cx, cy, r - 3, fill=s.rad([(0, "#3c4058"), (0.7, "#20222f"), (1, "#14151f")], 0.42, 0.38, 0.7)))
-    # Rim light on the upper left only: the middle stays calm for the turn number.
-    s.add(path(arc_path(cx, cy, r - 9, 195, 265), fill="none", stroke="#ffffff", stroke_width=6,
-               stroke_opacity=0.35, stroke_linecap="round"))
-    s.add(circle(cx - 27, cy - 22, 4, fill="#ffffff", fill_opacity=0.7))
-    s.add(circle(cx, cy, 27, fill="#0a0b12", fill_opacity=0.35))
-    # Spark.
-    s.add(circle(110, 17, 15, fill="#ffb020", fill_opacity=0.3))
-    s.add(poly(star_points(110, 17, 14, 6, 8, -90), fill="#ffcf33"))
-    s.add(poly(star_points(110, 17, 8, 3.5, 8, -67.5), fill="#fff6c0"))
-    s.add(circle(110, 17, 3, fill="#ffffff"))
+    bomb_body(s, 63, 67, 45, (106, 18))
+    s.add(circle(64, 66, 27, fill="#07080f", fill_opacity=0.45))
+    s.add(circle(64, 66, 27, fill="none", stroke="#ff4a3a", stroke_width=3.5, stroke_opacity=0.85))
+    spark(s, 108, 17, 15)
     return s.save("Sprites/Board/timebomb.svg")
 
 

@@ -7,11 +7,13 @@ root="$(cd "$here/../.." && pwd)"
 out="${ART_PREVIEW_DIR:-/tmp/art-preview}"
 bin="$out/svg_preview"
 mkdir -p "$out"
+status=0
 g++ -std=c++20 -O1 -Wall -o "$bin" "$here/svg_preview.cpp" $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf)
+
+python3 "$here/check_svg.py" || status=1
 
 cd "$root/content"
 mapfile -t files < <(find BlockSkins Sprites -name '*.svg' 2>/dev/null | sort)
-status=0
 for f in "${files[@]}"; do
     stem="${f%.svg}"
     mkdir -p "$out/$(dirname "$f")"
