@@ -1,0 +1,72 @@
+// The registry of piece templates, the block template, skins, upgrade effects and trail
+// colours, loaded once from the packaged resource "ReferenceBlock". One live instance per
+// process: the first registers itself, a later one removes itself, and it survives screen
+// changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/board_rules.h"
+#include "core/const.h"
+#include "platform/runtime/singleton.h"
+#include "platform/storage/json_mapper.h"
+
+namespace bf {
+
+// An authored piece: its shape (five strings of five, '#' a block), the matrix cell laid on
+// the anchor in the fit test, its colour (Unset: every block its own random colour) and tier.
+struct PieceTemplate {
+    int id = 0;
+    std::string name;
+    std::vector<std::string> matrix;
+    std::vector<int> pivot{2, 2};
+    BlockColor color = BlockColor::Unset;
+    PieceDifficulty difficulty = PieceDifficulty::Easy;
+
+    ShapeMatrix Shape() const;
+    int PivotX() const { return pivot.size() > 0 ? pivot[0] : 2; }
+    int PivotY() const { return pivot.size() > 1 ? pivot[1] : 2; }
+    // Matrix cells (x, y) of the blocks in block order (reading order).
+    std::vector<std::pair<int, int>> BlockCells() const;
+};
+BF_JSON_RECORD(PieceTemplate, id, name, matrix, pivot, color, difficulty)
+
+struct ReferenceBlockData {
+    float tileSizeDefault = 0.72f;
+    int blockSkinCount = 1;
+    std::vector<std::vector<std::string>> trailGradients;  // per plain colour: start and end colour
+    std::vector<PieceTemplate> pieceList;
+};
+BF_JSON_RECORD(ReferenceBlockData, tileSizeDefault, blockSkinCount, trailGradients, pieceList)
+
+// Parses "#RRGGBB" or "#RRGGBBAA"; white for anything else.
+Color ParseHexColor(const std::string& text);
+
+class ReferenceBlock : public Singleton<ReferenceBlock> {
+public:
+    static ReferenceBlock& Instance();
+
+    ReferenceBlockData data;
+
+    const std::vector<PieceTemplate>& pieceList() const { return data.pieceList; }
+    // Entry id − 1 (id 0 gives entry 0 too); an id past the list is a data fault: logged, last entry.
+    const PieceTemplate& GetPiece(int id) const;
+    int BlockCount(int id) const;
+    int PieceCount() const { return static_cast<int>(data.pieceList.size()); }
+
+    // Trail colours of a plain colour (entry colour − 1).
+    std::pair<Color, Color> GetGradient(BlockColor color) const;
+    static int GetBlockColorId(BlockColor color) { return static_cast<int>(color); }
+    static std::string BlockColorStringName(BlockColor color);
+
+protected:
+    void Awake() override;
+
+private:
+    friend void RegisterReferenceBlockPrefab();
+};
+
+void RegisterReferenceBlockPrefab();
+
+}  // namespace bf
