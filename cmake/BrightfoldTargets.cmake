@@ -53,6 +53,6 @@ function(bf_test_folder folder)
   bf_warnings(test_${name})
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "BF_CONTENT=${PROJECT_SOURCE_DIR}/content;BF_BINARY=$<TARGET_FILE:brightfold>;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+    PROPERTIES ENVIRONMENT "BF_CONTENT=${PROJECT_SOURCE_DIR}/content;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;BF_LOG_QUIET=1"
     DISCOVERY_TIMEOUT 60)
 endfunction()

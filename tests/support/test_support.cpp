@@ -48,7 +48,7 @@ static std::string ShellQuote(const std::string& s) {
 
 ProcessResult RunGame(const std::vector<std::string>& args) {
     const char* binary = std::getenv("BF_BINARY");
-    std::string command = ShellQuote(binary ? binary : "build/dev/brightfold");
+    std::string command = ShellQuote(binary ? binary : BF_GAME_BINARY);
     for (auto& a : args) command += " " + ShellQuote(a);
     command += " 2>&1";
     ProcessResult result;

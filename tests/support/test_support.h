@@ -32,7 +32,7 @@ struct ProcessResult {
     std::string output;  // standard output and standard error together
 };
 
-// Runs the game binary with the arguments and waits for it.
+// Runs the game binary ($BF_BINARY, else the one built with the tests) and waits for it.
 ProcessResult RunGame(const std::vector<std::string>& args);
 
 }  // namespace bf::test
