@@ -42,7 +42,8 @@ def game(skin=100):
     m.place("Sprites/UI/trophy.svg", 200, 24, 30, 30)
     m.place("Sprites/UI/diamond.svg", 430, 30, 26, 26)
     bx, by, cell = 30, 120, 48
-    m.place("Sprites/Board/board_frame.svg", bx - 12, by - 12, cell * 10 + 24, cell * 10 + 24)
+    side = cell * 10 * 1.094
+    m.place("Sprites/Board/board_frame.svg", bx - (side - cell * 10) / 2, by - (side - cell * 10) / 2, side, side)
     layout = [
         "..........",
         ".RR....Y..",
