@@ -55,9 +55,7 @@ void BM_PrefsSaveCallingThread(benchmark::State& state) {
         store.Save();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.Serialize().size()));
-    state.PauseTiming();
-    store.Flush();
-    state.ResumeTiming();
+    store.Flush();  // after the timed loop: the disk work is not the frame's
 }
 BENCHMARK(BM_PrefsSaveCallingThread);
 

@@ -1,6 +1,7 @@
 #include "platform/storage/json_mapper.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -109,47 +110,75 @@ std::string FormatDouble(double value) {
     return out;
 }
 
+namespace {
+
+// Escaped size of each ASCII byte: 1, 2 for \" \\ \b \f \n \r \t, 6 for \u00XX.
+constexpr std::array<unsigned char, 128> kEscapedSize = [] {
+    std::array<unsigned char, 128> size{};
+    for (int c = 0; c < 128; ++c) size[c] = c < 0x20 ? 6 : 1;
+    for (int c : {'"', '\\', '\b', '\f', '\n', '\r', '\t'}) size[c] = 2;
+    return size;
+}();
+
+}  // namespace
+
+// Two passes, sizing then filling, because the stored profile is mostly quotes to escape and
+// appending piece by piece was the bulk of a save's cost.
 void AppendJsonString(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
+    std::size_t size = 2;
+    for (std::size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+        if (c < 0x80) {
+            size += kEscapedSize[c];
             ++i;
-            continue;
-        }
-        out.append(s.data() + run, i - run);
-        if (c >= 0x80) {
-            std::size_t len = Utf8Length(s, i);
-            if (len) {
-                out.append(s.data() + i, len);
-                i += len;
-            } else {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            }
+        } else if (std::size_t len = Utf8Length(s, i)) {
+            size += len;
+            i += len;
         } else {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-            }
+            size += 3;  // U+FFFD
             ++i;
         }
-        run = i;
     }
-    out.append(s.data() + run, s.size() - run);
-    out += '"';
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    char* p = out.data() + start;
+    *p++ = '"';
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            if (kEscapedSize[c] == 1) {
+                *p++ = static_cast<char>(c);
+                continue;
+            }
+            *p++ = '\\';
+            switch (c) {
+                case '"': *p++ = '"'; break;
+                case '\\': *p++ = '\\'; break;
+                case '\b': *p++ = 'b'; break;
+                case '\f': *p++ = 'f'; break;
+                case '\n': *p++ = 'n'; break;
+                case '\r': *p++ = 'r'; break;
+                case '\t': *p++ = 't'; break;
+                default:
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = kHex[c >> 4];
+                    *p++ = kHex[c & 0xF];
+            }
+        } else if (std::size_t len = Utf8Length(s, i)) {
+            std::memcpy(p, s.data() + i, len);
+            p += len;
+            i += len;
+        } else {
+            std::memcpy(p, "\xEF\xBF\xBD", 3);
+            p += 3;
+            ++i;
+        }
+    }
+    *p = '"';
 }
 
 void AppendJson(std::string& out, const Json& json) {

@@ -213,6 +213,7 @@ std::vector<std::string> PreferenceStore::Keys() const {
 
 std::string PreferenceStore::Serialize() const {
     std::string out;
+    out.reserve(m_SizeHint + m_SizeHint / 8);  // one allocation for a store that changes little
     out += '{';
     bool first = true;
     for (const auto& [key, value] : m_Values) {
@@ -231,6 +232,7 @@ std::string PreferenceStore::Serialize() const {
         }
     }
     out += '}';
+    m_SizeHint = out.size();
     return out;
 }
 

@@ -74,6 +74,7 @@ private:
     std::filesystem::path m_File;
     std::filesystem::path m_SetAside;
     bool m_ReadOnly = false;  // the unreadable file could not be moved away: never overwrite it
+    mutable std::size_t m_SizeHint = 0;
 
     // Shared with the writer thread.
     std::mutex m_Mutex;
