@@ -120,13 +120,13 @@ int Stack(int size, const char* out, const std::vector<std::string>& layers) {
     if (!sheet) return 1;
     FillBackground(sheet, "dark", size);
     int failures = 0;
-    for (const std::string& spec : layers) {
-        std::string file = spec;
+    for (const std::string& layer : layers) {
+        std::string file = layer;
         float scale = 1.0f;
-        size_t at = spec.rfind('@');
+        size_t at = layer.rfind('@');
         if (at != std::string::npos) {
-            file = spec.substr(0, at);
-            scale = std::strtof(spec.c_str() + at + 1, nullptr);
+            file = layer.substr(0, at);
+            scale = std::strtof(layer.c_str() + at + 1, nullptr);
         }
         int px = static_cast<int>(size * scale + 0.5f);
         SDL_Surface* s = LoadSvg(file, px, px);
