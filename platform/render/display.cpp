@@ -1,0 +1,310 @@
+#include "platform/render/display.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+#include "platform/render/sdl_context.h"
+#include "platform/runtime/log.h"
+
+namespace bf {
+namespace {
+
+struct State {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool headless = false;
+    bool videoInited = false;
+    unsigned generation = 0;
+    int virtualW = 450, virtualH = 800;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+    CallbackList<void()> backKey;
+    CallbackList<void(const PointerEvent&)> pointer;
+    CallbackList<void(Vector2)> wheel;
+    CallbackList<void(const std::string&)> text;
+    CallbackList<void(KeyCode)> key;
+    CallbackList<void(Vector2)> resize;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// Mouse coordinates come in window points; drawing is in output pixels (high-DPI screens).
+Vector2 PointsToPixels(float x, float y) {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(S().window, &ww, &wh);
+    SDL_GetRendererOutputSize(S().renderer, &pw, &ph);
+    return {x * static_cast<float>(pw) / static_cast<float>(std::max(ww, 1)),
+            y * static_cast<float>(ph) / static_cast<float>(std::max(wh, 1))};
+}
+
+void SendPointer(PointerAction action, Vector2 pos) { S().pointer.Invoke(PointerEvent{action, pos}); }
+
+}  // namespace
+
+namespace sdl {
+SDL_Window* Window() { return S().window; }
+SDL_Renderer* Renderer() { return S().renderer; }
+unsigned RendererGeneration() { return S().generation; }
+}  // namespace sdl
+
+Color Pixels::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return {rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f, rgba[i + 3] / 255.f};
+}
+
+bool Display::Open(const DisplayOptions& options) {
+    State& s = S();
+    if (s.window) Close();
+    s.headless = options.headless;
+    if (options.headless) {
+        // The offscreen driver needs no desktop; an explicit choice from the caller wins.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error("Display: SDL video init failed: {}", SDL_GetError());
+        return false;
+    }
+    s.videoInited = true;
+    const int w = std::max(options.width, 1), h = std::max(options.height, 1);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!s.window) {
+        Log::Error("Display: cannot create the window: {}", SDL_GetError());
+        Close();
+        return false;
+    }
+    const Uint32 rflags = options.headless ? SDL_RENDERER_SOFTWARE : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    s.renderer = SDL_CreateRenderer(s.window, -1, rflags);
+    if (!s.renderer && !options.headless) {
+        Log::Warning("Display: no accelerated renderer ({}); using the software one", SDL_GetError());
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!s.renderer) {
+        Log::Error("Display: cannot create a renderer: {}", SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    ++s.generation;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) Log::Error("Display: font library init failed: {}", TTF_GetError());
+    return true;
+}
+
+void Display::Close() {
+    State& s = S();
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.renderer = nullptr;
+    s.window = nullptr;
+    ++s.generation;
+    if (s.videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s.videoInited = false;
+    s.fingerDown = false;
+}
+
+bool Display::IsOpen() { return S().renderer != nullptr; }
+bool Display::Headless() { return !IsOpen() || S().headless; }
+
+Vector2 Display::PixelSize() {
+    State& s = S();
+    if (!s.renderer) return {static_cast<float>(s.virtualW), static_cast<float>(s.virtualH)};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+void Display::SetVirtualSize(int width, int height) {
+    S().virtualW = std::max(width, 1);
+    S().virtualH = std::max(height, 1);
+}
+
+void Display::Resize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (!S().window) {
+        SetVirtualSize(width, height);
+    } else {
+        SDL_SetWindowSize(S().window, width, height);
+        // The offscreen driver sends no resize event of its own; keep the surface in step.
+        if (S().headless) {
+            SDL_Event e{};
+            while (SDL_PollEvent(&e)) {}
+        }
+    }
+    S().resize.Invoke(PixelSize());
+}
+
+int Display::RefreshRate() {
+    if (!S().window || S().headless) return 60;
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(S().window);
+    if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+bool Display::Minimised() {
+    if (!S().window) return false;
+    const Uint32 f = SDL_GetWindowFlags(S().window);
+    return (f & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0 && !S().headless;
+}
+
+void Display::PumpEvents(bool& quit) {
+    State& s = S();
+    if (!s.videoInited) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.resize.Invoke(PixelSize());
+                break;
+            case SDL_KEYDOWN:
+                switch (e.key.keysym.sym) {
+                    case SDLK_ESCAPE:
+                    case SDLK_AC_BACK:
+                        if (!e.key.repeat) s.backKey.Invoke();
+                        s.key.Invoke(KeyCode::Back);
+                        break;
+                    case SDLK_BACKSPACE: s.key.Invoke(KeyCode::Backspace); break;
+                    case SDLK_DELETE: s.key.Invoke(KeyCode::Delete); break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: s.key.Invoke(KeyCode::Return); break;
+                    case SDLK_LEFT: s.key.Invoke(KeyCode::Left); break;
+                    case SDLK_RIGHT: s.key.Invoke(KeyCode::Right); break;
+                    case SDLK_HOME: s.key.Invoke(KeyCode::Home); break;
+                    case SDLK_END: s.key.Invoke(KeyCode::End); break;
+                    case SDLK_v:
+                        if ((e.key.keysym.mod & KMOD_CTRL) && SDL_IsTextInputActive()) {
+                            const std::string clip = ClipboardText();
+                            if (!clip.empty()) s.text.Invoke(clip);
+                        }
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_TEXTINPUT: s.text.Invoke(std::string(e.text.text)); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    SendPointer(PointerAction::Press, PointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    SendPointer(PointerAction::Release, PointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    SendPointer(PointerAction::Move, PointsToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEWHEEL: {
+                const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                s.wheel.Invoke(Vector2{e.wheel.preciseX * sign, e.wheel.preciseY * sign});
+                break;
+            }
+            // Touch: the first finger down is the pointer until it lifts.
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Vector2 size = PixelSize();
+                const Vector2 pos{e.tfinger.x * size.x, e.tfinger.y * size.y};
+                if (e.type == SDL_FINGERDOWN && !s.fingerDown) {
+                    s.fingerDown = true;
+                    s.finger = e.tfinger.fingerId;
+                    SendPointer(PointerAction::Press, pos);
+                } else if (s.fingerDown && e.tfinger.fingerId == s.finger) {
+                    if (e.type == SDL_FINGERUP) {
+                        s.fingerDown = false;
+                        SendPointer(PointerAction::Release, pos);
+                    } else {
+                        SendPointer(PointerAction::Move, pos);
+                    }
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+CallbackList<void()>& Display::OnBackKey() { return S().backKey; }
+CallbackList<void(const PointerEvent&)>& Display::OnPointer() { return S().pointer; }
+CallbackList<void(Vector2)>& Display::OnWheel() { return S().wheel; }
+CallbackList<void(const std::string&)>& Display::OnTextInput() { return S().text; }
+CallbackList<void(KeyCode)>& Display::OnKey() { return S().key; }
+CallbackList<void(Vector2)>& Display::OnResize() { return S().resize; }
+
+void Display::StartTextInput() {
+    if (S().videoInited) SDL_StartTextInput();
+}
+void Display::StopTextInput() {
+    if (S().videoInited) SDL_StopTextInput();
+}
+
+std::string Display::ClipboardText() {
+    if (!S().videoInited || !SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+bool Display::ReadPixels(Pixels& out) {
+    SDL_Renderer* r = S().renderer;
+    if (!r) {
+        Log::Error("Display: no display is open to read pixels from");
+        return false;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, out.rgba.data(), w * 4) != 0) {
+        Log::Error("Display: reading pixels failed: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Display::Screenshot(const std::string& path) {
+    Pixels px;
+    if (!ReadPixels(px)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.rgba.data(), px.width, px.height, 32, px.width * 4,
+                                                              SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) {
+        Log::Error("Display: screenshot surface failed: {}", SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) Log::Error("Display: cannot write the screenshot '{}': {}", path, IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+void Display::BeginFrame(Color clear) {
+    SDL_Renderer* r = S().renderer;
+    if (!r) return;
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    SDL_SetRenderDrawColor(r, byte(clear.r), byte(clear.g), byte(clear.b), 255);
+    SDL_RenderClear(r);
+}
+
+void Display::EndFrame() {
+    if (S().renderer) SDL_RenderPresent(S().renderer);
+}
+
+}  // namespace bf

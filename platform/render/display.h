@@ -1,0 +1,79 @@
+// The window (or, headless, an offscreen window of the same size) and its renderer. There is
+// one display per process. Drawing code runs the same either way, so screenshots work without
+// a desktop. Screen coordinates are output pixels, origin top-left, y down.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/callback_list.h"
+#include "platform/runtime/math.h"
+
+namespace bf {
+
+struct DisplayOptions {
+    bool headless = false;
+    int width = 450, height = 800;
+    std::string title = "Brightfold";
+};
+
+enum class PointerAction { Press, Move, Release };
+
+struct PointerEvent {
+    PointerAction action = PointerAction::Move;
+    Vector2 screenPos;  // output pixels
+};
+
+// Keys a text field or the app cares about.
+enum class KeyCode { Backspace, Delete, Return, Left, Right, Home, End, Back };
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // width * height * 4, rows top to bottom
+    Color At(int x, int y) const;
+};
+
+class Display {
+public:
+    // False with an error line when SDL cannot make the window or renderer.
+    static bool Open(const DisplayOptions& options);
+    static void Close();
+    static bool IsOpen();
+    static bool Headless();
+
+    // Output pixels of the renderer; without a display, the virtual size (450 x 800 unless set).
+    static Vector2 PixelSize();
+    static void SetVirtualSize(int width, int height);
+    // Resizes the window (tests and scripts use it to try other screen shapes).
+    static void Resize(int width, int height);
+    // The monitor's refresh rate in Hz (60 when unknown or headless).
+    static int RefreshRate();
+    static bool Minimised();
+
+    // Polls pending events; `quit` becomes true on a window close. Pointer, key and text events
+    // go to the callback lists below.
+    static void PumpEvents(bool& quit);
+
+    static CallbackList<void()>& OnBackKey();
+    static CallbackList<void(const PointerEvent&)>& OnPointer();
+    // Mouse wheel: positive y scrolls content up (towards the top).
+    static CallbackList<void(Vector2)>& OnWheel();
+    static CallbackList<void(const std::string&)>& OnTextInput();
+    static CallbackList<void(KeyCode)>& OnKey();
+    static CallbackList<void(Vector2)>& OnResize();
+
+    static void StartTextInput();
+    static void StopTextInput();
+    static std::string ClipboardText();
+
+    // The last drawn frame (read back from the renderer before it is presented).
+    static bool ReadPixels(Pixels& out);
+    // Saves the last drawn frame as PNG; false with an error line on failure.
+    static bool Screenshot(const std::string& path);
+
+    // Frame bracket used by the draw system.
+    static void BeginFrame(Color clear);
+    static void EndFrame();  // presents (window mode only)
+};
+
+}  // namespace bf

@@ -1,0 +1,321 @@
+#include "platform/render/draw2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/draw_internal.h"
+#include "platform/render/sdl_context.h"
+#include "platform/render/texture_cache.h"
+
+namespace bf {
+namespace {
+
+std::vector<Rect> g_Clips;
+long g_DrawCalls = 0;
+unsigned long g_Frame = 0;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+SDL_BlendMode SdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+Rect Intersect(Rect a, Rect b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+void ApplyClip() {
+    SDL_Renderer* r = sdl::Renderer();
+    if (!r) return;
+    if (g_Clips.empty()) {
+        SDL_RenderSetClipRect(r, nullptr);
+        return;
+    }
+    const Rect c = g_Clips.back();
+    const SDL_Rect rect{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                        std::max(0, static_cast<int>(std::ceil(c.x + c.width) - std::floor(c.x))),
+                        std::max(0, static_cast<int>(std::ceil(c.y + c.height) - std::floor(c.y)))};
+    SDL_RenderSetClipRect(r, &rect);
+}
+
+Rect ScreenRect() {
+    int w = 0, h = 0;
+    if (SDL_Renderer* r = sdl::Renderer()) SDL_GetRendererOutputSize(r, &w, &h);
+    return {0, 0, static_cast<float>(w), static_cast<float>(h)};
+}
+
+Rect BoundsOf(const Vector2* p, int n) {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Corners(const Affine2D& m, Rect local, Vector2 out[4]) {
+    out[0] = m.Apply({local.x, local.y});
+    out[1] = m.Apply({local.x + local.width, local.y});
+    out[2] = m.Apply({local.x + local.width, local.y + local.height});
+    out[3] = m.Apply({local.x, local.y + local.height});
+}
+
+// The source rectangle of the sprite in picture pixels, and the picture's own size.
+bool SourceOf(const bf::Sprite& sprite, Rect& rect, Vector2& native) {
+    if (!sprite.Valid()) return false;
+    auto size = TextureCache::Get().NativeSize(sprite.path);
+    if (!size || size->x <= 0 || size->y <= 0) return false;
+    native = *size;
+    rect = sprite.rect.value_or(Rect{0, 0, native.x, native.y});
+    return rect.width > 0 && rect.height > 0;
+}
+
+// Draws the colour texture, then the grey one over it by the greyscale amount.
+template <class DrawFn>
+void WithGrey(const bf::Sprite& sprite, float rasterW, float rasterH, const DrawStyle& style, DrawFn draw) {
+    const float g = std::clamp(style.grayscale, 0.f, 1.f);
+    auto& cache = TextureCache::Get();
+    if (g < 1) {
+        TextureRef t = cache.Acquire(sprite.path, rasterW, rasterH, false);
+        if (t.texture) draw(t.texture, style.color);
+    }
+    if (g > 0) {
+        TextureRef t = cache.Acquire(sprite.path, rasterW, rasterH, true);
+        Color c = style.color;
+        if (g < 1) c.a *= g;
+        if (t.texture) draw(t.texture, c);
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+unsigned long FrameNumber() { return g_Frame; }
+
+SDL_Color ToSdl(Color c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+Rect CurrentClip() { return g_Clips.empty() ? Rect{} : g_Clips.back(); }
+
+void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount, BlendMode blend) {
+    SDL_Renderer* r = sdl::Renderer();
+    if (!r || count <= 0) return;
+    if (tex) SDL_SetTextureBlendMode(tex, SdlBlend(blend));
+    else SDL_SetRenderDrawBlendMode(r, SdlBlend(blend));
+    SDL_RenderGeometry(r, tex, v, count, indices, indexCount);
+    ++g_DrawCalls;
+}
+
+void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color color, BlendMode blend) {
+    if (color.a <= 0.002f) return;
+    const SDL_Color c = ToSdl(color);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, {uv[i].x, uv[i].y}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    DrawMesh(tex, v, 4, idx, 6, blend);
+}
+
+}  // namespace detail
+
+bool Draw2D::Ready() { return sdl::Renderer() != nullptr; }
+
+bool Draw2D::Clipped(Rect b) {
+    const Rect area = g_Clips.empty() ? ScreenRect() : g_Clips.back();
+    return b.x > area.x + area.width || b.y > area.y + area.height || b.x + b.width < area.x || b.y + b.height < area.y;
+}
+
+void Draw2D::Sprite(const bf::Sprite& sprite, const Affine2D& toScreen, Rect local, const DrawStyle& style) {
+    if (!Ready() || style.color.a <= 0.002f) return;
+    Rect src;
+    Vector2 native;
+    if (!SourceOf(sprite, src, native)) return;
+    Vector2 p[4];
+    Corners(toScreen, local, p);
+    if (Clipped(BoundsOf(p, 4))) return;
+    const float sw = toScreen.ScaleX() * std::fabs(local.width), sh = toScreen.ScaleY() * std::fabs(local.height);
+    const float rasterW = native.x * sw / src.width, rasterH = native.y * sh / src.height;
+    float u0 = src.x / native.x, u1 = (src.x + src.width) / native.x;
+    float v0 = src.y / native.y, v1 = (src.y + src.height) / native.y;
+    if (style.flipX) std::swap(u0, u1);
+    if (style.flipY) std::swap(v0, v1);
+    const Vector2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    WithGrey(sprite, rasterW, rasterH, style,
+             [&](SDL_Texture* t, Color c) { detail::DrawQuad(t, p, uv, c, style.blend); });
+}
+
+void Draw2D::SpriteSliced(const bf::Sprite& sprite, const Affine2D& toScreen, Rect local, SpriteBorder border,
+                          float pixelsPerPicturePixel, const DrawStyle& style) {
+    if (!Ready() || style.color.a <= 0.002f) return;
+    Rect src;
+    Vector2 native;
+    if (!SourceOf(sprite, src, native)) return;
+    Vector2 corners[4];
+    Corners(toScreen, local, corners);
+    if (Clipped(BoundsOf(corners, 4))) return;
+    // Borders wider than the rectangle shrink together.
+    const float w = std::fabs(local.width), h = std::fabs(local.height);
+    const float fx = border.left + border.right > w && border.left + border.right > 0 ? w / (border.left + border.right) : 1;
+    const float fy = border.bottom + border.top > h && border.bottom + border.top > 0 ? h / (border.bottom + border.top) : 1;
+    const float xs[4] = {local.x, local.x + border.left * fx, local.x + w - border.right * fx, local.x + w};
+    const float ys[4] = {local.y, local.y + border.bottom * fy, local.y + h - border.top * fy, local.y + h};
+    const SpriteBorder& pb = sprite.border;
+    const float us[4] = {src.x / native.x, (src.x + pb.left) / native.x, (src.x + src.width - pb.right) / native.x,
+                         (src.x + src.width) / native.x};
+    // Picture v runs top-down while local y runs bottom-up.
+    const float vs[4] = {(src.y + src.height) / native.y, (src.y + src.height - pb.bottom) / native.y,
+                         (src.y + pb.top) / native.y, src.y / native.y};
+    SDL_Vertex v[16];
+    const SDL_Color black{0, 0, 0, 0};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const Vector2 q = toScreen.Apply({xs[i], ys[j]});
+            v[j * 4 + i] = SDL_Vertex{{q.x, q.y}, black, {style.flipX ? 1 - us[i] : us[i], style.flipY ? 1 - vs[j] : vs[j]}};
+        }
+    int idx[54];
+    int n = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int a = j * 4 + i, b = a + 1, c = a + 5, d = a + 4;
+            const int quad[6] = {a, b, c, a, c, d};
+            for (int k = 0; k < 6; ++k) idx[n++] = quad[k];
+        }
+    const float k = pixelsPerPicturePixel > 0 ? pixelsPerPicturePixel : 1;
+    WithGrey(sprite, native.x * k, native.y * k, style, [&](SDL_Texture* t, Color color) {
+        if (color.a <= 0.002f) return;
+        const SDL_Color c = detail::ToSdl(color);
+        for (auto& vert : v) vert.color = c;
+        detail::DrawMesh(t, v, 16, idx, n, style.blend);
+    });
+}
+
+void Draw2D::SpriteFilled(const bf::Sprite& sprite, const Affine2D& toScreen, Rect local, FillMethod method,
+                          float amount, bool reverse, const DrawStyle& style) {
+    amount = std::clamp(amount, 0.f, 1.f);
+    if (!Ready() || amount <= 0 || style.color.a <= 0.002f) return;
+    if (amount >= 1) return Sprite(sprite, toScreen, local, style);
+    Rect src;
+    Vector2 native;
+    if (!SourceOf(sprite, src, native)) return;
+    const float sw = toScreen.ScaleX() * std::fabs(local.width), sh = toScreen.ScaleY() * std::fabs(local.height);
+    const float rasterW = native.x * sw / src.width, rasterH = native.y * sh / src.height;
+    // Normalised rectangle point (0..1, y up) to vertex.
+    auto vert = [&](float nx, float ny) {
+        const Vector2 q = toScreen.Apply({local.x + nx * local.width, local.y + ny * local.height});
+        float u = (src.x + nx * src.width) / native.x, vv = (src.y + (1 - ny) * src.height) / native.y;
+        if (style.flipX) u = 1 - u;
+        if (style.flipY) vv = 1 - vv;
+        return SDL_Vertex{{q.x, q.y}, {0, 0, 0, 0}, {u, vv}};
+    };
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    if (method == FillMethod::Radial360) {
+        v.push_back(vert(0.5f, 0.5f));
+        const float end = amount * 360.f;
+        auto onEdge = [&](float deg) {
+            const float r = deg * kDegToRad;
+            float dx = std::sin(r), dy = std::cos(r);
+            if (reverse) dx = -dx;
+            const float t = 1.f / std::max(std::fabs(dx), std::fabs(dy));
+            return vert(0.5f + dx * t * 0.5f, 0.5f + dy * t * 0.5f);
+        };
+        v.push_back(onEdge(0));
+        for (float corner : {45.f, 135.f, 225.f, 315.f})
+            if (corner < end) v.push_back(onEdge(corner));
+        v.push_back(onEdge(end));
+        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    } else {
+        float x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+        if (method == FillMethod::Horizontal) {
+            if (reverse) x0 = 1 - amount;
+            else x1 = amount;
+        } else {
+            if (reverse) y0 = 1 - amount;
+            else y1 = amount;
+        }
+        v = {vert(x0, y0), vert(x1, y0), vert(x1, y1), vert(x0, y1)};
+        idx = {0, 1, 2, 0, 2, 3};
+    }
+    WithGrey(sprite, rasterW, rasterH, style, [&](SDL_Texture* t, Color color) {
+        if (color.a <= 0.002f) return;
+        const SDL_Color c = detail::ToSdl(color);
+        for (auto& vert : v) vert.color = c;
+        detail::DrawMesh(t, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()), style.blend);
+    });
+}
+
+void Draw2D::SolidRect(const Affine2D& toScreen, Rect local, Color color, BlendMode blend) {
+    if (!Ready() || color.a <= 0.002f) return;
+    Vector2 p[4];
+    Corners(toScreen, local, p);
+    const Vector2 uv[4] = {};
+    detail::DrawQuad(nullptr, p, uv, color, blend);
+}
+
+void Draw2D::FillScreen(Color color) {
+    if (!Ready() || color.a <= 0.002f) return;
+    const Rect s = ScreenRect();
+    const Vector2 p[4] = {{0, s.height}, {s.width, s.height}, {s.width, 0}, {0, 0}};
+    const Vector2 uv[4] = {};
+    detail::DrawQuad(nullptr, p, uv, color, BlendMode::Alpha);
+}
+
+void Draw2D::Ribbon(const std::vector<Vector2>& pts, const std::vector<float>& widths, const std::vector<Color>& colors,
+                    BlendMode blend, const bf::Sprite* texture) {
+    const size_t n = pts.size();
+    if (!Ready() || n < 2 || widths.size() != n || colors.size() != n) return;
+    SDL_Texture* tex = nullptr;
+    if (texture && texture->Valid()) {
+        float maxW = 1;
+        for (float w : widths) maxW = std::max(maxW, w);
+        tex = TextureCache::Get().Acquire(texture->path, maxW * 4, maxW, false).texture;
+    }
+    std::vector<SDL_Vertex> v;
+    v.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = pts[i > 0 ? i - 1 : 0], b = pts[i + 1 < n ? i + 1 : n - 1];
+        Vector2 d = b - a;
+        const float len = d.Length();
+        d = len > 1e-6f ? d / len : Vector2{1, 0};
+        const Vector2 normal{-d.y, d.x};
+        const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+        const SDL_Color c = detail::ToSdl(colors[i]);
+        const Vector2 l = pts[i] + normal * (widths[i] * 0.5f), r = pts[i] - normal * (widths[i] * 0.5f);
+        v.push_back(SDL_Vertex{{l.x, l.y}, c, {u, 0}});
+        v.push_back(SDL_Vertex{{r.x, r.y}, c, {u, 1}});
+    }
+    std::vector<int> idx;
+    idx.reserve((n - 1) * 6);
+    for (int i = 0; i + 1 < static_cast<int>(n); ++i) {
+        const int a = i * 2;
+        idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+    }
+    detail::DrawMesh(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()), blend);
+}
+
+void Draw2D::PushClip(Rect screen) {
+    g_Clips.push_back(g_Clips.empty() ? Intersect(screen, ScreenRect()) : Intersect(screen, g_Clips.back()));
+    ApplyClip();
+}
+
+void Draw2D::PopClip() {
+    if (!g_Clips.empty()) g_Clips.pop_back();
+    ApplyClip();
+}
+
+void Draw2D::BeginFrame() {
+    g_Clips.clear();
+    g_DrawCalls = 0;
+    ApplyClip();
+}
+
+void Draw2D::EndFrame() {
+    g_Clips.clear();
+    ApplyClip();
+    TextureCache::Get().EndFrame();
+    detail::EvictTextRuns();
+    ++g_Frame;
+}
+
+long Draw2D::DrawCalls() { return g_DrawCalls; }
+
+}  // namespace bf

@@ -1,0 +1,23 @@
+// Inside the render library: textured triangles through SDL_RenderGeometry.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/render/draw2d.h"
+
+namespace bf::detail {
+
+SDL_Color ToSdl(Color c);
+// A quad with corners p (bottom-left, bottom-right, top-right, top-left) and uv in the same order.
+void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color color, BlendMode blend);
+void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount, BlendMode blend);
+// The current clip (empty width = none).
+Rect CurrentClip();
+
+}  // namespace bf::detail
+
+namespace bf::detail {
+// Frames drawn so far; caches drop what has not been used for a while.
+unsigned long FrameNumber();
+void EvictTextRuns();
+}  // namespace bf::detail

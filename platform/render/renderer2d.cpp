@@ -1,0 +1,69 @@
+#include "platform/render/renderer2d.h"
+
+#include <algorithm>
+
+#include "platform/render/display.h"
+#include "platform/render/draw2d.h"
+
+namespace bf {
+
+void Renderer2D::OnEnable() {
+    auto& sys = RenderSystem::Current();
+    m_Submission = sys.NextSubmission();
+    sys.Add(*this);
+}
+
+void Renderer2D::OnDisable() { RenderSystem::Current().Remove(*this); }
+
+RenderSystem::RenderSystem() {
+    Runtime::Current().AddPhaseHook(FramePhase::Draw, this, [this] {
+        if (Display::IsOpen() && !Display::Headless() && !Display::Minimised()) Render(true);
+    });
+}
+
+RenderSystem::~RenderSystem() {
+    if (Runtime::HasCurrent()) Runtime::Current().RemovePhaseHooks(this);
+}
+
+void RenderSystem::Add(Renderer2D& r) {
+    if (std::find(m_Renderers.begin(), m_Renderers.end(), &r) == m_Renderers.end()) m_Renderers.push_back(&r);
+}
+
+void RenderSystem::Remove(Renderer2D& r) { std::erase(m_Renderers, &r); }
+
+void RenderSystem::AddOverlay(const void* owner, int order, std::function<void()> draw) {
+    m_Overlays.push_back({owner, order, std::move(draw)});
+    std::stable_sort(m_Overlays.begin(), m_Overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+}
+
+void RenderSystem::RemoveOverlays(const void* owner) {
+    std::erase_if(m_Overlays, [owner](const Overlay& o) { return o.owner == owner; });
+}
+
+std::vector<Renderer2D*> RenderSystem::SortedRenderers() const {
+    std::vector<Renderer2D*> list = m_Renderers;
+    std::sort(list.begin(), list.end(), [](const Renderer2D* a, const Renderer2D* b) {
+        if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->Submission() < b->Submission();
+    });
+    return list;
+}
+
+void RenderSystem::Render(bool present) {
+    if (!Display::IsOpen()) return;
+    const Camera* cam = Camera::main;
+    Display::BeginFrame(cam ? cam->backgroundColor : Color::Black());
+    Draw2D::BeginFrame();
+    if (cam) {
+        for (Renderer2D* r : SortedRenderers())
+            if (r->visible) r->Draw(*cam);
+    }
+    auto overlays = m_Overlays;  // a pass may add or remove passes
+    for (auto& o : overlays) o.draw();
+    Draw2D::EndFrame();
+    ++m_Frames;
+    if (present) Display::EndFrame();
+}
+
+}  // namespace bf

@@ -1,0 +1,14 @@
+// Inside the render library only: the SDL objects behind the display. Game code and the other
+// platform libraries never include SDL.
+#pragma once
+
+#include <SDL.h>
+
+namespace bf::sdl {
+
+SDL_Window* Window();
+SDL_Renderer* Renderer();
+// Bumped whenever the renderer is made anew; textures of an older renderer are stale.
+unsigned RendererGeneration();
+
+}  // namespace bf::sdl

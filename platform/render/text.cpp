@@ -1,0 +1,494 @@
+#include "platform/render/text.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/render/draw_internal.h"
+#include "platform/render/sdl_context.h"
+#include "platform/runtime/log.h"
+#include "platform/storage/resources.h"
+
+namespace bf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Font files by index; Comfortaa first, DejaVu as the fallback for missing glyphs.
+constexpr const char* kFontNames[] = {"Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf", "Comfortaa-Light.ttf",
+                                      "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+constexpr int kFontCount = 5;
+constexpr int kFallbackRegular = 3, kFallbackBold = 4;
+
+struct FontState {
+    bool searched = false;
+    bool warned = false;
+    std::string files[kFontCount];
+    std::map<std::pair<int, int>, TTF_Font*> fonts;  // (file, pixel size)
+    std::unordered_map<uint64_t, bool> coverage;     // (file << 32 | code point)
+};
+
+FontState& F() {
+    static FontState f;
+    return f;
+}
+
+void SearchFolder(const fs::path& dir, FontState& f) {
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec)) return;
+    for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end; it != end;
+         it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        for (int i = 0; i < kFontCount; ++i)
+            if (f.files[i].empty() && name == kFontNames[i]) f.files[i] = it->path().string();
+    }
+}
+
+void FindFonts() {
+    FontState& f = F();
+    if (f.searched) return;
+    f.searched = true;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        Log::Error("Text: the font library did not start: {}", TTF_GetError());
+        return;
+    }
+    if (const char* dir = std::getenv("BF_FONT_DIR")) SearchFolder(dir, f);
+    for (int i = 0; i < kFontCount; ++i)
+        if (f.files[i].empty()) {
+            const auto p = Resources::Root().empty() ? fs::path() : Resources::Root() / "Fonts" / kFontNames[i];
+            std::error_code ec;
+            if (!p.empty() && fs::is_regular_file(p, ec)) f.files[i] = p.string();
+        }
+    std::vector<fs::path> system{"/usr/share/fonts/truetype/comfortaa", "/usr/share/fonts/truetype/dejavu",
+                                 "/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const char* home = std::getenv("HOME")) system.push_back(fs::path(home) / ".local/share/fonts");
+    for (auto& dir : system) {
+        bool missing = false;
+        for (auto& file : f.files) missing = missing || file.empty();
+        if (missing) SearchFolder(dir, f);
+    }
+    // Any found face stands in for a missing one of the same family.
+    for (int i : {0, 1, 2})
+        if (f.files[i].empty())
+            for (int j : {1, 0, 2})
+                if (!f.files[j].empty()) {
+                    f.files[i] = f.files[j];
+                    break;
+                }
+    if (f.files[kFallbackBold].empty()) f.files[kFallbackBold] = f.files[kFallbackRegular];
+    if (f.files[kFallbackRegular].empty()) f.files[kFallbackRegular] = f.files[kFallbackBold];
+    if (f.files[1].empty()) Log::Error("Text: the Comfortaa font was not found (set BF_FONT_DIR or install fonts-comfortaa)");
+    else if (f.files[kFallbackRegular].empty()) Log::Warning("Text: DejaVu Sans was not found; some letters may be missing");
+}
+
+TTF_Font* FontAt(int file, int px) {
+    FindFonts();
+    FontState& f = F();
+    if (file < 0 || file >= kFontCount || f.files[file].empty()) return nullptr;
+    px = std::clamp(px, 4, 600);
+    auto key = std::make_pair(file, px);
+    if (auto it = f.fonts.find(key); it != f.fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(f.files[file].c_str(), px);
+    if (!font) Log::Error("Text: cannot open '{}': {}", f.files[file], TTF_GetError());
+    f.fonts[key] = font;
+    return font;
+}
+
+bool Provides(int file, uint32_t cp) {
+    FontState& f = F();
+    const uint64_t key = (static_cast<uint64_t>(file) << 32) | cp;
+    if (auto it = f.coverage.find(key); it != f.coverage.end()) return it->second;
+    TTF_Font* font = FontAt(file, 32);
+    const bool has = font && TTF_GlyphIsProvided32(font, cp) != 0;
+    f.coverage[key] = has;
+    return has;
+}
+
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 0;
+    uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1f) : extra == 2 ? (c & 0x0f) : (c & 0x07);
+    ++i;
+    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3f);
+    return cp;
+}
+
+int PrimaryFile(FontStyle style, bool bold) {
+    if (bold) return 1;
+    return style == FontStyle::Bold ? 1 : style == FontStyle::Light ? 2 : 0;
+}
+
+int PixelSize(float fontSize, float ppu) { return std::clamp(static_cast<int>(std::lround(fontSize * ppu)), 4, 600); }
+
+struct Metrics {
+    float ascent, descent, height, lineSkip;  // local units; descent negative
+};
+
+Metrics MetricsOf(int file, float size, float ppu) {
+    const int px = PixelSize(size, ppu);
+    TTF_Font* font = FontAt(file, px);
+    if (!font) return {size * 0.8f, -size * 0.2f, size, size * 1.2f};
+    const float k = size / static_cast<float>(px);
+    return {TTF_FontAscent(font) * k, TTF_FontDescent(font) * k, TTF_FontHeight(font) * k, TTF_FontLineSkip(font) * k};
+}
+
+float WidthOf(const std::string& text, int file, float size, bool italic, float ppu) {
+    const int px = PixelSize(size, ppu);
+    TTF_Font* font = FontAt(file, px);
+    if (!font) return static_cast<float>(Utf8Length(text)) * size * 0.5f;
+    if (italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    if (italic) TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+    return static_cast<float>(w) * size / static_cast<float>(px);
+}
+
+// A piece of one line: a word, a space, a picture or a line break, of one font.
+struct Atom {
+    enum Kind { Word, Space, Picture, Break } kind = Word;
+    std::string text;
+    int file = 0;
+    float size = 0;
+    bool italic = false;
+    std::optional<Color> color;
+    Sprite sprite;
+    float width = 0;
+    int firstChar = 0, chars = 0;
+};
+
+std::vector<Atom> Atomise(const std::vector<RichSpan>& spans, const TextSettings& st, float ppu, int& charCount) {
+    std::vector<Atom> atoms;
+    int chars = 0;
+    for (auto& span : spans) {
+        const float size = span.size.value_or(st.fontSize) * span.sizeScale;
+        if (span.kind == RichSpan::Kind::LineBreak) {
+            Atom a;
+            a.kind = Atom::Break;
+            a.size = size;
+            a.file = PrimaryFile(st.style, span.bold);
+            a.firstChar = chars;
+            atoms.push_back(a);
+            continue;
+        }
+        if (span.kind == RichSpan::Kind::Sprite) {
+            Atom a;
+            a.kind = Atom::Picture;
+            a.size = size;
+            a.file = PrimaryFile(st.style, span.bold);
+            a.color = span.color;
+            if (const Sprite* s = SpriteAtlas::Find(span.spriteName, span.spriteIndex)) a.sprite = *s;
+            else Log::Warning("Text: no sprite '{}' index {} in the atlas", span.spriteName, span.spriteIndex);
+            const Metrics m = MetricsOf(a.file, size, ppu);
+            const Vector2 px = a.sprite.PixelSize();
+            a.width = px.y > 0 ? m.height * px.x / px.y : m.height;
+            a.firstChar = chars;
+            a.chars = 1;
+            chars += 1;
+            atoms.push_back(a);
+            continue;
+        }
+        const int primary = PrimaryFile(st.style, span.bold);
+        const int fallback = (primary == 1) ? kFallbackBold : kFallbackRegular;
+        const std::string& t = span.text;
+        size_t i = 0;
+        while (i < t.size()) {
+            const size_t start = i;
+            const uint32_t cp = NextCodePoint(t, i);
+            const bool space = cp == ' ' || cp == '\t';
+            const int file = space || Provides(primary, cp) || !Provides(fallback, cp) ? primary : fallback;
+            const Atom::Kind kind = space ? Atom::Space : Atom::Word;
+            if (!atoms.empty()) {
+                Atom& last = atoms.back();
+                if (last.kind == kind && (kind == Atom::Space || last.file == file) && last.size == size &&
+                    last.italic == span.italic && last.color == span.color && last.chars > 0) {
+                    last.text.append(t, start, i - start);
+                    ++last.chars;
+                    ++chars;
+                    continue;
+                }
+            }
+            Atom a;
+            a.kind = kind;
+            a.text.assign(t, start, i - start);
+            a.file = space ? primary : file;
+            a.size = size;
+            a.italic = span.italic;
+            a.color = span.color;
+            a.firstChar = chars;
+            a.chars = 1;
+            ++chars;
+            atoms.push_back(std::move(a));
+        }
+    }
+    for (auto& a : atoms)
+        if (a.kind == Atom::Word || a.kind == Atom::Space) a.width = WidthOf(a.text, a.file, a.size, a.italic, ppu);
+    charCount = chars;
+    return atoms;
+}
+
+TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2 box, float ppu) {
+    TextLayout out;
+    out.fontSize = st.fontSize;
+    std::vector<Atom> atoms = Atomise(spans, st, ppu, out.characterCount);
+
+    // Greedy breaking by word groups (words and pictures with no space between).
+    std::vector<std::vector<const Atom*>> lines(1);
+    float x = 0;
+    bool wrapped = false;
+    const bool wrap = st.wrap && box.x > 0;
+    for (size_t i = 0; i < atoms.size();) {
+        const Atom& a = atoms[i];
+        if (a.kind == Atom::Break) {
+            lines.back().push_back(&a);
+            lines.emplace_back();
+            x = 0;
+            wrapped = false;
+            ++i;
+            continue;
+        }
+        if (a.kind == Atom::Space) {
+            // A line that wrapped does not start with the space it wrapped at.
+            if (!(wrapped && lines.back().empty())) {
+                lines.back().push_back(&a);
+                x += a.width;
+            }
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        float groupWidth = 0;
+        while (j < atoms.size() && (atoms[j].kind == Atom::Word || atoms[j].kind == Atom::Picture)) groupWidth += atoms[j++].width;
+        // Trailing spaces do not count against the line.
+        float trailing = 0;
+        for (auto it = lines.back().rbegin(); it != lines.back().rend() && (*it)->kind == Atom::Space; ++it) trailing += (*it)->width;
+        if (wrap && x > 0 && x - trailing + groupWidth > box.x + 1e-3f) {
+            while (!lines.back().empty() && lines.back().back()->kind == Atom::Space) lines.back().pop_back();
+            lines.emplace_back();
+            x = 0;
+            wrapped = true;
+        }
+        for (size_t k = i; k < j; ++k) lines.back().push_back(&atoms[k]);
+        x += groupWidth;
+        i = j;
+    }
+
+    // Line metrics and placement.
+    struct LineInfo {
+        float width = 0, ascent = 0, descent = 0, skip = 0;
+    };
+    std::vector<LineInfo> info(lines.size());
+    const Metrics base = MetricsOf(PrimaryFile(st.style, false), st.fontSize, ppu);
+    float total = 0;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        LineInfo& li = info[l];
+        auto& line = lines[l];
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1]->kind == Atom::Space || line[end - 1]->kind == Atom::Break)) --end;
+        for (size_t k = 0; k < line.size(); ++k) {
+            const Atom* a = line[k];
+            if (k < end) li.width += a->width;
+            const Metrics m = MetricsOf(a->file, a->size, ppu);
+            li.ascent = std::max(li.ascent, m.ascent);
+            li.descent = std::min(li.descent, m.descent);
+            li.skip = std::max(li.skip, m.lineSkip);
+        }
+        if (li.skip == 0) li = {0, base.ascent, base.descent, base.lineSkip};
+        li.skip *= st.lineSpacing;
+        total += l + 1 < lines.size() ? li.skip : (li.ascent - li.descent);
+    }
+    float top = st.valign == TextVAlign::Top ? 0 : st.valign == TextVAlign::Middle ? (box.y - total) * 0.5f : box.y - total;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const LineInfo& li = info[l];
+        const float baseline = top + li.ascent;
+        float cx = st.align == TextAlign::Left ? 0 : st.align == TextAlign::Center ? (box.x - li.width) * 0.5f : box.x - li.width;
+        out.size.x = std::max(out.size.x, li.width);
+        for (const Atom* a : lines[l]) {
+            if (a->kind == Atom::Break) continue;
+            if (a->kind == Atom::Picture) {
+                const Metrics m = MetricsOf(a->file, a->size, ppu);
+                TextItem item;
+                item.kind = TextItem::Kind::Picture;
+                item.sprite = a->sprite;
+                item.color = a->color.value_or(Color::White());
+                item.hasColor = a->color.has_value();
+                item.box = {cx, baseline - m.ascent, a->width, m.height};
+                item.fontSize = a->size;
+                item.firstChar = a->firstChar;
+                item.charCount = 1;
+                out.items.push_back(std::move(item));
+                cx += a->width;
+                continue;
+            }
+            // Neighbouring atoms of one font, size and colour share one run.
+            TextItem* last = out.items.empty() ? nullptr : &out.items.back();
+            const Metrics m = MetricsOf(a->file, a->size, ppu);
+            if (last && last->kind == TextItem::Kind::Run && last->font == a->file && last->fontSize == a->size &&
+                last->italic == a->italic && last->hasColor == a->color.has_value() &&
+                (!a->color || last->color == *a->color) && last->firstChar + last->charCount == a->firstChar &&
+                std::fabs(last->box.x + last->box.width - cx) < 1e-3f) {
+                last->text += a->text;
+                last->charCount += a->chars;
+                last->box.width = WidthOf(last->text, last->font, last->fontSize, last->italic, ppu);
+            } else {
+                TextItem item;
+                item.text = a->text;
+                item.font = a->file;
+                item.italic = a->italic;
+                item.color = a->color.value_or(Color::White());
+                item.hasColor = a->color.has_value();
+                item.box = {cx, baseline - m.ascent, a->width, m.height};
+                item.fontSize = a->size;
+                item.firstChar = a->firstChar;
+                item.charCount = a->chars;
+                out.items.push_back(std::move(item));
+            }
+            cx += a->width;
+        }
+        top += li.skip;
+    }
+    out.size.y = total;
+    out.lineCount = static_cast<int>(lines.size());
+    return out;
+}
+
+bool Fits(const TextLayout& l, Vector2 box) { return l.size.x <= box.x + 1e-3f && l.size.y <= box.y + 1e-3f; }
+
+// ---- Glyph run textures -------------------------------------------------------------------
+
+struct RunTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    unsigned long lastUsed = 0;
+};
+using RunKey = std::tuple<std::string, int, int, bool>;
+std::map<RunKey, RunTexture> g_Runs;
+unsigned g_RunGeneration = 0;
+
+RunTexture* RunFor(const std::string& text, int file, int px, bool italic) {
+    SDL_Renderer* r = sdl::Renderer();
+    if (!r || text.empty()) return nullptr;
+    if (g_RunGeneration != sdl::RendererGeneration()) {
+        g_Runs.clear();
+        g_RunGeneration = sdl::RendererGeneration();
+    }
+    RunKey key{text, file, px, italic};
+    if (auto it = g_Runs.find(key); it != g_Runs.end()) {
+        it->second.lastUsed = detail::FrameNumber();
+        return it->second.texture ? &it->second : nullptr;
+    }
+    RunTexture& rt = g_Runs[key];
+    rt.lastUsed = detail::FrameNumber();
+    TTF_Font* font = FontAt(file, px);
+    if (!font) return nullptr;
+    if (italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (italic) TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+    if (!s) return nullptr;
+    rt.texture = SDL_CreateTextureFromSurface(r, s);
+    rt.w = s->w;
+    rt.h = s->h;
+    SDL_FreeSurface(s);
+    return rt.texture ? &rt : nullptr;
+}
+
+}  // namespace
+
+namespace detail {
+void EvictTextRuns() {
+    if (g_RunGeneration != sdl::RendererGeneration()) return;
+    const unsigned long now = FrameNumber();
+    for (auto it = g_Runs.begin(); it != g_Runs.end();) {
+        if (now - it->second.lastUsed > 120) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = g_Runs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+}  // namespace detail
+
+TextLayout Text::Layout(std::string_view text, const TextSettings& settings, Vector2 boxSize, float ppu) {
+    if (!(ppu > 0)) ppu = 1;
+    const auto spans = ParseRichText(text, settings.rich);
+    TextSettings st = settings;
+    TextLayout layout = LayoutAt(spans, st, boxSize, ppu);
+    if (!settings.autoSize) return layout;
+    while (!Fits(layout, boxSize) && st.fontSize > settings.minFontSize) {
+        const float scale = std::max(settings.minFontSize, st.fontSize * 0.92f) / st.fontSize;
+        st.fontSize *= scale;
+        // Tagged sizes shrink with the label.
+        auto scaled = spans;
+        for (auto& s : scaled)
+            if (s.size) s.size = *s.size * (st.fontSize / settings.fontSize);
+        layout = LayoutAt(scaled, st, boxSize, ppu);
+    }
+    return layout;
+}
+
+Vector2 Text::Measure(std::string_view text, const TextSettings& settings, float ppu, float maxWidth) {
+    TextSettings st = settings;
+    st.autoSize = false;
+    st.wrap = maxWidth > 0;
+    return Layout(text, st, {maxWidth, 0}, ppu).size;
+}
+
+void Text::Draw(const TextLayout& layout, const Affine2D& toScreen, Rect box, const TextSettings& settings, Color color,
+                int maxVisible) {
+    (void)settings;
+    if (!sdl::Renderer() || color.a <= 0.002f) return;
+    const float boxTop = box.y + box.height;
+    for (const TextItem& item : layout.items) {
+        if (maxVisible >= 0 && item.firstChar >= maxVisible) continue;
+        Color c = item.hasColor ? Color{item.color.r, item.color.g, item.color.b, item.color.a * color.a} : color;
+        // Local rectangle (y up) of the item.
+        const Rect local{box.x + item.box.x, boxTop - item.box.y - item.box.height, item.box.width, item.box.height};
+        if (item.kind == TextItem::Kind::Picture) {
+            if (item.sprite.Valid()) {
+                if (!item.hasColor) c = Color{1, 1, 1, color.a};
+                Draw2D::Sprite(item.sprite, toScreen, local, DrawStyle{c});
+            }
+            continue;
+        }
+        std::string text = item.text;
+        if (maxVisible >= 0 && item.firstChar + item.charCount > maxVisible)
+            text = text.substr(0, Utf8Offset(text, maxVisible - item.firstChar));
+        const float screenScale = toScreen.ScaleY();
+        const int px = PixelSize(item.fontSize, screenScale);
+        RunTexture* rt = RunFor(text, item.font, px, item.italic);
+        if (!rt) continue;
+        const float k = item.fontSize / static_cast<float>(px);
+        const Rect quad{local.x, local.y + local.height - rt->h * k, rt->w * k, rt->h * k};
+        Vector2 p[4] = {toScreen.Apply({quad.x, quad.y}), toScreen.Apply({quad.x + quad.width, quad.y}),
+                        toScreen.Apply({quad.x + quad.width, quad.y + quad.height}), toScreen.Apply({quad.x, quad.y + quad.height})};
+        const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        detail::DrawQuad(rt->texture, p, uv, c, BlendMode::Alpha);
+    }
+}
+
+bool Text::FontsAvailable() {
+    FindFonts();
+    return !F().files[1].empty();
+}
+
+std::vector<std::string> Text::FontFiles() {
+    FindFonts();
+    return {std::begin(F().files), std::end(F().files)};
+}
+
+void Text::ClearCache() {
+    if (g_RunGeneration == sdl::RendererGeneration())
+        for (auto& [k, r] : g_Runs)
+            if (r.texture) SDL_DestroyTexture(r.texture);
+    g_Runs.clear();
+}
+
+size_t Text::CachedRuns() { return g_Runs.size(); }
+
+}  // namespace bf

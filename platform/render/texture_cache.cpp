@@ -1,0 +1,156 @@
+#include "platform/render/texture_cache.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "platform/render/sdl_context.h"
+#include "platform/render/sprite.h"
+#include "platform/runtime/log.h"
+#include "platform/storage/resources.h"
+
+namespace bf {
+
+TextureCache& TextureCache::Get() {
+    static TextureCache cache;
+    return cache;
+}
+
+int TextureCache::Quantise(float pixels) {
+    if (!(pixels > 1)) return 1;
+    if (pixels > 4096) pixels = 4096;
+    if (pixels <= 16) return static_cast<int>(std::ceil(pixels / 4) * 4);
+    const float steps = std::ceil(std::log2(pixels) * 8.f - 1e-4f);
+    return static_cast<int>(std::ceil(std::exp2(steps / 8.f)));
+}
+
+void MakeGreyscale(SDL_Surface* s) {
+    if (!s || s->format->BytesPerPixel != 4) return;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+            const auto l = static_cast<Uint8>(std::min(255.f, 0.299f * r + 0.587f * g + 0.114f * b + 0.5f));
+            row[x] = SDL_MapRGBA(s->format, l, l, l, a);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+TextureCache::Source* TextureCache::LoadSource(const std::string& path) {
+    auto it = m_Sources.find(path);
+    if (it != m_Sources.end()) return it->second.failed ? nullptr : &it->second;
+    Source& src = m_Sources[path];
+    src.failed = true;
+    auto text = Resources::LoadText(path);
+    if (!text) {
+        Log::Error("Picture not found: '{}'", path);
+        return nullptr;
+    }
+    src.bytes = std::move(*text);
+    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
+    src.svg = IMG_isSVG(rw) != 0;
+    SDL_Surface* probe = src.svg ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!probe) {
+        Log::Error("Picture '{}' cannot be read: {}", path, IMG_GetError());
+        return nullptr;
+    }
+    src.width = probe->w;
+    src.height = probe->h;
+    SDL_FreeSurface(probe);
+    src.failed = false;
+    return &src;
+}
+
+std::optional<Vector2> TextureCache::NativeSize(const std::string& path) {
+    Source* src = LoadSource(path);
+    if (!src) return std::nullopt;
+    return Vector2{static_cast<float>(src->width), static_cast<float>(src->height)};
+}
+
+SDL_Surface* TextureCache::Rasterise(const Source& src, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
+    SDL_Surface* raw = src.svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!raw) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return s;
+}
+
+void TextureCache::CheckRenderer() {
+    if (m_Generation != sdl::RendererGeneration()) {
+        // The textures belonged to a renderer that is gone; SDL freed them with it.
+        m_Textures.clear();
+        m_Generation = sdl::RendererGeneration();
+    }
+}
+
+TextureRef TextureCache::Acquire(const std::string& path, float pixelW, float pixelH, bool grey) {
+    SDL_Renderer* renderer = sdl::Renderer();
+    if (!renderer) return {};
+    CheckRenderer();
+    Source* src = LoadSource(path);
+    if (!src) return {};
+    const int w = src->svg ? Quantise(pixelW) : 0, h = src->svg ? Quantise(pixelH) : 0;
+    Key key{path, w, h, grey};
+    if (auto it = m_Textures.find(key); it != m_Textures.end()) {
+        it->second.lastUsed = m_Frame;
+        return it->second.ref;
+    }
+    SDL_Surface* s = Rasterise(*src, w, h);
+    if (!s) {
+        Log::Error("Picture '{}' cannot be rasterised at {}x{}: {}", path, w, h, IMG_GetError());
+        m_Textures[key] = {};
+        return {};
+    }
+    if (grey) MakeGreyscale(s);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
+    TextureRef ref{tex, s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!tex) Log::Error("Texture for '{}' failed: {}", path, SDL_GetError());
+    else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    m_Textures[key] = {ref, m_Frame};
+    return ref;
+}
+
+void TextureCache::EndFrame() {
+    CheckRenderer();
+    ++m_Frame;
+    for (auto it = m_Textures.begin(); it != m_Textures.end();) {
+        if (m_Frame - it->second.lastUsed > kKeepFrames) {
+            if (it->second.ref.texture) SDL_DestroyTexture(it->second.ref.texture);
+            it = m_Textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::Clear() {
+    if (m_Generation == sdl::RendererGeneration())
+        for (auto& [key, e] : m_Textures)
+            if (e.ref.texture) SDL_DestroyTexture(e.ref.texture);
+    m_Textures.clear();
+    m_Sources.clear();
+}
+
+// ---- Sprite -----------------------------------------------------------------------------
+
+std::optional<Vector2> PictureSize(std::string_view path) { return TextureCache::Get().NativeSize(std::string(path)); }
+
+Vector2 Sprite::PixelSize() const {
+    if (rect) return {rect->width, rect->height};
+    if (path.empty()) return {};
+    return PictureSize(path).value_or(Vector2{});
+}
+
+Vector2 Sprite::WorldSize() const {
+    const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+    return PixelSize() / ppu;
+}
+
+}  // namespace bf

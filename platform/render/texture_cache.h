@@ -1,0 +1,66 @@
+// Inside the render library: textures of picture files. SVGs are rasterised at the pixel size
+// they are drawn at (sizes rounded up to steps of about 9%, so a scale animation makes a few
+// rasterisations, not one per frame); PNGs are loaded once. Entries unused for a while are
+// dropped, so the sizes of an old window size go away after a resize.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/runtime/math.h"
+
+namespace bf {
+
+struct TextureRef {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+};
+
+class TextureCache {
+public:
+    static TextureCache& Get();
+
+    std::optional<Vector2> NativeSize(const std::string& path);
+    // The picture as a texture of about `pixelW` x `pixelH` (SVG) or its own size (PNG).
+    // `grey` gives the desaturated variant. Null when the file cannot be read.
+    TextureRef Acquire(const std::string& path, float pixelW, float pixelH, bool grey);
+    // Called once per drawn frame: drops entries unused for `kKeepFrames` frames.
+    void EndFrame();
+    void Clear();
+    size_t TextureCount() const { return m_Textures.size(); }
+
+    static constexpr unsigned long kKeepFrames = 180;
+    static int Quantise(float pixels);
+
+private:
+    struct Source {
+        std::string bytes;
+        bool svg = false;
+        bool failed = false;
+        int width = 0, height = 0;
+    };
+    struct Entry {
+        TextureRef ref;
+        unsigned long lastUsed = 0;
+    };
+    using Key = std::tuple<std::string, int, int, bool>;
+
+    Source* LoadSource(const std::string& path);
+    SDL_Surface* Rasterise(const Source& src, int w, int h);
+    void CheckRenderer();
+
+    std::unordered_map<std::string, Source> m_Sources;
+    std::map<Key, Entry> m_Textures;
+    unsigned long m_Frame = 0;
+    unsigned m_Generation = 0;
+};
+
+// Turns a 32-bit surface grey in place (luminance; alpha kept).
+void MakeGreyscale(SDL_Surface* surface);
+
+}  // namespace bf
