@@ -1,0 +1,556 @@
+#include "profile/item_catalogue.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <set>
+#include <typeinfo>
+
+#include "platform/runtime/log.h"
+#include "platform/storage/resources.h"
+#include "play/function_helper.h"
+#include "profile/analytics_bridge.h"
+#include "profile/user.h"
+
+namespace bf {
+namespace {
+
+// ---- file forms: references are resource paths, sprites are picture paths ----
+
+struct ItemFile {
+    std::string kind = "ItemMetaData";
+    int id = 0;
+    std::string itemName;
+    std::string icon;
+    std::string shopItemData;  // optional path of its own shop definition
+    BoosterType boostType = BoosterType::None;
+    int cooldownTurns = Const::DEFAULT_BOOSTER_COOLDOWN;
+    int maxFreeHoldAmount = 2;
+    BlockColor requireBlockColor = BlockColor::Unset;
+    std::string boosterReward;
+    int requireAmount = 0;
+    std::vector<std::string> blockSprites;
+    std::vector<BlockClearEffect> destroyBlockEffects;
+};
+BF_JSON_RECORD(ItemFile, kind, id, itemName, icon, shopItemData, boostType, cooldownTurns, maxFreeHoldAmount,
+               requireBlockColor, boosterReward, requireAmount, blockSprites, destroyBlockEffects)
+
+struct UpgradeFile {
+    int id = 0;
+    std::vector<std::string> blockSprites;
+    std::vector<BlockClearEffect> destroyBlockEffects;
+    std::optional<std::vector<float>> bonusGemSpawnChances;
+};
+BF_JSON_RECORD(UpgradeFile, id, blockSprites, destroyBlockEffects, bonusGemSpawnChances)
+
+struct PayoutFile {
+    int quantity = 0;
+    PayoutType type = PayoutType::Unset;
+    std::string item;
+};
+BF_JSON_RECORD(PayoutFile, quantity, type, item)
+
+struct ShopFile {
+    std::string kind = "ShopItemData";
+    std::string itemName;
+    int price = 0;
+    std::string icon;
+    bool allowBulkBuy = false;
+    ShopItemData::ItemType itemType = ShopItemData::ItemType::Unset;
+    std::string description;
+    int adRewardAmount = 0;
+    std::string adRewardPlacementId;
+    bool onlyShowForOldOwner = false;
+    bool buyOnceOnly = false;
+    std::vector<PayoutFile> payouts;
+    std::string blockUpgradeData;
+    std::vector<int> prices;
+    std::vector<std::string> descriptions;
+};
+BF_JSON_RECORD(ShopFile, kind, itemName, price, icon, allowBulkBuy, itemType, description, adRewardAmount,
+               adRewardPlacementId, onlyShowForOldOwner, buyOnceOnly, payouts, blockUpgradeData, prices, descriptions)
+
+struct CatalogueFile {
+    std::vector<std::string> itemMetaData;
+    std::string boosterBomb, boosterRotate, boosterRefresh, boosterThunder;
+    std::vector<std::string> blockItemsCollect;
+    std::vector<std::string> blockUpgradesData;
+    std::vector<std::string> shopUpgrades;
+    std::vector<std::string> shopEntries;
+};
+BF_JSON_RECORD(CatalogueFile, itemMetaData, boosterBomb, boosterRotate, boosterRefresh, boosterThunder,
+               blockItemsCollect, blockUpgradesData, shopUpgrades, shopEntries)
+
+// ---- the definition store: one object per path for the whole process ----
+
+template <class T>
+struct Shelf {
+    std::map<std::string, std::unique_ptr<T>, std::less<>> byPath;  // null: missing or broken
+    std::set<std::string, std::less<>> loading;                       // reference cycles
+};
+
+struct DefinitionStore {
+    Shelf<ItemMetaData> items;
+    Shelf<BlockUpgradeData> upgrades;
+    Shelf<ShopItemData> shops;
+};
+
+DefinitionStore& Store() {
+    static DefinitionStore store;
+    return store;
+}
+
+std::vector<Sprite> Sprites(const std::vector<std::string>& paths) {
+    std::vector<Sprite> sprites;
+    sprites.reserve(paths.size());
+    for (const auto& path : paths) sprites.emplace_back(path);
+    return sprites;
+}
+
+Sprite SpriteOf(const std::string& path) { return path.empty() ? Sprite() : Sprite(path); }
+
+// Looks a path up on a shelf, building it once; `build` returns null after logging why.
+template <class T, class Build>
+const T* Fetch(Shelf<T>& shelf, std::string_view path, Build build) {
+    if (auto it = shelf.byPath.find(path); it != shelf.byPath.end()) return it->second.get();
+    if (shelf.loading.count(path)) {
+        Log::Error("Catalogue: {} refers to itself through its references", path);
+        return nullptr;
+    }
+    shelf.loading.emplace(path);
+    std::unique_ptr<T> made = build();
+    shelf.loading.erase(shelf.loading.find(path));
+    const T* result = made.get();
+    shelf.byPath.emplace(std::string(path), std::move(made));
+    return result;
+}
+
+template <class Record>
+bool ReadFile(std::string_view path, Record& out) {
+    auto json = Resources::LoadJson(path);  // logs a missing or malformed file
+    if (!json) return false;
+    std::string error;
+    if (FromJsonValue(*json, out, &error)) return true;
+    Log::Error("Catalogue: {} {}", path, error);
+    return false;
+}
+
+std::unique_ptr<ItemMetaData> BuildItem(std::string_view path) {
+    ItemFile file;
+    if (!ReadFile(path, file)) return nullptr;
+    std::unique_ptr<ItemMetaData> item;
+    if (file.kind == "ItemMetaData") {
+        item = std::make_unique<ItemMetaData>();
+    } else if (file.kind == "BoosterItem") {
+        auto booster = std::make_unique<BoosterItem>();
+        booster->boostType = file.boostType;
+        booster->cooldownTurns = file.cooldownTurns;
+        booster->maxFreeHoldAmount = file.maxFreeHoldAmount;
+        booster->requireBlockColor = file.requireBlockColor;
+        item = std::move(booster);
+    } else if (file.kind == "ItemBlockData") {
+        auto counter = std::make_unique<ItemBlockData>();
+        counter->requireAmount = file.requireAmount;
+        if (!file.boosterReward.empty()) {
+            const ItemMetaData* reward = ItemCatalogue::LoadItem(file.boosterReward);
+            counter->boosterReward = dynamic_cast<const BoosterItem*>(reward);
+            if (reward && !counter->boosterReward)
+                Log::Error("Catalogue: {} boosterReward {} is not a booster", path, file.boosterReward);
+        }
+        item = std::move(counter);
+    } else if (file.kind == "BlockSkinData") {
+        auto skin = std::make_unique<BlockSkinData>();
+        skin->blockSprites = Sprites(file.blockSprites);
+        skin->destroyBlockEffects = file.destroyBlockEffects;
+        item = std::move(skin);
+    } else {
+        Log::Error("Catalogue: {} has the unknown kind \"{}\"", path, file.kind);
+        return nullptr;
+    }
+    item->id = file.id;
+    item->itemName = file.itemName;
+    item->icon = SpriteOf(file.icon);
+    item->assetName = std::string(path);
+    if (!file.shopItemData.empty()) {
+        const ShopItemData* shop = ItemCatalogue::LoadShopItem(file.shopItemData);
+        if (!shop) Log::Error("Catalogue: {} shopItemData {} not found", path, file.shopItemData);
+        item->SetShopItemData(shop);
+    }
+    return item;
+}
+
+std::unique_ptr<BlockUpgradeData> BuildUpgrade(std::string_view path) {
+    UpgradeFile file;
+    if (!ReadFile(path, file)) return nullptr;
+    auto upgrade = std::make_unique<BlockUpgradeData>();
+    upgrade->id = file.id;
+    upgrade->blockSprites = Sprites(file.blockSprites);
+    upgrade->destroyBlockEffects = file.destroyBlockEffects;
+    if (file.bonusGemSpawnChances) upgrade->SetBonusGemSpawnChances(*file.bonusGemSpawnChances);
+    upgrade->assetName = std::string(path);
+    return upgrade;
+}
+
+std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
+    ShopFile file;
+    if (!ReadFile(path, file)) return nullptr;
+    std::unique_ptr<ShopItemData> shop;
+    if (file.kind == "ShopItemData") {
+        shop = std::make_unique<ShopItemData>();
+    } else if (file.kind == "ShopBundleItemData") {
+        auto bundle = std::make_unique<ShopBundleItemData>();
+        for (const auto& p : file.payouts) {
+            Payout payout{p.quantity, p.type, nullptr};
+            if (!p.item.empty()) {
+                payout.item = ItemCatalogue::LoadItem(p.item);
+                if (!payout.item) Log::Error("Catalogue: {} payout item {} not found", path, p.item);
+            }
+            bundle->payouts.push_back(payout);
+        }
+        shop = std::move(bundle);
+    } else if (file.kind == "ShopUpgradeData") {
+        auto upgrade = std::make_unique<ShopUpgradeData>();
+        if (!file.blockUpgradeData.empty()) upgrade->blockUpgradeData = ItemCatalogue::LoadBlockUpgrade(file.blockUpgradeData);
+        upgrade->prices = file.prices;
+        upgrade->descriptions = file.descriptions;
+        shop = std::move(upgrade);
+    } else {
+        Log::Error("Catalogue: {} has the unknown kind \"{}\"", path, file.kind);
+        return nullptr;
+    }
+    shop->itemName = file.itemName;
+    shop->price = file.price;
+    shop->icon = SpriteOf(file.icon);
+    shop->allowBulkBuy = file.allowBulkBuy;
+    shop->itemType = file.itemType;
+    shop->description = file.description;
+    shop->adRewardAmount = file.adRewardAmount;
+    shop->SetAdRewardPlacementId(file.adRewardPlacementId);
+    shop->onlyShowForOldOwner = file.onlyShowForOldOwner;
+    shop->buyOnceOnly = file.buyOnceOnly;
+    shop->assetName = std::string(path);
+    return shop;
+}
+
+template <class T>
+const T* As(const ItemMetaData* item, std::string_view path, const char* what) {
+    if (!item) return nullptr;
+    auto* typed = dynamic_cast<const T*>(item);
+    if (!typed) Log::Error("Catalogue: {} is not {}", path, what);
+    return typed;
+}
+
+}  // namespace
+
+// ---- definitions ----
+
+const ShopItemData* ItemMetaData::ShopItemData() const {
+    if (shopItemData) return shopItemData;
+    const std::string path = Const::PATH_SHOP_DATA + "/" + std::to_string(id);
+    if (const bf::ShopItemData* found = ItemCatalogue::LoadShopItem(path)) return found;
+    Log::Error("Shop item data not found {0}", id);
+#ifdef NDEBUG
+    return ItemCatalogue::LoadShopItem(Const::PATH_SHOP_DATA + "/0");
+#else
+    return nullptr;
+#endif
+}
+
+bool ItemMetaData::IsBlockSkinItem() const { return dynamic_cast<const BlockSkinData*>(this) != nullptr; }
+
+Sprite BlockSkinData::GetSprite(BlockColor color) const {
+    return FunctionHelper::GetIndexOrHighest(blockSprites, static_cast<int>(color) - 1, true, Sprite());
+}
+
+Sprite BlockUpgradeData::GetSprite(int level) const {
+    return FunctionHelper::GetIndexOrHighest(blockSprites, level - 1, true, Sprite());
+}
+
+BlockClearEffect BlockUpgradeData::GetDestroyBlockEffect(int level) const {
+    return FunctionHelper::GetIndexOrHighest(destroyBlockEffects, level - 1, true, BlockClearEffect());
+}
+
+void ShopItemData::OnPurchaseComplete(int) const {}
+
+const ItemMetaData* ShopItemData::GetMainItem() const {
+    Log::Exception("This class cannot do this yet ({})", assetName.empty() ? itemName : assetName);
+    return nullptr;
+}
+
+std::string ShopItemData::PriceText() const {
+    AnalyticsBridge::LogCrashMessage("Get shop item price text " + assetName);
+    return fmt::format("{0}{1}", price, Const::DIAMOND_EMOJI);
+}
+
+void ShopBundleItemData::OnPurchaseComplete(int amount) const {
+    for (const auto& payout : payouts) {
+        switch (payout.type) {
+            case PayoutType::Diamond: User::AddGems(payout.quantity); break;
+            case PayoutType::Item:
+                if (payout.item) User::data().AddItem(payout.item->id, payout.quantity * amount);
+                else Log::Error("Shop bundle {}: an item payout names no item", assetName);
+                break;
+            case PayoutType::Unset:
+            case PayoutType::Other: break;
+        }
+    }
+}
+
+const ItemMetaData* ShopBundleItemData::GetMainItem() const {
+    if (payouts.empty()) {
+        Log::Error("Shop bundle {} has no payout, so no main item", assetName);
+        return nullptr;
+    }
+    return payouts.front().item;
+}
+
+int ShopUpgradeData::GetPrice(int level) const { return FunctionHelper::GetIndexOrHighest(prices, level - 1, true, 0); }
+
+// ---- the registry ----
+
+ItemCatalogue& ItemCatalogue::Instance() {
+    static ItemCatalogue catalogue = [] {
+        ItemCatalogue c;
+        c.Load();
+        return c;
+    }();
+    return catalogue;
+}
+
+const ItemMetaData* ItemCatalogue::LoadItem(std::string_view path) {
+    return Fetch(Store().items, path, [&] { return BuildItem(path); });
+}
+
+const BlockUpgradeData* ItemCatalogue::LoadBlockUpgrade(std::string_view path) {
+    return Fetch(Store().upgrades, path, [&] { return BuildUpgrade(path); });
+}
+
+const ShopItemData* ItemCatalogue::LoadShopItem(std::string_view path) {
+    if (!Store().shops.byPath.count(path) && !Resources::Exists(path)) return nullptr;
+    return Fetch(Store().shops, path, [&] { return BuildShop(path); });
+}
+
+const BlockSkinData* ItemCatalogue::LoadBlockSkin(int id) {
+    const std::string path = Const::BLOCK_SKIN_RES_PATH + "/" + std::to_string(id);
+    if (!Store().items.byPath.count(path) && !Resources::Exists(path)) return nullptr;
+    return As<BlockSkinData>(LoadItem(path), path, "a block skin");
+}
+
+bool ItemCatalogue::Load(std::string_view indexPath) {
+    m_IndexPath = std::string(indexPath);
+    CatalogueFile file;
+    if (!ReadFile(indexPath, file)) {
+        Log::Error("Catalogue: the item catalogue {} could not be loaded", indexPath);
+        return false;
+    }
+    m_Items.clear();
+    m_ItemDict.Clear();
+    for (const auto& path : file.itemMetaData) {
+        const ItemMetaData* item = LoadItem(path);
+        if (!item) continue;
+        if (m_ItemDict.Contains(item->id)) {
+            Log::Error("Catalogue: {} repeats the item id {}", path, item->id);
+            continue;
+        }
+        m_Items.push_back(item);
+        m_ItemDict.Set(item->id, item);
+    }
+    boosterBomb = As<BoosterItem>(LoadItem(file.boosterBomb), file.boosterBomb, "a booster");
+    boosterRotate = As<BoosterItem>(LoadItem(file.boosterRotate), file.boosterRotate, "a booster");
+    boosterRefresh = As<BoosterItem>(LoadItem(file.boosterRefresh), file.boosterRefresh, "a booster");
+    boosterThunder = As<BoosterItem>(LoadItem(file.boosterThunder), file.boosterThunder, "a booster");
+    m_BlockItems.clear();
+    for (const auto& path : file.blockItemsCollect)
+        m_BlockItems.push_back(As<ItemBlockData>(LoadItem(path), path, "a colour counter"));
+    m_Upgrades.clear();
+    for (const auto& path : file.blockUpgradesData) m_Upgrades.push_back(LoadBlockUpgrade(path));
+    m_ShopUpgrades.clear();
+    for (const auto& path : file.shopUpgrades) {
+        const ShopItemData* shop = LoadShopItem(path);
+        if (!shop) Log::Error("Catalogue: shop upgrade {} not found", path);
+        auto* upgrade = dynamic_cast<const ShopUpgradeData*>(shop);
+        if (shop && !upgrade) Log::Error("Catalogue: {} is not a shop upgrade", path);
+        m_ShopUpgrades.push_back(upgrade);
+    }
+    m_ShopEntries.clear();
+    for (const auto& path : file.shopEntries) {
+        const ShopItemData* shop = LoadShopItem(path);
+        if (!shop) Log::Error("Catalogue: shop entry {} not found", path);
+        else m_ShopEntries.push_back(shop);
+    }
+    return true;
+}
+
+const ItemMetaData* ItemCatalogue::GetItemMetaData(int id) const {
+    const auto* found = FunctionHelper::GetDict(m_ItemDict, id, true);
+    return found ? *found : nullptr;
+}
+
+bool ItemCatalogue::CanBuyItem(int id) const {
+    const ItemMetaData* item = GetItemMetaData(id);
+    const ShopItemData* shop = item ? item->ShopItemData() : nullptr;
+    return shop && User::data().gems_owned >= shop->price;
+}
+
+const BoosterItem* ItemCatalogue::GetBooster(BoosterType type) const {
+    switch (type) {
+        case BoosterType::Bomb: return boosterBomb;
+        case BoosterType::Rotate: return boosterRotate;
+        case BoosterType::Refresh: return boosterRefresh;
+        case BoosterType::CrossThunder: return boosterThunder;
+        case BoosterType::None: break;
+    }
+    return nullptr;
+}
+
+const ItemBlockData* ItemCatalogue::GetBlockItem(BlockColor color) const {
+    const int index = static_cast<int>(color) - 1;
+    if (index < 0 || index >= static_cast<int>(m_BlockItems.size())) {
+        Log::Error("Error: array out of bound, index {}", index);
+        return nullptr;
+    }
+    return m_BlockItems[static_cast<std::size_t>(index)];
+}
+
+const BlockUpgradeData* ItemCatalogue::GetBlockUpgradeData(BlockColor color) const {
+    return FunctionHelper::GetIndexOrHighest(m_Upgrades, static_cast<int>(color) - 1, true,
+                                             static_cast<const BlockUpgradeData*>(nullptr));
+}
+
+// ---- content check ----
+
+std::vector<std::string> ItemCatalogue::CheckContent() const {
+    std::vector<std::string> faults;
+    auto fault = [&](std::string text) { faults.push_back(std::move(text)); };
+    auto sprite = [&](const Sprite& s, const std::string& owner, const std::string& what) {
+        if (!s.Valid()) fault(owner + ": " + what + " is not set");
+        else if (!Resources::Exists(s.path)) fault(owner + ": " + what + " " + s.path + " does not exist");
+    };
+    auto effects = [&](const std::vector<BlockClearEffect>& list, const std::string& owner) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto& e = list[i];
+            const std::string where = owner + " destroyBlockEffects[" + std::to_string(i) + "]";
+            if (e.prefab.empty()) fault(where + ": no prefab");
+            if (!Resources::Exists(e.sprite)) fault(where + ": sprite " + e.sprite + " does not exist");
+            if (e.particles <= 0 || e.lifetime <= 0 || e.size <= 0) fault(where + ": particles, lifetime and size must be above 0");
+        }
+    };
+
+    if (m_Items.empty()) fault(m_IndexPath + ": no item definitions loaded");
+    for (const ItemMetaData* item : m_Items) {
+        if (item->itemName.empty()) fault(item->assetName + ": itemName is empty");
+        if (!item->IsBlockSkinItem()) sprite(item->icon, item->assetName, "icon");
+    }
+
+    // The starting grant and the fixed ids the code uses.
+    for (int id : {11, 12, 13, 14})
+        if (!dynamic_cast<const BoosterItem*>(m_ItemDict.Find(id) ? *m_ItemDict.Find(id) : nullptr))
+            fault(fmt::format("{}: item {} must be a booster (starting grant)", m_IndexPath, id));
+    if (!m_ItemDict.Contains(Const::ITEM_GEM_ID)) fault(fmt::format("{}: the diamond item {} is missing", m_IndexPath, Const::ITEM_GEM_ID));
+
+    const std::pair<const BoosterItem*, BoosterType> boosters[] = {
+        {boosterBomb, BoosterType::Bomb},
+        {boosterRotate, BoosterType::Rotate},
+        {boosterRefresh, BoosterType::Refresh},
+        {boosterThunder, BoosterType::CrossThunder}};
+    for (const auto& [booster, type] : boosters) {
+        if (!booster) {
+            fault(fmt::format("{}: booster of type {} is missing", m_IndexPath, static_cast<int>(type)));
+            continue;
+        }
+        if (booster->boostType != type) fault(fmt::format("{}: boostType {} where {} belongs", booster->assetName, static_cast<int>(booster->boostType), static_cast<int>(type)));
+        if (booster->cooldownTurns < 0) fault(booster->assetName + ": cooldownTurns is negative");
+        if (!m_ItemDict.Contains(booster->id)) fault(booster->assetName + ": not in the item list");
+        const auto* shop = dynamic_cast<const ShopBundleItemData*>(ItemCatalogue::LoadShopItem(Const::PATH_SHOP_DATA + "/" + std::to_string(booster->id)));
+        if (!shop) fault(booster->assetName + ": no bundle under ShopData/" + std::to_string(booster->id));
+        else if (shop->itemType != ShopItemData::ItemType::Booster || shop->payouts.empty() || shop->payouts.front().item != booster)
+            fault(shop->assetName + ": must be a Booster bundle whose first payout is " + booster->assetName);
+    }
+
+    if (m_BlockItems.size() != 4) fault(fmt::format("{}: {} colour counters where 4 belong", m_IndexPath, m_BlockItems.size()));
+    for (std::size_t k = 0; k < m_BlockItems.size(); ++k) {
+        const ItemBlockData* counter = m_BlockItems[k];
+        const auto color = static_cast<BlockColor>(k + 1);
+        if (!counter) {
+            fault(fmt::format("{}: colour counter {} is missing", m_IndexPath, k));
+            continue;
+        }
+        if (counter->requireAmount <= 0) fault(counter->assetName + ": requireAmount must be above 0");
+        if (!counter->boosterReward) fault(counter->assetName + ": boosterReward is missing");
+        else if (counter->boosterReward->requireBlockColor != color)
+            fault(fmt::format("{}: its reward {} is fed by colour {}, not {}", counter->assetName, counter->boosterReward->assetName,
+                              static_cast<int>(counter->boosterReward->requireBlockColor), static_cast<int>(color)));
+        if (!m_ItemDict.Contains(counter->id)) fault(counter->assetName + ": not in the item list");
+    }
+
+    // Skins: 100 up to 100 + blockSkinCount − 1, five pictures each, each with a shop definition.
+    int skinCount = 0;
+    if (auto reference = Resources::LoadJson("ReferenceBlock"); reference && reference->is_object())
+        skinCount = reference->value("blockSkinCount", 0);
+    if (skinCount < 1) fault("ReferenceBlock: blockSkinCount must be at least 1");
+    for (int id = Const::DEFAULT_GEM_SKIN_ID; id < Const::DEFAULT_GEM_SKIN_ID + skinCount; ++id) {
+        const BlockSkinData* skin = LoadBlockSkin(id);
+        const std::string owner = Const::BLOCK_SKIN_RES_PATH + "/" + std::to_string(id);
+        if (!skin) {
+            fault(owner + ": skin missing");
+            continue;
+        }
+        if (skin->id != id) fault(fmt::format("{}: id {} where {} belongs", owner, skin->id, id));
+        if (skin->blockSprites.size() != 5) fault(fmt::format("{}: {} blockSprites where 5 belong", owner, skin->blockSprites.size()));
+        for (std::size_t i = 0; i < skin->blockSprites.size(); ++i) sprite(skin->blockSprites[i], owner, fmt::format("blockSprites[{}]", i));
+        if (!m_ItemDict.Contains(id)) fault(owner + ": not in the item list");
+        const ShopItemData* shop = ItemCatalogue::LoadShopItem(Const::PATH_SHOP_DATA + "/" + std::to_string(id));
+        if (!shop) fault(owner + ": no shop definition under ShopData/" + std::to_string(id));
+        else sprite(shop->icon, shop->assetName, "icon");
+    }
+
+    if (m_Upgrades.size() != 4) fault(fmt::format("{}: {} block upgrades where 4 belong", m_IndexPath, m_Upgrades.size()));
+    for (std::size_t k = 0; k < m_Upgrades.size(); ++k) {
+        const BlockUpgradeData* upgrade = m_Upgrades[k];
+        if (!upgrade) {
+            fault(fmt::format("{}: block upgrade {} is missing", m_IndexPath, k));
+            continue;
+        }
+        if (upgrade->id != static_cast<int>(k + 1)) fault(fmt::format("{}: id {} where {} belongs", upgrade->assetName, upgrade->id, k + 1));
+        if (upgrade->blockSprites.size() < 3) fault(upgrade->assetName + ": fewer than three levels");
+        if (upgrade->destroyBlockEffects.size() != upgrade->blockSprites.size())
+            fault(upgrade->assetName + ": one clear effect per level is needed");
+        for (std::size_t i = 0; i < upgrade->blockSprites.size(); ++i)
+            sprite(upgrade->blockSprites[i], upgrade->assetName, fmt::format("blockSprites[{}]", i));
+        effects(upgrade->destroyBlockEffects, upgrade->assetName);
+    }
+    if (m_ShopUpgrades.size() != m_Upgrades.size()) fault(m_IndexPath + ": one shop upgrade per block upgrade is needed");
+    for (std::size_t k = 0; k < m_ShopUpgrades.size(); ++k) {
+        const ShopUpgradeData* shop = m_ShopUpgrades[k];
+        if (!shop) continue;  // reported when loading
+        if (shop->itemType != ShopItemData::ItemType::BlockUpgrade) fault(shop->assetName + ": itemType must be BlockUpgrade (2)");
+        if (!shop->blockUpgradeData) {
+            fault(shop->assetName + ": blockUpgradeData is missing");
+            continue;
+        }
+        if (k < m_Upgrades.size() && shop->blockUpgradeData != m_Upgrades[k]) fault(shop->assetName + ": sells another colour's upgrade");
+        if (shop->prices.size() != shop->blockUpgradeData->blockSprites.size()) fault(shop->assetName + ": one price per level is needed");
+        for (std::size_t i = 1; i < shop->prices.size(); ++i)
+            if (shop->prices[i] <= 0) fault(fmt::format("{}: level {} must cost diamonds", shop->assetName, i + 1));
+    }
+
+    for (const ShopItemData* shop : m_ShopEntries) {
+        sprite(shop->icon, shop->assetName, "icon");
+        if (shop->itemName.empty()) fault(shop->assetName + ": itemName is empty");
+        if (shop->price < 0) fault(shop->assetName + ": price is negative");
+        if (auto* bundle = dynamic_cast<const ShopBundleItemData*>(shop)) {
+            if (bundle->payouts.empty()) fault(shop->assetName + ": a bundle needs at least one payout");
+            for (const auto& p : bundle->payouts)
+                if (p.type == PayoutType::Item && !p.item) fault(shop->assetName + ": an item payout names no item");
+            if (shop->itemType == ShopItemData::ItemType::Booster && !bundle->payouts.empty() &&
+                !dynamic_cast<const BoosterItem*>(bundle->payouts.front().item))
+                fault(shop->assetName + ": a Booster bundle's first payout must be a booster");
+        } else if (shop->itemType == ShopItemData::ItemType::Multipliable || shop->itemType == ShopItemData::ItemType::Booster) {
+            fault(shop->assetName + ": itemType Multipliable or Booster needs a ShopBundleItemData");
+        }
+    }
+    if (!ItemCatalogue::LoadShopItem(Const::PATH_SHOP_DATA + "/0")) fault("ShopData/0: the fallback shop definition is missing");
+    return faults;
+}
+
+}  // namespace bf

@@ -1,0 +1,153 @@
+#include "profile/user_data.h"
+
+#include "platform/runtime/log.h"
+#include "profile/analytics_bridge.h"
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
+
+namespace bf {
+
+void UserData::Init() {
+    AddItem(Const::DEFAULT_GEM_SKIN_ID, 1);
+    AddItem(11, 3);
+    AddItem(12, 5);
+    AddItem(13, 3);
+    AddItem(14, 5);
+}
+
+ItemSaveData& UserData::GetItem(int id) {
+    const std::string key = std::to_string(id);
+    if (ItemSaveData* found = item_owned.Find(key)) return *found;
+    return item_owned.Set(key, ItemSaveData(id));
+}
+
+void UserData::AddItem(int id, int amount) {
+    ItemSaveData& item = GetItem(id);
+    item.owned_amount += amount;
+    if (User::handleOnBuyItem) User::handleOnBuyItem.Invoke(id, item.owned_amount);
+}
+
+void UserData::UseItem(const ItemMetaData& item) {
+    ItemSaveData& owned = GetItem(item.id);
+    if (owned.owned_amount > 0) owned.owned_amount -= 1;
+    int& used = total_boosters_used[std::to_string(item.id)];
+    used += 1;
+    AnalyticsBridge::SetUserProperties("total_item_" + std::to_string(item.id) + "_used", std::to_string(used));
+}
+
+UserData::BuyResult UserData::BuyItem(int price, int amount) {
+    const long long total = static_cast<long long>(price) * amount;
+    if (gems_owned < total) return BuyResult::NotEnoughMoney;
+    User::AddGems(static_cast<int>(-total));
+    return BuyResult::Success;
+}
+
+UserData::BuyResult UserData::BuyItem(const ShopBundleItemData& item, int amount) {
+    const BuyResult result = BuyItem(item.price, amount);
+    if (result == BuyResult::Success) item.OnPurchaseComplete(amount);
+    return result;
+}
+
+ItemSaveData& UserData::GetUpgradeSaveData(int id) {
+    const std::string key = std::to_string(id);
+    if (ItemSaveData* found = diamond_upgrade_unlocked.Find(key)) return *found;
+    ItemSaveData entry(id);
+    entry.owned_amount = 1;
+    return diamond_upgrade_unlocked.Set(key, entry);
+}
+
+int UserData::GetCurrentBlockUpgradeLevel(int id) { return GetUpgradeSaveData(id).owned_amount; }
+
+bool UserData::CheckUpgradeUnlock(const BlockUpgradeData& upgrade, int level) {
+    return GetUpgradeSaveData(upgrade.id).owned_amount >= level - 1;
+}
+
+UserData::BuyResult UserData::BuyUpgrade(const ShopUpgradeData& upgrade, int buyLevel) {
+    if (!upgrade.blockUpgradeData) {
+        Log::Error("Profile: shop upgrade {} names no block upgrade; nothing bought", upgrade.assetName);
+        return BuyResult::Cancel;
+    }
+    ItemSaveData& entry = GetUpgradeSaveData(upgrade.blockUpgradeData->id);
+    if (entry.owned_amount >= buyLevel) return BuyResult::MaxAmountReached;
+    const BuyResult result = BuyItem(upgrade.GetPrice(buyLevel), 1);
+    if (result == BuyResult::Success) {
+        entry.owned_amount = buyLevel;
+        Log::Info("bought level {}", buyLevel);
+    }
+    return result;
+}
+
+UserData::BuyResult UserData::BuySkin(const BlockSkinData& skin) {
+    ItemSaveData& owned = GetItem(skin.id);
+    if (owned.owned_amount != 0) return BuyResult::MaxAmountReached;
+    const ShopItemData* shop = skin.ShopItemData();
+    if (!shop) {
+        Log::Error("Profile: skin {} has no shop definition; nothing bought", skin.id);
+        return BuyResult::Cancel;
+    }
+    const BuyResult result = BuyItem(shop->price, 1);
+    if (result == BuyResult::Success) {
+        owned.owned_amount = 1;
+        Log::Info("bought skin {0}", skin.id);
+    }
+    return result;
+}
+
+void UserData::UseSkin(const BlockSkinData& skin) {
+    if (GetItem(skin.id).owned_amount > 0) skin_block_using = skin.id;
+}
+
+void UserData::CollectColorBlock(BlockColor color, int amount) {
+    const ItemBlockData* itemBlock = ItemCatalogue::Instance().GetBlockItem(color);
+    if (!itemBlock) {
+        Log::Error("Profile: no colour counter for colour {}; {} blocks not counted", static_cast<int>(color), amount);
+        return;
+    }
+    ItemSaveData& counter = GetItem(itemBlock->id);
+    if (itemBlock->boosterReward) GetItem(itemBlock->boosterReward->id);
+    counter.owned_amount += amount;
+    bool isGivingBooster = false;
+    if (itemBlock->requireAmount > 0 && counter.owned_amount >= itemBlock->requireAmount) {
+        if (itemBlock->boosterReward) {
+            counter.owned_amount -= itemBlock->requireAmount;
+            AddItem(itemBlock->boosterReward->id, 1);
+            AnalyticsBridge::LogEvent("Playgame_GetBonusBooster_" + std::to_string(itemBlock->boosterReward->id));
+            isGivingBooster = true;
+        } else {
+            Log::Error("Profile: colour counter {} has no booster reward", itemBlock->id);
+        }
+    }
+    if (User::onCollectBlock) User::onCollectBlock.Invoke(*itemBlock, isGivingBooster);
+}
+
+void UserData::NewGame(int boardWidth, int boardHeight, GameMode gameMode) {
+    game_mode_current = gameMode;
+    save_games.Set(GetGameModeKey(gameMode), std::make_shared<GameSave>(boardWidth, boardHeight));
+}
+
+std::string UserData::GetGameModeKey(GameMode gameMode) { return std::to_string(static_cast<int>(gameMode)); }
+
+GameSave* UserData::GetSave(GameMode gameMode) { return save_games[GetGameModeKey(gameMode)].get(); }
+
+GameSave* UserData::GetCurrentSave() { return GetSave(game_mode_current); }
+
+bool UserData::HasSave() {
+    const GameSave* save = GetCurrentSave();
+    return save && !save->is_completed;
+}
+
+bool UserData::HasSave(GameMode gameMode) {
+    if (save_game && !save_game->is_completed) {
+        save_games.Set(GetGameModeKey(GameMode::Arcade), save_game);
+        save_game.reset();
+    }
+    const auto* found = save_games.Find(GetGameModeKey(gameMode));
+    return found && *found && !(*found)->is_completed;
+}
+
+void UserData::SetGameLevelID(int id) {
+    game_level = id;
+    game_level_source_id = id;
+}
+
+}  // namespace bf

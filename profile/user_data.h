@@ -1,0 +1,93 @@
+// The player's whole persistent state, saved as one JSON document under "USER_DATA": diamonds,
+// owned items, skin in use, upgrade levels, lifetime counters, Level progress, the Arcade high
+// score and one saved game per mode. Field order is the document's key order.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/const.h"
+#include "play/game_save.h"
+#include "platform/storage/json_mapper.h"
+#include "platform/storage/ordered_dict.h"
+
+namespace bf {
+
+class ItemMetaData;
+class ShopBundleItemData;
+class ShopUpgradeData;
+class BlockUpgradeData;
+class BlockSkinData;
+
+// One owned-thing counter: an item's amount, or an upgrade's level (from 1).
+struct ItemSaveData {
+    int id = 0;
+    int owned_amount = 0;
+
+    ItemSaveData() = default;
+    explicit ItemSaveData(int itemId) : id(itemId) {}
+};
+BF_JSON_RECORD(ItemSaveData, id, owned_amount)
+
+class UserData {
+public:
+    using BuyResult = Const::BuyResult;
+
+    std::optional<std::string> version;  // "5", stamped by every save; nothing reads it
+    int gems_owned = 0;
+    int skin_block_using = Const::DEFAULT_GEM_SKIN_ID;
+    OrderedDict<std::string, ItemSaveData> item_owned;
+    OrderedDict<std::string, int> diamond_upgrade_using;  // reserved: always empty
+    OrderedDict<std::string, ItemSaveData> diamond_upgrade_unlocked;
+    int total_gem_acquired = 0;  // every gain and spend, so purchases lower it
+    float total_time_played = 0;
+    OrderedDict<std::string, int> total_boosters_used;
+    int game_level = 1;
+    int game_level_source_id = 1;
+    GameMode game_mode_current = static_cast<GameMode>(0);  // no game started yet
+    int highscore_arcade = 0;
+    std::shared_ptr<GameSave> save_game;  // legacy single save, migrated by HasSave(mode)
+    OrderedDict<std::string, std::shared_ptr<GameSave>> save_games;
+
+    // The starting grant: the default skin and the four boosters.
+    void Init();
+
+    // The entry of an item; looking adds it (amount 0), so it appears in the next document.
+    ItemSaveData& GetItem(int id);
+    void AddItem(int id, int amount);
+    void UseItem(const ItemMetaData& item);
+
+    BuyResult BuyItem(int price, int amount);
+    BuyResult BuyItem(const ShopBundleItemData& item, int amount);
+
+    // An upgrade's level entry; level 1 is owned from the start.
+    ItemSaveData& GetUpgradeSaveData(int id);
+    int GetCurrentBlockUpgradeLevel(int id);
+    // A level may be bought when the one below it is owned.
+    bool CheckUpgradeUnlock(const BlockUpgradeData& upgrade, int level);
+    BuyResult BuyUpgrade(const ShopUpgradeData& upgrade, int buyLevel);
+
+    BuyResult BuySkin(const BlockSkinData& skin);
+    void UseSkin(const BlockSkinData& skin);
+
+    // Counts cleared blocks of a colour towards its booster; at most one booster per call.
+    void CollectColorBlock(BlockColor color, int amount);
+
+    // Replaces the mode's saved game with a new one and makes the mode current.
+    void NewGame(int boardWidth, int boardHeight, GameMode gameMode);
+    static std::string GetGameModeKey(GameMode gameMode);
+    // The mode's saved game or null; looking adds the key (with null).
+    GameSave* GetSave(GameMode gameMode);
+    GameSave* GetCurrentSave();
+    bool HasSave();
+    // Migrates the legacy save first.
+    bool HasSave(GameMode gameMode);
+
+    void SetGameLevelID(int id);
+};
+BF_JSON_RECORD(UserData, version, gems_owned, skin_block_using, item_owned, diamond_upgrade_using,
+               diamond_upgrade_unlocked, total_gem_acquired, total_time_played, total_boosters_used, game_level,
+               game_level_source_id, game_mode_current, highscore_arcade, save_game, save_games)
+
+}  // namespace bf
