@@ -13,58 +13,12 @@
 #include "services/audio/audio_commands.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/particle_sound.h"
-#include "tests/platform/audio/wav_fixture.h"
-#include "tests/support/test_support.h"
+#include "tests/services/audio_fixture.h"
 
 namespace bf {
 namespace {
 
-// Content with tiny clips under the three sound folders, a fresh preference store and a
-// recording backend: every test starts from an empty profile.
-class AudioManagerTest : public ::testing::Test {
-protected:
-    test::TempDir content;
-    test::TempDir prefs;
-    std::vector<std::string> errors;
-    Runtime runtime;
-    AudioBackend* backend = nullptr;
-    AudioManager* audio = nullptr;
-
-    void SetUp() override {
-        for (auto [folder, name, seconds] : {std::tuple{"Bgm", "Mainbackground2", 4.0f}, {"Bgm", "gameplay_01", 3.0f},
-                                             {"Sfx", "BrokeGems", 0.5f}, {"Sfx", "Boom", 1.0f},
-                                             {"Sfx", "sfx_button_tap", 0.1f}, {"Voice", "hello", 1.25f}})
-            test::WriteWav(content / (std::string("Sounds/") + folder + "/" + name + ".wav"), seconds);
-        Resources::SetRoot(content.Path());
-        PlayerPrefs::Open(prefs.Path());
-        AudioManager::bgmVolume = AudioManager::sfxVolume = AudioManager::voiceVolume = -1;
-        AudioManager::bgmVolumeScale = 1;
-        backend = &AudioBackend::Use(std::make_unique<RecordingAudioBackend>());
-        Log::OnLine().Subscribe(this, [this](LogLevel level, const std::string& line) {
-            if (level == LogLevel::Error) errors.push_back(line);
-        });
-        RegisterAudioPrefabs();
-        audio = AudioManager::Instance();
-        ASSERT_NE(audio, nullptr);
-    }
-
-    void TearDown() override {
-        Log::OnLine().UnsubscribeAll(this);
-        PlayerPrefs::Flush();
-        Resources::SetRoot("");
-    }
-
-    AudioSource& Music() { return *audio->m_BgmSource; }
-    AudioSource& Sfx() { return *audio->m_SfxSource; }
-    AudioSource& Voice() { return *audio->m_VoiceSource; }
-
-    std::vector<VoiceState> VoicesOf(const AudioSource& source) {
-        std::vector<VoiceState> out;
-        for (auto& v : backend->Voices())
-            if (v.source == source.SourceName()) out.push_back(v);
-        return out;
-    }
-};
+using test::AudioManagerTest;
 
 TEST_F(AudioManagerTest, VolumesReadTheStoreOnceAndReachItOnlyThroughSave) {
     EXPECT_EQ(AudioManager::BgmVolume(), 1.0f);
