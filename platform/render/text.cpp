@@ -440,18 +440,18 @@ Vector2 Text::Measure(std::string_view text, const TextSettings& settings, float
 }
 
 void Text::Draw(const TextLayout& layout, const Affine2D& toScreen, Rect box, const TextSettings& settings, Color color,
-                int maxVisible) {
+                int maxVisible, bool plain) {
     (void)settings;
     if (!sdl::Renderer() || color.a <= 0.002f) return;
     const float boxTop = box.y + box.height;
     for (const TextItem& item : layout.items) {
         if (maxVisible >= 0 && item.firstChar >= maxVisible) continue;
-        Color c = item.hasColor ? Color{item.color.r, item.color.g, item.color.b, item.color.a * color.a} : color;
+        Color c = item.hasColor && !plain ? Color{item.color.r, item.color.g, item.color.b, item.color.a * color.a} : color;
         // Local rectangle (y up) of the item.
         const Rect local{box.x + item.box.x, boxTop - item.box.y - item.box.height, item.box.width, item.box.height};
         if (item.kind == TextItem::Kind::Picture) {
             if (item.sprite.Valid()) {
-                if (!item.hasColor) c = Color{1, 1, 1, color.a};
+                if (!item.hasColor && !plain) c = Color{1, 1, 1, color.a};
                 Draw2D::Sprite(item.sprite, toScreen, local, DrawStyle{c});
             }
             continue;

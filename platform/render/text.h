@@ -60,8 +60,9 @@ public:
     static TextLayout Layout(std::string_view text, const TextSettings& settings, Vector2 boxSize, float pixelsPerUnit);
     // Draws a layout placed in `box` (local units, y up) through `toScreen`; only the first
     // `maxVisible` characters when it is not negative.
+    // `plain` draws everything in `color` (shadows), ignoring colour tags.
     static void Draw(const TextLayout& layout, const Affine2D& toScreen, Rect box, const TextSettings& settings,
-                     Color color, int maxVisible = -1);
+                     Color color, int maxVisible = -1, bool plain = false);
     // Size of the text unwrapped (or wrapped at maxWidth when above 0), in local units.
     static Vector2 Measure(std::string_view text, const TextSettings& settings, float pixelsPerUnit, float maxWidth = 0);
 

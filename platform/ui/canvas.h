@@ -1,0 +1,58 @@
+// Canvases: the roots of UI trees. A screen canvas scales its reference resolution (portrait
+// 1080 x 1920) to the screen width; a world canvas lives in world units, drawn through the main
+// camera after the world's sprites. Opacity groups fade and lock a subtree.
+#pragma once
+
+#include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
+
+namespace bf {
+
+enum class CanvasRenderMode { ScreenSpace, WorldSpace };
+
+class Canvas : public Component {
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
+    Vector2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height
+    int sortingOrder = 0;          // among the canvases of one screen
+    // World canvases receive the pointer only through an event camera.
+    Ref<Camera> eventCamera;
+
+    // Screen pixels per canvas unit (screen canvases); 1 for world canvases.
+    float ScaleFactor() const;
+    // Screen pixels per canvas unit as drawn (world canvases: through the camera).
+    float PixelsPerUnit() const;
+    // The map from the canvas's world space (screen canvases: pixels y up) to the screen.
+    Affine2D WorldToScreen() const;
+    bool IsRoot() const;
+    unsigned long Submission() const { return m_Submission; }
+
+    // Screen pixels (y down) to the canvas's UI world space and back.
+    Vector2 ScreenToCanvasWorld(Vector2 screen) const;
+    Vector2 CanvasWorldToScreen(Vector2 world) const;
+
+    // Fits the root rectangle and transform to the screen (screen canvases).
+    void FitToScreen();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    unsigned long m_Submission = 0;
+};
+
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+};
+
+// Clips the drawing and the pointer of its children to its rectangle.
+class RectMask : public Component {};
+
+}  // namespace bf

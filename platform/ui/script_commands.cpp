@@ -1,0 +1,106 @@
+#include "platform/ui/script_commands.h"
+
+#include "platform/input/input_system.h"
+#include "platform/render/display.h"
+#include "platform/render/renderer2d.h"
+#include "platform/ui/locate.h"
+#include "platform/ui/widgets.h"
+
+namespace bf {
+namespace {
+
+bool ReadPoint(const Json& v, Vector2& out) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+void OneFrame() { Runtime::Current().Advance(1.0 / 60.0, 60); }
+
+ScriptCommand PointerCommand(std::string name, PointerAction action) {
+    return [name, action](const Json& arg) -> std::string {
+        std::string error;
+        auto p = ResolvePointerTarget(arg, error);
+        if (!p) return name + ": " + error;
+        Pointer::Inject({action, *p});
+        return "";
+    };
+}
+
+}  // namespace
+
+std::optional<Vector2> ResolvePointerTarget(const Json& t, std::string& error) {
+    if (!t.is_object() || t.size() != 1) {
+        error = "expects one of {\"world\": [x, y]}, {\"screen\": [x, y]} or {\"object\": NAME}";
+        return std::nullopt;
+    }
+    const std::string key = t.begin().key();
+    const Json& v = t.begin().value();
+    Vector2 p;
+    if (key == "screen") {
+        if (!ReadPoint(v, p)) return error = "screen expects [x, y]", std::nullopt;
+        return p;
+    }
+    if (key == "world") {
+        if (!ReadPoint(v, p)) return error = "world expects [x, y]", std::nullopt;
+        if (!Camera::main) return error = "no camera to turn a world point into a screen point", std::nullopt;
+        const Vector3 s = Camera::main->WorldToScreenPoint({p.x, p.y, 0});
+        return Vector2{s.x, s.y};
+    }
+    if (key == "object") {
+        if (!v.is_string()) return error = "object expects a name", std::nullopt;
+        const std::string name = v.get<std::string>();
+        GameObject* obj = Runtime::Current().FindActiveObject(name);
+        if (!obj) return error = "no active object named '" + name + "'", std::nullopt;
+        auto c = ScreenCenterOf(*obj);
+        if (!c) return error = "object '" + name + "' has no place on screen (no camera)", std::nullopt;
+        return c;
+    }
+    error = "unknown target '" + key + "' (use world, screen or object)";
+    return std::nullopt;
+}
+
+void RegisterPresentationScriptCommands() {
+    ScriptRegistry::AddCommand("press", PointerCommand("press", PointerAction::Press));
+    ScriptRegistry::AddCommand("move", PointerCommand("move", PointerAction::Move));
+    ScriptRegistry::AddCommand("release", PointerCommand("release", PointerAction::Release));
+    ScriptRegistry::AddCommand("tap", [](const Json& arg) -> std::string {
+        std::string error;
+        auto p = ResolvePointerTarget(arg, error);
+        if (!p) return "tap: " + error;
+        Pointer::Inject({PointerAction::Move, *p});
+        Pointer::Inject({PointerAction::Press, *p});
+        OneFrame();
+        Pointer::Inject({PointerAction::Release, *p});
+        OneFrame();
+        return "";
+    });
+    ScriptRegistry::AddCommand("screenshot", [](const Json& arg) -> std::string {
+        if (!arg.is_string() || arg.get<std::string>().empty()) return "screenshot expects a file name";
+        if (!Display::IsOpen()) return "screenshot: no display is open";
+        RenderSystem::Current().Render(false);
+        const bool ok = Display::Screenshot(arg.get<std::string>());
+        if (!Display::Headless()) Display::EndFrame();
+        return ok ? "" : "screenshot: cannot write " + arg.get<std::string>();
+    });
+    ScriptRegistry::AddCommand("type", [](const Json& arg) -> std::string {
+        if (!arg.is_string()) return "type expects a text";
+        TextInput* field = TextInput::Focused();
+        if (!field) return "type: no text field has the focus";
+        field->Insert(arg.get<std::string>());
+        return "";
+    });
+    ScriptRegistry::AddCommand("resize", [](const Json& arg) -> std::string {
+        Vector2 size;
+        if (!ReadPoint(arg, size) || size.x < 1 || size.y < 1 || size.x > 8192 || size.y > 8192)
+            return "resize expects [width, height] in pixels (1..8192)";
+        Display::Resize(static_cast<int>(size.x), static_cast<int>(size.y));
+        return "";
+    });
+    ScriptRegistry::AddDumpSection("pointer", [] {
+        auto& input = InputSystem::Current();
+        return Json{{"position", Json::array({input.position.x, input.position.y})}, {"down", input.down}};
+    });
+}
+
+}  // namespace bf

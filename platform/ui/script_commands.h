@@ -1,0 +1,23 @@
+// The presentation layer's commands for the headless script runner:
+//   {"press"|"move"|"release": {"world": [x, y]} | {"screen": [x, y]} | {"object": NAME}}
+//   {"tap": target}          press, one frame, release, one frame
+//   {"screenshot": FILE}     draws a frame offscreen and saves it as PNG
+//   {"type": TEXT}           types into the focused text field
+//   {"resize": [w, h]}       resizes the window (screen shape)
+// and the dump section "pointer" ({"position": [x, y], "down": bool}).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/runtime/math.h"
+#include "platform/runtime/script_registry.h"
+
+namespace bf {
+
+void RegisterPresentationScriptCommands();
+
+// A pointer target of a command as a screen point, or an error message in `error`.
+std::optional<Vector2> ResolvePointerTarget(const Json& target, std::string& error);
+
+}  // namespace bf
