@@ -1,0 +1,209 @@
+#include "platform/services/analytics_platform.h"
+
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <system_error>
+
+#include "platform/runtime/log.h"
+#include "platform/services/main_thread.h"
+#include "platform/storage/preference_store.h"
+#include "platform/storage/settings.h"
+
+namespace bf {
+namespace {
+
+Json ParametersJson(const std::vector<AnalyticsParameter>& parameters) {
+    Json out = Json::object();
+    for (const auto& p : parameters)
+        std::visit([&](const auto& v) { out[p.name] = v; }, p.value);
+    return out;
+}
+
+bool IsHexToken(const std::string& text) {
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+std::string NewToken() {
+    std::random_device device;
+    std::string token;
+    static const char* digits = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i) token += digits[device() % 16];
+    return token;
+}
+
+std::optional<std::string> LoadOrMakeInstallationId() {
+    const auto path = UserDataDir() / "installation_id";
+    {
+        std::ifstream in(path);
+        std::string text;
+        if (in && std::getline(in, text) && IsHexToken(text)) return text;
+    }
+    const std::string token = NewToken();
+    const auto temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << token << "\n";
+        out.flush();
+        if (!out) {
+            Log::Error("Analytics: cannot write the installation id to {}", temp);
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        Log::Error("Analytics: cannot store the installation id at {}: {}", path.string(), ec.message());
+        return std::nullopt;
+    }
+    return token;
+}
+
+}  // namespace
+
+const char* DependencyStatusName(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
+        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    }
+    return "UnavailableOther";
+}
+
+AnalyticsPlatform::AnalyticsPlatform() : m_Path(UserDataDir() / kFileName) {}
+
+AnalyticsPlatform::~AnalyticsPlatform() = default;
+
+AnalyticsPlatform& AnalyticsPlatform::Instance() { return Runtime::Current().Service<AnalyticsPlatform>(); }
+
+void AnalyticsPlatform::CheckDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    const bool available = Settings::GetBool("analyticsAvailable", true);
+    const double delay = Settings::GetNumber("analyticsReadyDelay", 0.25);
+    const auto status = available ? DependencyStatus::Available : DependencyStatus::UnavailableDisabled;
+    MainThreadDispatcher::Instance().PostAfter(delay, [done = std::move(done), status] {
+        if (done) done(status);
+    });
+}
+
+void AnalyticsPlatform::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
+    Record("event", name, ParametersJson(parameters));
+}
+
+void AnalyticsPlatform::SetCurrentScreen(std::string_view screenName, std::string_view screenClass) {
+    Record("screen_view", screenName, Json{{"screen_class", screenClass}});
+}
+
+void AnalyticsPlatform::SetUserProperty(std::string_view name, std::string_view value) {
+    Record("user_property", name, Json{{"value", value}});
+}
+
+void AnalyticsPlatform::SetCustomKey(std::string_view key, std::string_view value) {
+    Record("custom_key", key, Json{{"value", value}});
+}
+
+void AnalyticsPlatform::LogBreadcrumb(std::string_view message) {
+    Record("breadcrumb", "log", Json{{"message", message}});
+}
+
+void AnalyticsPlatform::RecordException(std::string_view type, std::string_view message) {
+    Record("exception", type, Json{{"message", message}});
+}
+
+void AnalyticsPlatform::TrackAttribution(std::string_view name,
+                                         const std::vector<std::pair<std::string, std::string>>& parameters) {
+    Json params = Json::object();
+    for (const auto& [key, value] : parameters) params[key] = value;
+    Record("attribution", name, std::move(params));
+}
+
+void AnalyticsPlatform::GetInstallationIdAsync(std::function<void(std::optional<std::string>)> done) {
+    MainThreadDispatcher::Instance().Post([done = std::move(done)] {
+        auto id = LoadOrMakeInstallationId();
+        if (done) done(std::move(id));
+    });
+}
+
+void AnalyticsPlatform::RegisterForPush() {
+    MainThreadDispatcher::Instance().Post([this] {
+        if (auto id = LoadOrMakeInstallationId()) {
+            if (!tokenReceived.Empty()) tokenReceived.Invoke("local-push-" + *id);
+        }
+    });
+}
+
+void AnalyticsPlatform::DeliverPushMessage(PushMessage message) {
+    if (!messageReceived.Empty()) messageReceived.Invoke(message);
+}
+
+std::string AnalyticsPlatform::Timestamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+Json AnalyticsPlatform::MakeRecord(std::string_view timestamp, std::string_view kind, std::string_view name,
+                                   Json parameters) {
+    Json line = Json::object();
+    line["timestamp"] = timestamp;
+    line["kind"] = kind;
+    line["name"] = name;
+    line["parameters"] = parameters.is_object() ? std::move(parameters) : Json::object();
+    return line;
+}
+
+bool AnalyticsPlatform::OpenFile() {
+    if (m_OpenTried) return m_File.is_open();
+    m_OpenTried = true;
+    std::error_code ec;
+    if (std::filesystem::file_size(m_Path, ec) > kRotateBytes && !ec) {
+        auto old = m_Path;
+        old.replace_filename("analytics.1.jsonl");
+        std::filesystem::rename(m_Path, old, ec);
+        if (ec) Log::Warning("Analytics: cannot rotate {}: {}", m_Path.string(), ec.message());
+    }
+    m_File.open(m_Path, std::ios::binary | std::ios::app);
+    if (!m_File) Log::Error("Analytics: cannot open {}; events are kept in memory only", m_Path.string());
+    return m_File.is_open();
+}
+
+void AnalyticsPlatform::Record(std::string_view kind, std::string_view name, Json parameters) {
+    Json record = MakeRecord(Timestamp(), kind, name, std::move(parameters));
+    if (OpenFile() && !m_WriteFailed) {
+        m_File << DumpJson(record) << '\n';
+        m_File.flush();  // a crash must not lose the breadcrumbs before it
+        if (!m_File) {
+            m_WriteFailed = true;
+            Log::Error("Analytics: writing {} failed; events are kept in memory only", m_Path.string());
+        }
+    }
+    m_Recent.push_back(std::move(record));
+    if (m_Recent.size() > kRecentCount) m_Recent.pop_front();
+    ++m_Count;
+}
+
+void Attribution::SendEvent(std::string_view name) { AnalyticsPlatform::Instance().TrackAttribution(name, {}); }
+
+void Attribution::SendEvent(std::string_view name, std::string paramName, std::string value) {
+    AnalyticsPlatform::Instance().TrackAttribution(name, {{std::move(paramName), std::move(value)}});
+}
+
+void Attribution::SendEvent(std::string_view name, const std::vector<std::pair<std::string, std::string>>& parameters) {
+    AnalyticsPlatform::Instance().TrackAttribution(name, parameters);
+}
+
+}  // namespace bf

@@ -1,0 +1,111 @@
+#include "platform/services/analytics_viewer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/services/analytics_platform.h"
+#include "platform/storage/json_mapper.h"
+
+namespace bf {
+namespace {
+
+struct Row {
+    std::string timestamp, kind, name, parameters;
+};
+
+std::string ParameterText(const Json& parameters) {
+    std::string text;
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        if (!text.empty()) text += ", ";
+        text += it.key() + "=" + (it->is_string() ? it->get<std::string>() : DumpJson(*it));
+    }
+    constexpr size_t kMax = 90;
+    if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
+    return text;
+}
+
+std::string Pad(const std::string& text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+}  // namespace
+
+int RunAnalyticsViewer(const std::filesystem::path& userDataDir) {
+    return RunAnalyticsViewer(userDataDir, std::cout, std::cerr);
+}
+
+int RunAnalyticsViewer(const std::filesystem::path& userDataDir, std::ostream& out, std::ostream& err) {
+    const auto path = userDataDir / AnalyticsPlatform::kFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        out << "No analytics recorded yet: " << path.string() << " does not exist.\n";
+        return 0;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "brightfold: cannot read " << path.string() << "\n";
+        return 1;
+    }
+
+    std::vector<Row> rows;
+    std::map<std::pair<std::string, std::string>, int> counts;
+    int skipped = 0, firstSkipped = 0, lineNo = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        auto json = ParseJson(line);
+        const bool ok = json && json->is_object() && json->contains("kind") && (*json)["kind"].is_string() &&
+                        json->contains("name") && (*json)["name"].is_string();
+        if (!ok) {
+            if (skipped++ == 0) firstSkipped = lineNo;
+            continue;
+        }
+        Row row;
+        row.kind = (*json)["kind"].get<std::string>();
+        row.name = (*json)["name"].get<std::string>();
+        if (auto t = json->find("timestamp"); t != json->end() && t->is_string()) row.timestamp = t->get<std::string>();
+        if (auto p = json->find("parameters"); p != json->end() && p->is_object()) row.parameters = ParameterText(*p);
+        ++counts[{row.kind, row.name}];
+        rows.push_back(std::move(row));
+    }
+
+    out << "Analytics recorded in " << path.string() << ": " << rows.size() << (rows.size() == 1 ? " record" : " records")
+        << "\n";
+    if (skipped > 0)
+        out << "Skipped " << skipped << (skipped == 1 ? " line that is" : " lines that are")
+            << " not an analytics record (first at line " << firstSkipped << ").\n";
+    if (rows.empty()) return 0;
+
+    size_t wTime = 9, wKind = 4, wName = 4;
+    for (const auto& r : rows) {
+        wTime = std::max(wTime, r.timestamp.size());
+        wKind = std::max(wKind, r.kind.size());
+        wName = std::max(wName, r.name.size());
+    }
+    out << "\n" << Pad("TIMESTAMP", wTime) << "  " << Pad("KIND", wKind) << "  " << Pad("NAME", wName) << "  PARAMETERS\n";
+    for (const auto& r : rows)
+        out << Pad(r.timestamp, wTime) << "  " << Pad(r.kind, wKind) << "  " << Pad(r.name, wName) << "  " << r.parameters
+            << "\n";
+
+    std::vector<std::tuple<int, std::string, std::string>> sorted;
+    for (const auto& [key, count] : counts) sorted.emplace_back(count, key.first, key.second);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) > std::get<0>(b);
+        return std::tie(std::get<1>(a), std::get<2>(a)) < std::tie(std::get<1>(b), std::get<2>(b));
+    });
+    out << "\nCOUNT  " << Pad("KIND", wKind) << "  NAME\n";
+    for (const auto& [count, kind, name] : sorted) {
+        std::string c = std::to_string(count);
+        out << std::string(c.size() < 5 ? 5 - c.size() : 0, ' ') << c << "  " << Pad(kind, wKind) << "  " << name << "\n";
+    }
+    return 0;
+}
+
+}  // namespace bf

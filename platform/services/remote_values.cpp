@@ -1,0 +1,317 @@
+#include "platform/services/remote_values.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <mutex>
+#include <system_error>
+
+#include "platform/runtime/log.h"
+#include "platform/storage/resources.h"
+#include "platform/storage/settings.h"
+
+namespace bf {
+
+struct RemoteValues::Job {
+    std::string url;
+    long timeoutSeconds = 10;
+    std::atomic<bool> abort{false};
+    std::atomic<bool> done{false};
+    // Written by the worker before `done`, read by the main thread after it.
+    bool ok = false;
+    Json values;
+    std::string error;
+};
+
+namespace {
+
+std::string& UrlOverride() {
+    static std::string url;
+    return url;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+bool HasScheme(std::string_view url) {
+    const std::string lower = Lower(url.substr(0, 8));
+    return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("file://");
+}
+
+bool IsScalar(const Json& v) { return v.is_string() || v.is_number() || v.is_boolean(); }
+
+struct Body {
+    std::string text;
+    bool tooLarge = false;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<Body*>(user);
+    const size_t n = size * count;
+    if (body->text.size() + n > RemoteValues::kMaxBytes) {
+        body->tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    body->text.append(data, n);
+    return n;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+double RemoteValue::DoubleValue() const {
+    if (m_Value.is_number()) return m_Value.get<double>();
+    if (m_Value.is_boolean()) return m_Value.get<bool>() ? 1 : 0;
+    if (m_Value.is_string()) {
+        const auto& s = m_Value.get_ref<const std::string&>();
+        double d = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+        if (ec == std::errc() && end == s.data() + s.size()) return d;
+    }
+    return 0;
+}
+
+bool RemoteValue::BooleanValue() const {
+    if (m_Value.is_boolean()) return m_Value.get<bool>();
+    if (m_Value.is_number()) return m_Value.get<double>() != 0;
+    if (m_Value.is_string()) {
+        const std::string s = Lower(m_Value.get_ref<const std::string&>());
+        return s == "1" || s == "true" || s == "t" || s == "yes" || s == "y" || s == "on";
+    }
+    return false;
+}
+
+std::string RemoteValue::StringValue() const {
+    if (m_Value.is_string()) return m_Value.get<std::string>();
+    if (m_Value.is_boolean()) return m_Value.get<bool>() ? "true" : "false";
+    if (m_Value.is_number_integer()) return DumpJson(m_Value);
+    if (m_Value.is_number()) return FormatDouble(m_Value.get<double>());
+    return "";
+}
+
+RemoteValues::RemoteValues() {
+    Runtime::Current().AddPhaseHook(FramePhase::Input, this, [this] { Poll(); });
+}
+
+RemoteValues::~RemoteValues() {
+    if (Runtime::HasCurrent()) Runtime::Current().RemovePhaseHooks(this);
+    if (m_Job) m_Job->abort = true;
+    if (m_Thread.joinable()) m_Thread.join();
+}
+
+RemoteValues& RemoteValues::Instance() { return Runtime::Current().Service<RemoteValues>(); }
+
+std::string RemoteValues::FileUrl(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    const std::string text = (ec ? path : absolute).generic_string();
+    std::string url = "file://";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+bool RemoteValues::SetUrl(const std::string& url, std::string* error) {
+    if (url.empty() || HasScheme(url)) {
+        UrlOverride() = url;
+        return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(url, ec)) {
+        UrlOverride() = FileUrl(url);
+        return true;
+    }
+    if (error) *error = "the remote config must be an http://, https:// or file:// URL or an existing file: " + url;
+    return false;
+}
+
+std::string RemoteValues::Url() {
+    if (!UrlOverride().empty()) return UrlOverride();
+    std::string configured = Settings::GetString("remoteConfigUrl", "");
+    if (!configured.empty()) return configured;
+    const auto bundled = Resources::Resolve(kBundledFile);
+    return bundled.empty() ? std::string() : FileUrl(bundled);
+}
+
+void RemoteValues::SetDefaults(const Json& object) {
+    m_Defaults = Json::object();
+    if (!object.is_object()) return;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (IsScalar(*it)) m_Defaults[it.key()] = *it;
+}
+
+std::optional<Json> RemoteValues::ParseDocument(std::string_view text, std::string* error) {
+    std::string parseError;
+    auto json = ParseJson(text, &parseError);
+    if (!json) {
+        if (error) *error = "not JSON (" + parseError + ")";
+        return std::nullopt;
+    }
+    if (!json->is_object()) {
+        if (error) *error = "not a JSON object of values";
+        return std::nullopt;
+    }
+    for (auto it = json->begin(); it != json->end(); ++it) {
+        if (!IsScalar(*it)) {
+            if (error) *error = "the value of \"" + it.key() + "\" is not text, a number or true/false";
+            return std::nullopt;
+        }
+    }
+    return json;
+}
+
+void RemoteValues::RunJob(std::shared_ptr<Job> job) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        job->error = "libcurl could not start";
+        job->done = true;
+        return;
+    }
+    Body body;
+    char curlError[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, job->url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job->timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, job->timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job->abort);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brightfold/1.0");
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+
+    if (body.tooLarge) {
+        job->error = "the document is larger than " + std::to_string(kMaxBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+        job->error = curlError[0] ? curlError : curl_easy_strerror(code);
+    } else if (status != 0 && (status < 200 || status >= 300)) {
+        job->error = "HTTP status " + std::to_string(status);
+    } else if (auto values = ParseDocument(body.text, &job->error)) {
+        job->values = std::move(*values);
+        job->ok = true;
+    }
+    job->done = true;
+}
+
+void RemoteValues::Fetch(std::function<void(bool)> done) {
+    if (done) m_Waiting.push_back(std::move(done));
+    if (m_Job) return;
+    ++m_Fetches;
+    auto job = std::make_shared<Job>();
+    job->url = Url();
+    job->timeoutSeconds = std::clamp<long>(static_cast<long>(Settings::GetNumber("remoteConfigTimeout", 10)), 1, 120);
+    m_LastUrl = job->url;
+    m_Job = job;
+    if (job->url.empty()) {
+        job->error = std::string("no URL: the content folder has no ") + kBundledFile;
+        job->done = true;
+        return;
+    }
+    if (!HasScheme(job->url)) {
+        job->error = "not an http://, https:// or file:// URL";
+        job->done = true;
+        return;
+    }
+    InitCurlOnce();
+    if (m_Thread.joinable()) m_Thread.join();
+    try {
+        m_Thread = std::thread(RunJob, job);
+    } catch (const std::system_error& e) {
+        job->error = std::string("cannot start the fetch thread: ") + e.what();
+        job->done = true;
+    }
+}
+
+void RemoteValues::Poll() {
+    if (!m_Job || !m_Job->done.load()) return;
+    if (m_Thread.joinable()) m_Thread.join();
+    auto job = std::move(m_Job);
+    m_Job.reset();
+    if (job->ok) {
+        m_Fetched = std::move(job->values);
+        m_LastError.clear();
+        Log::Info("Remote config: fetched {} values from {}", m_Fetched->size(), job->url);
+    } else {
+        ++m_Failures;
+        m_LastError = job->error;
+        Log::Warning("Remote config: fetch from {} failed: {}; the previous values stay", job->url.empty() ? "(none)" : job->url,
+                     job->error);
+    }
+    auto waiting = std::move(m_Waiting);
+    m_Waiting.clear();
+    for (auto& w : waiting) w(job->ok);
+}
+
+bool RemoteValues::Activate() {
+    if (!m_Fetched) return false;
+    m_Active = std::move(*m_Fetched);
+    m_Fetched.reset();
+    return true;
+}
+
+RemoteValue RemoteValues::GetValue(std::string_view key) const {
+    if (auto it = m_Active.find(key); it != m_Active.end()) return {*it, RemoteValue::Source::Remote};
+    if (auto it = m_Defaults.find(key); it != m_Defaults.end()) return {*it, RemoteValue::Source::Default};
+    return {};
+}
+
+bool RemoteValues::SetActiveValues(const Json& object, std::string* error) {
+    if (!object.is_object()) {
+        if (error) *error = "remote values must be a JSON object";
+        return false;
+    }
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!IsScalar(*it)) {
+            if (error) *error = "the value of \"" + it.key() + "\" is not text, a number or true/false";
+            return false;
+        }
+    }
+    for (auto it = object.begin(); it != object.end(); ++it) m_Active[it.key()] = *it;
+    return true;
+}
+
+Json RemoteValues::DumpState() const {
+    Json out = Json::object();
+    out["url"] = m_LastUrl.empty() ? Url() : m_LastUrl;
+    out["fetches"] = m_Fetches;
+    out["failures"] = m_Failures;
+    out["inFlight"] = FetchInFlight();
+    out["lastError"] = m_LastError;
+    out["active"] = m_Active;
+    out["defaults"] = m_Defaults;
+    return out;
+}
+
+}  // namespace bf

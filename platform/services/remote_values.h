@@ -1,0 +1,99 @@
+// Remote values: fetched with libcurl from a configured URL (http, https or file), activated
+// on request, read with defaults. The fetch runs on a worker thread; its result is picked up
+// on the main thread by a frame hook. A failed or malformed fetch changes nothing and is logged.
+// The document is one JSON object of keys to text, numbers or true/false.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+#include "platform/storage/json_mapper.h"
+
+namespace bf {
+
+class RemoteValue {
+public:
+    enum class Source { Static, Default, Remote };
+
+    RemoteValue() = default;
+    RemoteValue(Json value, Source source) : m_Value(std::move(value)), m_Source(source) {}
+
+    // Text that is a number reads as it; true is 1. Anything else is 0.
+    double DoubleValue() const;
+    // true, or text "1", "true", "t", "yes", "y", "on" (any case), or a number other than 0.
+    bool BooleanValue() const;
+    std::string StringValue() const;
+    Source GetSource() const { return m_Source; }
+
+private:
+    Json m_Value;
+    Source m_Source = Source::Static;
+};
+
+class RemoteValues : public RuntimeService {
+public:
+    static constexpr const char* kBundledFile = "RemoteConfig.json";
+    static constexpr std::size_t kMaxBytes = 1u << 20;
+
+    RemoteValues();
+    ~RemoteValues() override;  // aborts and joins a running fetch
+
+    static RemoteValues& Instance();
+
+    // The process-wide URL (the --remote-config option). Accepts http://, https:// and file://
+    // URLs and the path of an existing file; false with *error otherwise. An empty text returns
+    // to the default.
+    static bool SetUrl(const std::string& url, std::string* error = nullptr);
+    // SetUrl's, else the "remoteConfigUrl" setting, else the bundled file as a file:// URL
+    // (empty when the content folder has none).
+    static std::string Url();
+    static std::string FileUrl(const std::filesystem::path& path);
+
+    // Values read when a key has no activated value. Non-scalar entries are skipped.
+    void SetDefaults(const Json& object);
+
+    // Starts a fetch of Url() (the cache lifetime is always zero: every fetch goes to the
+    // source). `done(ok)` runs on the main thread when it ends; a fetch already running is not
+    // started again, its end answers every caller.
+    void Fetch(std::function<void(bool ok)> done);
+    bool FetchInFlight() const { return m_Job != nullptr; }
+    // Makes the last fetched values the active ones; false when nothing new was fetched.
+    bool Activate();
+
+    RemoteValue GetValue(std::string_view key) const;
+
+    // Values made active at once over the current ones (the runner's "remoteConfig").
+    // False with *error when the object holds something other than text, numbers or true/false.
+    bool SetActiveValues(const Json& object, std::string* error = nullptr);
+
+    // Checks a fetched document; the values object, or nothing with *error.
+    static std::optional<Json> ParseDocument(std::string_view text, std::string* error);
+
+    const Json& ActiveValues() const { return m_Active; }
+    Json DumpState() const;
+
+    // Runs the main-thread end of a finished fetch (each frame does this itself).
+    void Poll();
+
+private:
+    struct Job;
+    static void RunJob(std::shared_ptr<Job> job);
+
+    Json m_Defaults = Json::object();
+    Json m_Active = Json::object();
+    std::optional<Json> m_Fetched;
+    std::shared_ptr<Job> m_Job;
+    std::thread m_Thread;
+    std::vector<std::function<void(bool)>> m_Waiting;
+    int m_Fetches = 0, m_Failures = 0;
+    std::string m_LastUrl, m_LastError;
+};
+
+}  // namespace bf
