@@ -1,0 +1,280 @@
+// The profile document (its exact text, round trips, what loads and what is set aside) and the
+// profile's operations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
+#include "tests/profile/profile_fixture.h"
+
+namespace bf::test {
+namespace {
+
+using BuyResult = Const::BuyResult;
+
+class UserTest : public ProfileFixture {};
+
+TEST_F(UserTest, FirstRunSavesTheNewProfileDocumentAtOnce) {
+    LoadFresh();
+    EXPECT_TRUE(User::LastLoad().fresh);
+    EXPECT_FALSE(User::LastLoad().setAside);
+    EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), kNewProfileDocument);
+    ASSERT_TRUE(PlayerPrefs::Flush());
+    // The write reached the store's file, not only memory.
+    EXPECT_NE(ReadFile(PlayerPrefs::Store().FilePath()).find("game_level_source_id"), std::string::npos);
+}
+
+TEST_F(UserTest, EveryKindOfFieldRoundTripsToTheSameText) {
+    LoadFresh();
+    UserData& data = User::data();
+    User::AddGems(120);
+    data.GetItem(31);
+    data.GetUpgradeSaveData(3).owned_amount = 2;
+    data.total_time_played = 61.5f;
+    data.total_boosters_used["12"] = 4;
+    data.highscore_arcade = 3456;
+    data.SetGameLevelID(7);
+    data.NewGame(10, 10, GameMode::Arcade);
+    GameSave& save = *data.GetCurrentSave();
+    save.score = 230;
+    save.time_played = 3.0f;
+    save.SetCooldown(11, 2);
+    save.OnReward(RewardAvailable::Type::SecondChance, 0);
+    auto piece = std::make_shared<PieceData>(28);
+    piece->blocksData = {std::make_shared<TileData>(BlockType::Gem, BlockColor::Diamond, BlockModifier::Frozen, 10),
+                         std::make_shared<TileData>(BlockType::Normal, BlockColor::Blue, BlockModifier::None, 0)};
+    piece->rotation = Orientation::Left;
+    piece->hold_id = 2;
+    save.pieces_holding[2] = piece;
+    save.batch_pieces = {std::make_shared<PieceData>(4), std::make_shared<PieceData>(11)};
+    save.GetBoard()[3][4]->SetData(BlockType::KillBomb, BlockColor::Red, BlockModifier::None, 0);
+    save.GetBoard()[3][4]->time = 5;
+    save.seed_piece = 4242;
+    save.seed_piece_step = 17;
+    data.GetSave(GameMode::Level);  // a null entry
+    User::Save();
+
+    const std::string text = PlayerPrefs::GetString(User::kPrefKey);
+    for (const char* part : {R"("gems_owned":120,)", R"("total_time_played":61.5,)", R"("time_played":3.0,)",
+                             R"("game_mode_current":2,)", R"("save_games":{"2":{"board_width":10,)", R"(,"1":null})",
+                             R"({"piece_id":28,"hold_id":2,"blocksData":[{"type":2,"color":5,"mod":1,"gem":10,"time":-1},)",
+                             R"("rotation":3})", R"("reward_available":{"3":{"rewarded_times":{"0":1}}})"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.find(' '), std::string::npos) << "compact";
+
+    LoadFrom(text);
+    EXPECT_FALSE(User::LastLoad().setAside);
+    User::Save();
+    EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), text);
+    EXPECT_EQ(User::data().GetCurrentSave()->GetBoard()[3][4]->time, 5);
+}
+
+TEST_F(UserTest, MissingFieldsKeepDefaultsAndUnknownKeysAreSkipped) {
+    LoadFrom(R"({"version":"4","gems_owned":55,"item_owned":{"11":{"id":11,"owned_amount":9}},)"
+             R"("a_future_field":{"nested":[1,2]},"highscore_arcade":800})");
+    EXPECT_FALSE(User::LastLoad().setAside);
+    EXPECT_FALSE(User::LastLoad().fresh);
+    const UserData& data = User::data();
+    EXPECT_EQ(data.gems_owned, 55);
+    EXPECT_EQ(data.highscore_arcade, 800);
+    EXPECT_EQ(data.skin_block_using, 100);
+    EXPECT_EQ(data.game_level, 1);
+    EXPECT_TRUE(data.total_boosters_used.Empty());
+    EXPECT_EQ(data.item_owned.Size(), 1u);
+    EXPECT_FALSE(Logged(LogLevel::Error, "Profile"));
+}
+
+struct BadDocument {
+    const char* name;
+    const char* text;
+    const char* problem;  // part of the logged reason
+};
+
+class UnreadableDocumentTest : public UserTest, public ::testing::WithParamInterface<BadDocument> {};
+
+TEST_P(UnreadableDocumentTest, IsKeptAsideAndAFreshProfileStarts) {
+    const BadDocument& bad = GetParam();
+    LoadFrom(bad.text);
+
+    const auto& report = User::LastLoad();
+    ASSERT_TRUE(report.setAside);
+    EXPECT_TRUE(report.fresh);
+    EXPECT_NE(report.problem.find(bad.problem), std::string::npos) << report.problem;
+    const std::filesystem::path kept = report.setAsideWhere;
+    EXPECT_EQ(kept.parent_path(), dir.Path());
+    EXPECT_TRUE(kept.filename().string().starts_with("USER_DATA.set-aside-")) << kept;
+    EXPECT_EQ(ReadFile(kept), bad.text);
+    EXPECT_TRUE(Logged(LogLevel::Error, kept.string()));
+    EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), kNewProfileDocument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, UnreadableDocumentTest,
+    ::testing::Values(
+        BadDocument{"NotJson", R"({"gems_owned":12,)", "parse error"},
+        BadDocument{"AnArray", R"([1,2])", "not an object"},
+        BadDocument{"Null", "null", "not an object"},
+        BadDocument{"TextForAnInt", R"({"gems_owned":"12"})", "gems_owned"},
+        BadDocument{"FractionForAnInt", R"({"gems_owned":1.5})", "gems_owned"},
+        BadDocument{"ArrayForADictionary", R"({"item_owned":[{"id":11,"owned_amount":3}]})", "item_owned"},
+        BadDocument{"ArrayForARecord", R"({"item_owned":{"11":[11,3]}})", "item_owned[\"11\"]"},
+        BadDocument{"TextForAFloat", R"({"total_time_played":"long"})", "total_time_played"},
+        BadDocument{"BoardShortOfCells", R"({"save_games":{"2":{"board_width":10,"board_height":10,"board":[]}}})",
+                    "save_games[\"2\"]"},
+        BadDocument{"NullCell", R"({"save_game":{"board_width":1,"board_height":1,"board":[null]}})", "save_game"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserTest, ANumberStoredUnderTheKeyIsKeptAsideToo) {
+    PlayerPrefs::SetInt(User::kPrefKey, 7);
+    User::Load();
+    ASSERT_TRUE(User::LastLoad().setAside);
+    EXPECT_EQ(ReadFile(User::LastLoad().setAsideWhere).substr(0, 1), "7");
+    EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), kNewProfileDocument);
+}
+
+TEST_F(UserTest, TwoUnreadableDocumentsInOneSecondKeepBoth) {
+    LoadFrom("{broken one");
+    const std::string first = User::LastLoad().setAsideWhere;
+    LoadFrom("{broken two");
+    const std::string second = User::LastLoad().setAsideWhere;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ReadFile(first), "{broken one");
+    EXPECT_EQ(ReadFile(second), "{broken two");
+}
+
+TEST_F(UserTest, LookingAtAnItemOrAModeAddsItToTheDocument) {
+    LoadFresh();
+    EXPECT_EQ(User::data().GetItem(77).owned_amount, 0);
+    EXPECT_EQ(User::data().GetSave(GameMode::Level), nullptr);
+    const std::string text = User::DataToString();
+    EXPECT_NE(text.find(R"("77":{"id":77,"owned_amount":0})"), std::string::npos);
+    EXPECT_NE(text.find(R"("save_games":{"1":null})"), std::string::npos);
+}
+
+TEST_F(UserTest, DiamondsAndTheirCallbacks) {
+    LoadFresh();
+    std::vector<int> menu, ingame;
+    User::callbackOnAddGem.Subscribe(this, [&](int v) { menu.push_back(v); });
+    User::callbackOnAddGemIngame.Subscribe(this, [&](int v) { ingame.push_back(v); });
+    UserData& data = User::data();
+    User::AddGems(100);
+    EXPECT_EQ(data.BuyItem(50, 2), BuyResult::Success);  // exactly enough
+    EXPECT_EQ(data.gems_owned, 0);
+    EXPECT_EQ(data.total_gem_acquired, 0);  // spending lowers the lifetime counter
+    EXPECT_EQ(data.BuyItem(1, 1), BuyResult::NotEnoughMoney);
+    data.NewGame(10, 10, GameMode::Arcade);
+    User::AddGemsIngame(10);
+    User::AddGemsIngame(10);
+    EXPECT_EQ(data.gems_owned, 20);
+    EXPECT_EQ(data.total_gem_acquired, 20);
+    EXPECT_EQ(data.GetCurrentSave()->gems_acquired, 20);
+    EXPECT_EQ(menu, (std::vector<int>{100, 0}));
+    EXPECT_EQ(ingame, (std::vector<int>{10, 20}));
+}
+
+TEST_F(UserTest, UsingAnItemNeverGoesBelowZeroButIsCounted) {
+    LoadFresh();
+    UserData& data = User::data();
+    const ItemMetaData& bomb = *ItemCatalogue::Instance().boosterBomb;
+    data.GetItem(bomb.id).owned_amount = 0;
+    data.UseItem(bomb);
+    data.UseItem(bomb);
+    EXPECT_EQ(data.GetItem(bomb.id).owned_amount, 0);
+    EXPECT_EQ(data.total_boosters_used["11"], 2);
+    EXPECT_TRUE(Logged(LogLevel::Info, "total_item_11_used = 2"));
+}
+
+TEST_F(UserTest, UpgradeLevels) {
+    LoadFresh();
+    UserData& data = User::data();
+    const ShopUpgradeData& red = *ItemCatalogue::Instance().shopUpgrades()[0];
+    ASSERT_EQ(red.blockUpgradeData->id, 1);
+    EXPECT_EQ(data.GetCurrentBlockUpgradeLevel(1), 1);
+    EXPECT_TRUE(data.CheckUpgradeUnlock(*red.blockUpgradeData, 2));
+    EXPECT_FALSE(data.CheckUpgradeUnlock(*red.blockUpgradeData, 3));
+
+    User::AddGems(red.GetPrice(2));
+    EXPECT_EQ(data.BuyUpgrade(red, 1), BuyResult::MaxAmountReached);
+    EXPECT_EQ(data.gems_owned, red.GetPrice(2));
+    EXPECT_EQ(data.BuyUpgrade(red, 3), BuyResult::NotEnoughMoney);
+    EXPECT_EQ(data.BuyUpgrade(red, 2), BuyResult::Success);
+    EXPECT_EQ(data.gems_owned, 0);
+    EXPECT_EQ(data.GetCurrentBlockUpgradeLevel(1), 2);
+    EXPECT_TRUE(data.CheckUpgradeUnlock(*red.blockUpgradeData, 3));
+    EXPECT_TRUE(Logged(LogLevel::Info, "bought level 2"));
+}
+
+TEST_F(UserTest, SkinsAreBoughtOnceAndUsedOnlyWhenOwned) {
+    LoadFresh();
+    UserData& data = User::data();
+    const BlockSkinData& candy = *ItemCatalogue::LoadBlockSkin(101);
+    const int price = candy.ShopItemData()->price;
+    ASSERT_GT(price, 0);
+    data.UseSkin(candy);
+    EXPECT_EQ(data.skin_block_using, 100);
+    EXPECT_EQ(data.BuySkin(candy), BuyResult::NotEnoughMoney);
+    User::AddGems(price + 5);
+    EXPECT_EQ(data.BuySkin(candy), BuyResult::Success);
+    EXPECT_EQ(data.gems_owned, 5);
+    EXPECT_EQ(data.skin_block_using, 100);  // buying does not switch
+    EXPECT_EQ(data.BuySkin(candy), BuyResult::MaxAmountReached);
+    data.UseSkin(candy);
+    EXPECT_EQ(data.skin_block_using, 101);
+    EXPECT_TRUE(Logged(LogLevel::Info, "bought skin 101"));
+}
+
+TEST_F(UserTest, CollectingColourBlocksGrantsOneBoosterPerCall) {
+    LoadFresh();
+    UserData& data = User::data();
+    const ItemBlockData& green = *ItemCatalogue::Instance().GetBlockItem(BlockColor::Green);
+    const int reward = green.boosterReward->id;
+    const int before = data.GetItem(reward).owned_amount;
+    std::vector<std::pair<int, int>> bought;
+    std::vector<bool> granted;
+    User::handleOnBuyItem.Subscribe(this, [&](int id, int amount) { bought.emplace_back(id, amount); });
+    User::onCollectBlock.Subscribe(this, [&](const ItemBlockData& item, bool giving) {
+        EXPECT_EQ(&item, &green);
+        granted.push_back(giving);
+    });
+
+    data.CollectColorBlock(BlockColor::Green, green.requireAmount - 1);
+    data.CollectColorBlock(BlockColor::Green, green.requireAmount * 2 + 1);
+    EXPECT_EQ(data.GetItem(reward).owned_amount, before + 1);
+    EXPECT_EQ(data.GetItem(green.id).owned_amount, green.requireAmount * 2);
+    EXPECT_EQ(granted, (std::vector<bool>{false, true}));
+    EXPECT_EQ(bought, (std::vector<std::pair<int, int>>{{reward, before + 1}}));
+    EXPECT_TRUE(Logged(LogLevel::Info, "Playgame_GetBonusBooster_" + std::to_string(reward)));
+}
+
+TEST_F(UserTest, LegacySaveMovesToArcadeOnTheFirstModeCheck) {
+    LoadFrom(R"({"game_mode_current":2,"save_game":{"board_width":1,"board_height":1,"score":40,)"
+             R"("board":[{"type":1,"color":3,"mod":0,"gem":0,"time":-1}]}})");
+    UserData& data = User::data();
+    EXPECT_FALSE(data.HasSave(GameMode::Level));  // migrates even when asked about Level
+    EXPECT_EQ(data.save_game, nullptr);
+    ASSERT_TRUE(data.HasSave(GameMode::Arcade));
+    EXPECT_EQ(data.GetSave(GameMode::Arcade)->score, 40);
+    EXPECT_TRUE(data.HasSave());
+
+    LoadFrom(R"({"save_game":{"is_completed":true}})");
+    EXPECT_FALSE(User::data().HasSave(GameMode::Arcade));
+    EXPECT_NE(User::data().save_game, nullptr);  // a completed legacy save stays put
+}
+
+TEST_F(UserTest, ANewGameReplacesTheModesRecord) {
+    LoadFresh();
+    UserData& data = User::data();
+    data.NewGame(10, 10, GameMode::Level);
+    data.GetCurrentSave()->score = 99;
+    data.GetCurrentSave()->is_completed = true;
+    EXPECT_FALSE(data.HasSave());
+    data.NewGame(10, 10, GameMode::Level);
+    EXPECT_EQ(data.game_mode_current, GameMode::Level);
+    EXPECT_EQ(data.GetCurrentSave()->score, 0);
+    EXPECT_TRUE(data.HasSave(GameMode::Level));
+    EXPECT_EQ(data.save_games.Size(), 1u);
+}
+
+}  // namespace
+}  // namespace bf::test
