@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/display.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/text.h"
+#include "platform/storage/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "tests/support/test_support.h"
+
+namespace bf {
+namespace {
+
+const char* kSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)";
+const char* kWhite =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50"><rect width="50" height="50" fill="#ffffff"/></svg>)";
+
+// An offscreen display of 400 x 400 pixels over a content folder of two pictures; the camera
+// shows 4 x 4 world units, so one unit is 100 pixels and the origin is the centre.
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFile(dir / "Sprites/square.svg", kSquare);
+        test::WriteFile(dir / "Sprites/white.svg", kWhite);
+        Resources::SetRoot(dir.Path());
+        ASSERT_TRUE(Display::Open({true, 400, 400}));
+        GameObject* camObj = CreateGameObject("Main Camera");
+        camObj->transform.localPosition = {0, 0, -10};
+        cam = camObj->AddComponent<Camera>();
+        cam->orthographicSize = 2;
+        cam->backgroundColor = Color::Black();
+    }
+    void TearDown() override {
+        Display::Close();
+        Resources::SetRoot({});
+    }
+
+    SpriteRenderer* Sprite(const char* path, Vector2 pos, const char* layer = "Default", int order = 0) {
+        GameObject* o = CreateGameObject(path);
+        o->transform.localPosition = {pos.x, pos.y, 0};
+        auto* sr = o->AddComponent<SpriteRenderer>();
+        sr->sprite = bf::Sprite(path);
+        sr->SetSortingLayer(layer);
+        sr->sortingOrder = order;
+        return sr;
+    }
+
+    Pixels Frame() {
+        RenderSystem::Current().Render(false);
+        Pixels px;
+        EXPECT_TRUE(Display::ReadPixels(px));
+        return px;
+    }
+
+    static void ExpectColor(const Pixels& px, int x, int y, Color want, float tolerance = 0.03f) {
+        const Color got = px.At(x, y);
+        EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
+        EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
+    }
+
+    test::TempDir dir;
+    Runtime runtime;
+    Camera* cam = nullptr;
+};
+
+TEST_F(DrawTest, SpritesTintGreyscaleAndOrder) {
+    Sprite("Sprites/square.svg", {-1, 1});                     // red, 100 px square at (100, 100)
+    Sprite("Sprites/white.svg", {1, 1})->color = Color::Hex(0x0000ff);
+    Sprite("Sprites/square.svg", {-1, -1})->grayscale = 1;
+    // Overlapping: the higher layer wins over a higher order in a lower layer.
+    Sprite("Sprites/white.svg", {1, -1}, "Piece", 0)->color = Color::Hex(0x00ff00);
+    Sprite("Sprites/square.svg", {1, -1}, "Board", 100);
+    SpriteRenderer* hidden = Sprite("Sprites/white.svg", {0, 0});
+    hidden->visible = false;
+
+    const Pixels px = Frame();
+    ASSERT_EQ(px.width, 400);
+    ExpectColor(px, 100, 100, {1, 0, 0});
+    ExpectColor(px, 300, 100, {0, 0, 1});
+    const float grey = 0.299f;
+    ExpectColor(px, 100, 300, {grey, grey, grey});
+    ExpectColor(px, 300, 300, {0, 1, 0});
+    ExpectColor(px, 200, 200, {0, 0, 0});
+    // The red square covers 100 x 100 pixels: in at 52 from its left edge, out at 48 past it.
+    ExpectColor(px, 52, 100, {1, 0, 0});
+    ExpectColor(px, 48, 100, {0, 0, 0});
+    // The white picture is 50 px, so half a unit.
+    ExpectColor(px, 276, 100, {0, 0, 1});
+    ExpectColor(px, 230, 100, {0, 0, 0});
+
+    const std::string file = (dir / "frame.png").string();
+    EXPECT_TRUE(Display::Screenshot(file));
+    EXPECT_GT(test::ReadFile(file).size(), 100u);
+    if (const char* keep = std::getenv("BF_KEEP_SCREENSHOT")) std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(DrawTest, SortedByLayerOrderThenSubmission) {
+    auto* a = Sprite("Sprites/white.svg", {0, 0}, "Default", 5);
+    auto* b = Sprite("Sprites/white.svg", {0, 0}, "Board", -3);
+    auto* c = Sprite("Sprites/white.svg", {0, 0}, "Default", 5);
+    auto* d = Sprite("Sprites/white.svg", {0, 0}, "Background", 50);
+    a->gameObject->SetActive(false);
+    a->gameObject->SetActive(true);  // enabled again: submitted after c
+    EXPECT_EQ(RenderSystem::Current().SortedRenderers(), (std::vector<Renderer2D*>{d, c, a, b}));
+}
+
+TEST_F(DrawTest, LabelDrawsTextOnAScreenCanvas) {
+    if (!Text::FontsAvailable()) GTEST_SKIP() << "no fonts installed";
+    GameObject* canvasObj = CreateGameObject("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* labelObj = CreateGameObject("Title", canvasObj);
+    auto* rt = labelObj->AddComponent<RectTransform>();
+    rt->sizeDelta = {1000, 300};
+    auto* label = labelObj->AddComponent<Label>();
+    label->text = "BRIGHTFOLD";
+    label->fontSize = 120;
+    label->color = Color::Hex(0xffff00);
+
+    const Pixels px = Frame();
+    if (const char* keep = std::getenv("BF_KEEP_LABEL")) Display::Screenshot(keep);
+    // The canvas maps 1080 units onto 400 pixels; the label's box is the middle 370 x 111.
+    int yellow = 0, outside = 0;
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x) {
+            const Color c = px.At(x, y);
+            const bool lit = c.r > 0.5f && c.g > 0.5f && c.b < 0.3f;
+            const bool inBox = x >= 15 && x < 385 && y >= 144 && y < 256;
+            if (lit) (inBox ? yellow : outside)++;
+        }
+    EXPECT_GT(yellow, 1500);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(DrawTest, MissingPictureDrawsNothingAndLogs) {
+    int errors = 0;
+    Log::OnLine().Subscribe(this, [&](LogLevel level, const std::string&) { errors += level == LogLevel::Error; });
+    Sprite("Sprites/nothing.svg", {0, 0});
+    const Pixels px = Frame();
+    ExpectColor(px, 200, 200, {0, 0, 0});
+    EXPECT_GE(errors, 1);
+    Log::OnLine().UnsubscribeAll(this);
+}
+
+}  // namespace
+}  // namespace bf
