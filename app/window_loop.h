@@ -1,0 +1,14 @@
+// Window mode: runs frames at the display's refresh until the window is closed.
+#pragma once
+
+#include "platform/runtime/runtime.h"
+
+namespace bf {
+
+// Needs an open display (Display::Open). Real frame time drives the clock (clamped to 1/3 s
+// after a stall); the loop sleeps instead of spinning when vsync does not pace it or the window
+// is minimised. The back key (Escape, Android back) goes to the screen stack. Returns 0 on a
+// clean close, 1 without a display.
+int RunWindowLoop(Runtime& runtime);
+
+}  // namespace bf
