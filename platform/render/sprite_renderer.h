@@ -1,6 +1,7 @@
 // A sprite in the world: picture, tint, flip, sorting, greyscale amount and blending.
 #pragma once
 
+#include "platform/render/animation.h"
 #include "platform/render/draw2d.h"
 #include "platform/render/renderer2d.h"
 #include "platform/render/sprite.h"
@@ -9,7 +10,7 @@ namespace bf {
 
 enum class SpriteDrawMode { Simple, Sliced };
 
-class SpriteRenderer : public Renderer2D, public IColorTarget {
+class SpriteRenderer : public Renderer2D, public IColorTarget, public ISpriteTarget {
 public:
     bf::Sprite sprite;
     Color color = Color::White();
@@ -22,6 +23,7 @@ public:
 
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+    void SetSprite(const bf::Sprite& s) override { sprite = s; }
 
     // The sprite's rectangle in the object's local space (pivot at the origin).
     Rect LocalRect() const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/render/camera.h"
+#include "platform/render/renderer2d.h"
 #include "platform/ui/rect_transform.h"
 
 namespace bf {
@@ -44,9 +45,11 @@ private:
     unsigned long m_Submission = 0;
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public IColorTarget {
 public:
     float alpha = 1;
+    Color GetColor() const override { return {1, 1, 1, alpha}; }
+    void SetColor(Color c) override { alpha = c.a; }
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;

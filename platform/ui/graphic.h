@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/render/animation.h"
 #include "platform/render/draw2d.h"
 #include "platform/render/renderer2d.h"
 #include "platform/render/text.h"
@@ -42,7 +43,7 @@ protected:
 
 enum class ImageType { Simple, Sliced, Filled };
 
-class Image : public Graphic {
+class Image : public Graphic, public ISpriteTarget {
 public:
     Sprite sprite;             // none: a plain rectangle of `color`
     ImageType type = ImageType::Simple;
@@ -54,6 +55,7 @@ public:
     float grayscale = 0;
     bool additive = false;
 
+    void SetSprite(const Sprite& s) override { sprite = s; }
     // Sizes the element to the sprite's own size (canvas units = picture pixels * 100 / ppu).
     void SetNativeSize();
     void DrawUi(const UiDrawContext& ctx) override;
