@@ -1,10 +1,11 @@
 #include "play/game_save.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "level/level_stage_data.h"
 #include "platform/runtime/log.h"
-#include "profile/analytics_bridge.h"
+#include "services/analytics/analytics_manager.h"
 
 namespace bf {
 namespace {
@@ -76,7 +77,7 @@ int GameSave::OnCollectBlock(BlockColor blockColor) {
     if (value >= 0 && value < static_cast<int>(collected_blocks.size())) collected_blocks[static_cast<std::size_t>(value)] += 1;
     const int k = value - 1;
     if (k < 0 || k >= static_cast<int>(collect_blocks_objectives.size())) {
-        AnalyticsBridge::LogException("collected block index out of range");
+        AnalyticsManager::LogException(std::out_of_range("collected block index out of range"));
         return 0;
     }
     int& left = collect_blocks_objectives[static_cast<std::size_t>(k)];

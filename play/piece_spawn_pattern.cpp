@@ -3,7 +3,7 @@
 #include "core/const.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/resources.h"
-#include "profile/analytics_bridge.h"
+#include "services/analytics/remote_config_helper.h"
 #include "profile/user.h"
 
 namespace bf {
@@ -40,7 +40,7 @@ const char* PieceSpawnPattern::ArcadeFile(int remoteValue) {
 
 void PieceSpawnPattern::Load() {
     JsonMapperSetup::Initialize();
-    const int remote = AnalyticsBridge::RemoteGetInt(Const::RMCF_PIECE_SPAWN_PATT, 0);
+    const int remote = RemoteConfigHelper::GetInt(Const::RMCF_PIECE_SPAWN_PATT, 0);
     Log::Info("Spawn patterns: remote {} = {}", Const::RMCF_PIECE_SPAWN_PATT, remote);
     Load(remote);
 }

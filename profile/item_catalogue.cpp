@@ -9,7 +9,7 @@
 #include "platform/runtime/log.h"
 #include "platform/storage/resources.h"
 #include "play/function_helper.h"
-#include "profile/analytics_bridge.h"
+#include "services/analytics/analytics_manager.h"
 #include "profile/user.h"
 
 namespace bf {
@@ -278,7 +278,7 @@ const ItemMetaData* ShopItemData::GetMainItem() const {
 }
 
 std::string ShopItemData::PriceText() const {
-    AnalyticsBridge::LogCrashMessage("Get shop item price text " + assetName);
+    AnalyticsManager::LogCrashMessage("Get shop item price text " + assetName);
     return fmt::format("{0}{1}", price, Const::DIAMOND_EMOJI);
 }
 

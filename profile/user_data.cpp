@@ -1,7 +1,7 @@
 #include "profile/user_data.h"
 
 #include "platform/runtime/log.h"
-#include "profile/analytics_bridge.h"
+#include "services/analytics/analytics_manager.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
 
@@ -32,7 +32,7 @@ void UserData::UseItem(const ItemMetaData& item) {
     if (owned.owned_amount > 0) owned.owned_amount -= 1;
     int& used = total_boosters_used[std::to_string(item.id)];
     used += 1;
-    AnalyticsBridge::SetUserProperties("total_item_" + std::to_string(item.id) + "_used", std::to_string(used));
+    AnalyticsManager::SetUserProperties("total_item_" + std::to_string(item.id) + "_used", std::to_string(used));
 }
 
 UserData::BuyResult UserData::BuyItem(int price, int amount) {
@@ -111,7 +111,7 @@ void UserData::CollectColorBlock(BlockColor color, int amount) {
         if (itemBlock->boosterReward) {
             counter.owned_amount -= itemBlock->requireAmount;
             AddItem(itemBlock->boosterReward->id, 1);
-            AnalyticsBridge::LogEvent("Playgame_GetBonusBooster_" + std::to_string(itemBlock->boosterReward->id));
+            AnalyticsManager::LogEvent("Playgame_GetBonusBooster_" + std::to_string(itemBlock->boosterReward->id));
             isGivingBooster = true;
         } else {
             Log::Error("Profile: colour counter {} has no booster reward", itemBlock->id);

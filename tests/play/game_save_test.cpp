@@ -90,7 +90,7 @@ TEST_F(GameSaveTest, CollectTargetsAndClearedBlocks) {
     bare.collected_blocks = {0, 0};
     EXPECT_EQ(bare.OnCollectBlock(BlockColor::Red), 0);
     EXPECT_EQ(bare.collected_blocks, (std::vector<int>{0, 1}));
-    EXPECT_TRUE(Logged(LogLevel::Warning, "collected block index out of range"));
+    EXPECT_TRUE(Recorded("exception", "std::out_of_range", "collected block index out of range"));
 
     LevelStageData wide;
     wide.objective_values = {1, 2, 3, 4, 5, 6};

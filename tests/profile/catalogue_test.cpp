@@ -63,7 +63,7 @@ TEST_F(CatalogueTest, PriceTextIsThePriceAndTheDiamondGlyph) {
     item.price = 25;
     item.assetName = "ShopData/Test";
     EXPECT_EQ(item.PriceText(), "25<sprite=\"diamond\" index=0>");
-    EXPECT_TRUE(Logged(LogLevel::Info, "Get shop item price text ShopData/Test"));
+    EXPECT_TRUE(Recorded("breadcrumb", "log", "Get shop item price text ShopData/Test"));
 }
 
 TEST_F(CatalogueTest, BundlesGrantItemsPerUnitAndDiamondsPerPurchase) {

@@ -1,5 +1,6 @@
-// A fixture for profile tests: a fresh preference store in a temp folder, the packaged
-// content, and the log lines written during the test.
+// A fixture for profile tests: a fresh preference store and user data folder in a temp folder,
+// the packaged content, a runtime with a ready analytics service, and the log lines written
+// during the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/analytics_platform.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "profile/user.h"
+#include "services/analytics/analytics_manager.h"
 #include "tests/support/test_support.h"
 
 namespace bf::test {
@@ -19,7 +23,9 @@ class ProfileFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Resources::SetRoot(ContentDir());
+        SetUserDataDir(dir.Path());
         ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
+        AnalyticsManager::ServiceReady = true;
         Log::OnLine().Subscribe(this, [this](LogLevel level, const std::string& line) { lines.push_back({level, line}); });
         User::handleOnBuyItem.Clear();
         User::onCollectBlock.Clear();
@@ -28,6 +34,7 @@ protected:
     }
     void TearDown() override {
         Log::OnLine().UnsubscribeAll(this);
+        AnalyticsManager::ServiceReady = false;
         PlayerPrefs::Flush();
     }
 
@@ -47,7 +54,26 @@ protected:
         return false;
     }
 
+    // An analytics record of this test: kind ("event", "user_property", "custom_key",
+    // "breadcrumb", "exception") and name, optionally with a parameter value.
+    bool Recorded(const std::string& kind, const std::string& name, const Json& value = nullptr) const {
+        for (const auto& record : AnalyticsPlatform::Instance().Recent()) {
+            if (record.value("kind", "") != kind || record.value("name", "") != name) continue;
+            if (value.is_null()) return true;
+            for (const auto& [key, v] : record["parameters"].items())
+                if (v == value) return true;
+        }
+        return false;
+    }
+    int RecordedCount(const std::string& kind, const std::string& name) const {
+        int count = 0;
+        for (const auto& record : AnalyticsPlatform::Instance().Recent())
+            count += record.value("kind", "") == kind && record.value("name", "") == name;
+        return count;
+    }
+
     TempDir dir;
+    Runtime runtime;
     std::vector<std::pair<LogLevel, std::string>> lines;
 };
 

@@ -182,7 +182,7 @@ TEST_F(UserTest, UsingAnItemNeverGoesBelowZeroButIsCounted) {
     data.UseItem(bomb);
     EXPECT_EQ(data.GetItem(bomb.id).owned_amount, 0);
     EXPECT_EQ(data.total_boosters_used["11"], 2);
-    EXPECT_TRUE(Logged(LogLevel::Info, "total_item_11_used = 2"));
+    EXPECT_TRUE(Recorded("user_property", "total_item_11_used", "2"));
 }
 
 TEST_F(UserTest, UpgradeLevels) {
@@ -244,7 +244,7 @@ TEST_F(UserTest, CollectingColourBlocksGrantsOneBoosterPerCall) {
     EXPECT_EQ(data.GetItem(green.id).owned_amount, green.requireAmount * 2);
     EXPECT_EQ(granted, (std::vector<bool>{false, true}));
     EXPECT_EQ(bought, (std::vector<std::pair<int, int>>{{reward, before + 1}}));
-    EXPECT_TRUE(Logged(LogLevel::Info, "Playgame_GetBonusBooster_" + std::to_string(reward)));
+    EXPECT_EQ(RecordedCount("event", "Playgame_GetBonusBooster_" + std::to_string(reward)), 1);
 }
 
 TEST_F(UserTest, LegacySaveMovesToArcadeOnTheFirstModeCheck) {

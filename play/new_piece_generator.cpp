@@ -1,0 +1,237 @@
+#include "play/new_piece_generator.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/reference_block.h"
+#include "level/level_stage_data.h"
+#include "platform/runtime/log.h"
+#include "play/function_helper.h"
+#include "play/game_block_controller.h"
+#include "services/analytics/analytics_manager.h"
+#include "profile/user.h"
+
+namespace bf {
+namespace {
+
+constexpr float kRandomRotateChance = 0.4f;
+
+// A pattern to deal from when the data has none (a broken install): keeps the game going.
+const PieceSpawnPatternData& EmergencyPattern() {
+    static const PieceSpawnPatternData pattern(std::vector<int>{1, 2, 3, 4, 5, 10});
+    return pattern;
+}
+
+}  // namespace
+
+void NewPieceGenerator::Awake() {
+    holdingPieces.assign(static_cast<std::size_t>(std::max(GameBlockController::HoldCapacity, GameSave::kHoldCapacity)), {});
+}
+
+GameMode NewPieceGenerator::Mode() const {
+    if (host.gameMode) return host.gameMode();
+    return GameBlockController::instance ? GameBlockController::instance->GetGameMode() : GameMode::Arcade;
+}
+
+int NewPieceGenerator::Score() const {
+    if (host.score) return host.score();
+    return GameBlockController::instance ? GameBlockController::instance->Score() : 0;
+}
+
+bool NewPieceGenerator::RandomRotate() const {
+    if (host.pieceIsRandomRotate) return host.pieceIsRandomRotate();
+    return GameBlockController::instance && GameBlockController::instance->PieceIsRandomRotate();
+}
+
+GameSave& NewPieceGenerator::Save() {
+    if (GameSave* save = User::data().GetCurrentSave()) return *save;
+    Log::Error("Piece generator: no current game record; dealing into a scratch record that is not saved");
+    return m_Scratch;
+}
+
+void NewPieceGenerator::EnsureSlots(GameSave& save) {
+    const std::size_t slots = static_cast<std::size_t>(std::max(GameBlockController::HoldCapacity, GameSave::kHoldCapacity));
+    if (save.pieces_holding.size() < slots) save.pieces_holding.resize(slots);
+    if (holdingPieces.size() < slots) holdingPieces.resize(slots);
+}
+
+const PieceSpawnPatternData& NewPieceGenerator::currentTierData() {
+    if (Mode() == GameMode::Level) {
+        if (levelData) {
+            m_LevelPattern = levelData->GetPiecePattern();
+        } else {
+            // The stage is normally handed over when a Level game opens; without it the
+            // pattern of the profile's stage number is the best guess.
+            Log::Error("Piece generator: Level mode without a stage; using level pattern {}", User::data().game_level_source_id);
+            m_LevelPattern = PieceSpawnPattern::GetLevelSpawnPattern(User::data().game_level_source_id);
+        }
+        return m_LevelPattern.availablePieces.empty() ? EmergencyPattern() : m_LevelPattern;
+    }
+    const auto& tiers = PieceSpawnPattern::data();
+    if (tiers.empty()) return EmergencyPattern();
+    const auto index = static_cast<std::size_t>(std::clamp(currentTierId, 0, static_cast<int>(tiers.size()) - 1));
+    return tiers[index];
+}
+
+void NewPieceGenerator::Initialize() {
+    if (isInit) return;
+    isInit = true;
+    GameSave& save = Save();
+    if (save.seed_piece < 0) {
+        randomSeed = static_cast<int>(Random::Value() * 1000000.0f);
+        save.seed_piece = randomSeed;
+        randomizer.Reset(randomSeed);
+    } else {
+        // Every draw is one step whatever its range, so replaying the count is enough.
+        randomSeed = save.seed_piece;
+        randomizer.Restore(randomSeed, save.seed_piece_step);
+    }
+    AnalyticsManager::SetCustomKey("game_detail", fmt::format("{0}-{1}", User::data().game_level, randomSeed));
+}
+
+void NewPieceGenerator::MakeNextBatch() {
+    Initialize();
+    GameSave& save = Save();
+    save.batch_pieces.clear();
+    if (Mode() == GameMode::Arcade) {
+        const int tierCount = static_cast<int>(PieceSpawnPattern::data().size());
+        while (currentTierId < tierCount && Score() >= currentTierData().scoreGoal) ++currentTierId;
+    }
+    const PieceSpawnPatternData& pattern = currentTierData();
+    for (int id : pattern.availablePieces) save.batch_pieces.push_back(std::make_shared<PieceData>(id));
+    FunctionHelper::Shuffle(save.batch_pieces, &randomizer);
+    save.seed_piece_step += std::max(0, static_cast<int>(pattern.availablePieces.size()) - 1);
+    if (save.batch_pieces.size() > static_cast<std::size_t>(std::max(batchPieceCount, 0)))
+        save.batch_pieces.resize(static_cast<std::size_t>(std::max(batchPieceCount, 0)));
+}
+
+void NewPieceGenerator::MakeNewPieces() {
+    GameSave& save = Save();
+    EnsureSlots(save);
+    auto& batch = save.batch_pieces;
+    for (int s = GameBlockController::HoldCapacity - 1; s >= 0; --s) {
+        if (batch.size() <= static_cast<std::size_t>(s)) MakeNextBatch();
+        PieceRef data = FunctionHelper::GetIndexOrHighest(batch, s, true, PieceRef());
+        if (!data) {
+            Log::Error("Piece generator: the batch is empty; slot {} stays empty", s);
+            continue;
+        }
+        MakePiece(s, data);
+        save.pieces_holding[static_cast<std::size_t>(s)] = data;
+        // The entry taken goes, so one record never sits in two slots.
+        const std::size_t taken = std::min(static_cast<std::size_t>(s), batch.size() - 1);
+        batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(taken));
+        AnalyticsManager::LogEvent(fmt::format("Playgame_Diamondpiece{0}_Show", data->piece_id));
+    }
+}
+
+void NewPieceGenerator::MakePiece(int posId, const PieceRef& data) {
+    if (!data || posId < 0) {
+        Log::Error("Piece generator: no piece data for slot {}", posId);
+        return;
+    }
+    GameSave& save = Save();
+    EnsureSlots(save);
+    if (static_cast<std::size_t>(posId) >= holdingPieces.size()) holdingPieces.resize(static_cast<std::size_t>(posId) + 1);
+    if (static_cast<std::size_t>(posId) >= save.pieces_holding.size()) save.pieces_holding.resize(static_cast<std::size_t>(posId) + 1);
+    if (BlockPiece* old = holdingPieces[static_cast<std::size_t>(posId)].Get()) {
+        // A set dealt over a held piece replaces it rather than leaving it behind on screen.
+        old->Remove();
+        holdingPieces[static_cast<std::size_t>(posId)] = nullptr;
+        --holdingPiecesCount;
+    }
+
+    BlockPiece* piece = bf::MakePiece(data->piece_id, gameObject);
+    piece->SetPos(FunctionHelper::GetIndexOrHighest(holdPiecesPos, posId, true, Vector3()));
+
+    if (data->blocksData.empty()) {
+        const int blocks = ReferenceBlock::Instance().BlockCount(data->piece_id);
+        int gemPlacement = -1;
+        int gemValue = 0;
+        if (gemCreateChance > 0 && Random::Value() <= gemCreateChance) {
+            gemPlacement = Random::Range(0, blocks);
+            gemValue = Const::DEFAULT_GEM_VALUE;
+        }
+        data->MakeBlockData(gemPlacement, gemValue);
+        const float ice = currentTierData().iceBlockSpawnChance;
+        if (ice > 0 && Random::Value() <= ice) data->AddIce(Random::Range(0, blocks));
+        if (RandomRotate() && Random::Value() <= kRandomRotateChance) data->rotation = static_cast<Orientation>(Random::Range(1, 4));
+    }
+    piece->Setup(data);
+    data->hold_id = posId;
+    ++holdingPiecesCount;
+    holdingPieces[static_cast<std::size_t>(posId)] = piece;
+}
+
+void NewPieceGenerator::RemovePieceFromHold(BlockPiece* piece) {
+    if (!piece || !piece->pieceData) {
+        Log::Error("Piece generator: a piece without data left the hold");
+        return;
+    }
+    RemovePieceFromHold(piece->pieceData->hold_id);
+}
+
+void NewPieceGenerator::RemovePieceFromHold(int hold_id) {
+    GameSave& save = Save();
+    EnsureSlots(save);
+    if (hold_id < 0 || static_cast<std::size_t>(hold_id) >= holdingPieces.size()) {
+        Log::Error("Piece generator: no hold slot {}", hold_id);
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(hold_id);
+    const bool occupied = holdingPieces[slot] || save.pieces_holding[slot];
+    save.pieces_holding[slot] = nullptr;
+    holdingPieces[slot] = nullptr;
+    if (!occupied) return;
+    holdingPiecesCount = std::max(0, holdingPiecesCount - 1);
+    if (holdingPiecesCount == 0) MakeNewPieces();
+}
+
+void NewPieceGenerator::RemoveAllPiece() {
+    std::vector<int> occupied;
+    for (std::size_t i = 0; i < holdingPieces.size(); ++i)
+        if (holdingPieces[i]) occupied.push_back(static_cast<int>(i));
+    for (int i : occupied) {
+        if (BlockPiece* piece = holdingPieces[static_cast<std::size_t>(i)].Get()) piece->Remove();
+        RemovePieceFromHold(i);
+    }
+}
+
+void NewPieceGenerator::LoadData() {
+    GameSave& save = Save();
+    EnsureSlots(save);
+    for (int s = static_cast<int>(save.pieces_holding.size()) - 1; s >= 0; --s) {
+        // Copied: MakePiece may grow the list it came from.
+        const PieceRef entry = save.pieces_holding[static_cast<std::size_t>(s)];
+        if (entry) MakePiece(s, entry);
+    }
+    if (host.checkPossibleMoves) host.checkPossibleMoves();
+    else if (GameBlockController::instance) GameBlockController::instance->CheckPossibleMoves();
+}
+
+void NewPieceGenerator::MakeCustomBatch(const std::vector<PieceRef>& pieces) {
+    GameSave& save = Save();
+    save.batch_pieces.clear();
+    for (const auto& piece : pieces)
+        if (piece) save.batch_pieces.push_back(piece);
+}
+
+void NewPieceGenerator::DealPieces(const std::vector<int>& pieceIds) {
+    GameSave& save = Save();
+    EnsureSlots(save);
+    for (auto& held : holdingPieces) {
+        if (BlockPiece* piece = held.Get()) piece->Remove();
+        held = nullptr;
+    }
+    for (auto& entry : save.pieces_holding) entry = nullptr;
+    holdingPiecesCount = 0;
+    for (std::size_t i = 0; i < pieceIds.size() && i < holdingPieces.size() && i < save.pieces_holding.size(); ++i) {
+        auto data = std::make_shared<PieceData>(pieceIds[i]);
+        data->MakeBlockData(-1, 0);
+        MakePiece(static_cast<int>(i), data);
+        save.pieces_holding[i] = data;
+    }
+}
+
+}  // namespace bf
