@@ -52,7 +52,7 @@ bool ReadNetwork(const Json& in, const char* key, HouseAdNetworkConfig& config, 
         JsonReader reader;
         JsonRead(*it, config, reader);
     } catch (const JsonMapError& e) {
-        if (error) *error = where + e.Path() + ": " + e.what();
+        if (error) *error = where + e.what();
         return false;
     }
     if (!std::isfinite(config.loadDelay) || config.loadDelay < 0 || config.loadDelay > 600) {
