@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "platform/render/sdl_context.h"
+#include "platform/render/text.h"
+#include "platform/render/texture_cache.h"
 #include "platform/runtime/log.h"
 
 namespace bf {
@@ -66,6 +68,11 @@ bool Display::Open(const DisplayOptions& options) {
     if (options.headless) {
         // The offscreen driver needs no desktop; an explicit choice from the caller wins.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // No screensaver inhibition (and so no session bus) for a window nobody sees.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // Pure software drawing: no GL driver is loaded behind the window surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -104,6 +111,8 @@ bool Display::Open(const DisplayOptions& options) {
 
 void Display::Close() {
     State& s = S();
+    TextureCache::Get().Clear();
+    Text::CloseFonts();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     s.renderer = nullptr;

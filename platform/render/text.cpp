@@ -34,8 +34,8 @@ struct FontState {
 };
 
 FontState& F() {
-    static FontState f;
-    return f;
+    static FontState* f = new FontState;  // never destroyed; Display::Close frees the fonts
+    return *f;
 }
 
 void SearchFolder(const fs::path& dir, FontState& f) {
@@ -367,7 +367,7 @@ struct RunTexture {
     unsigned long lastUsed = 0;
 };
 using RunKey = std::tuple<std::string, int, int, bool>;
-std::map<RunKey, RunTexture> g_Runs;
+std::map<RunKey, RunTexture>& g_Runs = *new std::map<RunKey, RunTexture>;
 unsigned g_RunGeneration = 0;
 
 RunTexture* RunFor(const std::string& text, int file, int px, bool italic) {
@@ -490,5 +490,17 @@ void Text::ClearCache() {
 }
 
 size_t Text::CachedRuns() { return g_Runs.size(); }
+
+void Text::CloseFonts() {
+    ClearCache();
+    FontState& f = F();
+    for (auto& [key, font] : f.fonts)
+        if (font) TTF_CloseFont(font);
+    f.fonts.clear();
+    f.coverage.clear();
+    f.searched = false;
+    for (auto& file : f.files) file.clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
 
 }  // namespace bf

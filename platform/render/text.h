@@ -71,6 +71,8 @@ public:
     static bool FontsAvailable();
     static std::vector<std::string> FontFiles();
     static void ClearCache();
+    // Frees the fonts and the run textures (Display::Close calls it).
+    static void CloseFonts();
     static size_t CachedRuns();
 };
 

@@ -12,8 +12,9 @@
 namespace bf {
 
 TextureCache& TextureCache::Get() {
-    static TextureCache cache;
-    return cache;
+    // Never destroyed: SDL may already be gone when statics die.
+    static TextureCache* cache = new TextureCache;
+    return *cache;
 }
 
 int TextureCache::Quantise(float pixels) {
