@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_setup.h"
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/render/display.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
 #include "platform/screens/screen_manager.h"
@@ -16,24 +19,19 @@
 namespace bf {
 namespace {
 
-// A screen with nothing on it, for scripts that exercise the runtime alone.
-struct EmptyScreen : ScreenController {
-    std::string SceneName() const override { return "Empty"; }
-};
-
-void RegisterScenes() {
-    ScreenManager::RegisterScene("Empty", [](GameObject& root) { return root.AddComponent<EmptyScreen>(); });
-}
-
-void RegisterScriptCommands() { ScriptRunner::RegisterBuiltins(); }
-
 int RunHeadless(const AppOptions& options) {
     Runtime runtime;
-    RegisterScriptCommands();
+    // An offscreen display, so drawing and screenshots work exactly as in the window.
+    DisplayOptions display;
+    display.headless = true;
+    if (!Display::Open(display)) Log::Warning("No offscreen display; screenshots are not available");
+    AudioBackend::Start(true);
     ScriptRunner runner(runtime);
     std::string error;
     const int code = runner.RunFile(options.script, error);
     if (code != 0) std::cerr << "Script failed: " << error << "\n";
+    AudioBackend::Shutdown();
+    Display::Close();
     return code;
 }
 
@@ -63,7 +61,7 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
     if (options->seed) Random::InitState(*options->seed);
-    RegisterScenes();
+    RegisterGameModules();
 
     int code = 0;
     if (options->headless) {

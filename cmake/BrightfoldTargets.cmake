@@ -36,6 +36,8 @@ function(bf_game_libraries folders platform_libs)
       set(others ${libs})
       list(REMOVE_ITEM others bf_${folder})
       target_link_libraries(bf_${folder} PUBLIC ${others})
+      # Enough repeats of the cycle on the link line for calls that cross several folders.
+      set_property(TARGET bf_${folder} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
     endif()
   endforeach()
   set(BF_GAME_LIBS ${libs} PARENT_SCOPE)

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/clear_effect.h"
 #include "platform/runtime/prefab.h"
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
 #include "platform/storage/resources.h"
 
 namespace bf {
@@ -71,6 +74,35 @@ const PieceTemplate& ReferenceBlock::GetPiece(int id) const {
 }
 
 int ReferenceBlock::BlockCount(int id) const { return static_cast<int>(GetPiece(id).BlockCells().size()); }
+
+const BlockSkinData* ReferenceBlock::GetBlockSkin(int id) const {
+    if (const BlockSkinData* skin = ItemCatalogue::LoadBlockSkin(id)) return skin;
+    Log::Error("Skin not found {0}", User::data().skin_block_using);
+    return ItemCatalogue::LoadBlockSkin(Const::DEFAULT_GEM_SKIN_ID);
+}
+
+Sprite ReferenceBlock::GetBlockSprite(BlockColor color) const {
+    // Diamonds look the same in every skin.
+    const int skinId = color == BlockColor::Diamond ? Const::DEFAULT_GEM_SKIN_ID : User::data().skin_block_using;
+    const BlockSkinData* skin = GetBlockSkin(skinId);
+    return skin ? skin->GetSprite(color) : Sprite();
+}
+
+const BlockUpgradeData* ReferenceBlock::GetBlockUpgradeData(BlockColor color) const {
+    return ItemCatalogue::Instance().GetBlockUpgradeData(color);
+}
+
+int ReferenceBlock::GetUsingUpgradeId(BlockColor color) const {
+    if (color == BlockColor::Diamond) return 0;
+    return std::max(0, User::data().GetCurrentBlockUpgradeLevel(static_cast<int>(color)) - 1);
+}
+
+const Prefab* ReferenceBlock::GetDestroyBlockEffect(BlockColor color) const {
+    const BlockUpgradeData* upgrade = GetBlockUpgradeData(color);
+    if (!upgrade || upgrade->destroyBlockEffects.empty()) return nullptr;
+    const int index = std::min(GetUsingUpgradeId(color), static_cast<int>(upgrade->destroyBlockEffects.size()) - 1);
+    return &ClearEffectPrefab(upgrade->destroyBlockEffects[index]);
+}
 
 std::pair<Color, Color> ReferenceBlock::GetGradient(BlockColor color) const {
     const int index = static_cast<int>(color) - 1;

@@ -9,10 +9,16 @@
 
 #include "core/board_rules.h"
 #include "core/const.h"
+#include "platform/runtime/prefab.h"
 #include "platform/runtime/singleton.h"
 #include "platform/storage/json_mapper.h"
 
 namespace bf {
+
+class BlockSkinData;
+class BlockUpgradeData;
+struct BlockClearEffect;
+struct Sprite;
 
 // An authored piece: its shape (five strings of five, '#' a block), the matrix cell laid on
 // the anchor in the fit test, its colour (Unset: every block its own random colour) and tier.
@@ -54,6 +60,14 @@ public:
     const PieceTemplate& GetPiece(int id) const;
     int BlockCount(int id) const;
     int PieceCount() const { return static_cast<int>(data.pieceList.size()); }
+
+    // Skins and upgrades (the item catalogue's definitions, the player's choices).
+    const BlockSkinData* GetBlockSkin(int id) const;
+    Sprite GetBlockSprite(BlockColor color) const;
+    const BlockUpgradeData* GetBlockUpgradeData(BlockColor color) const;
+    int GetUsingUpgradeId(BlockColor color) const;
+    // The clear effect of the colour at the player's upgrade level, or null.
+    const Prefab* GetDestroyBlockEffect(BlockColor color) const;
 
     // Trail colours of a plain colour (entry colour − 1).
     std::pair<Color, Color> GetGradient(BlockColor color) const;

@@ -294,10 +294,17 @@ TEST_P(GeneratorDrawTest, DiamondsIceAndTurnsPerDealtPiece) {
     }
     EXPECT_EQ(gen->holdingPiecesCount, 1);  // each piece replaced the one before
 
-    if (c.gemChance <= 0) EXPECT_EQ(gems, 0);
-    if (c.gemChance >= 1) EXPECT_EQ(gems, kPieces);
-    if (ice <= 0) EXPECT_EQ(iced, 0);
-    else EXPECT_NEAR(iced, ice * kPieces, 0.5 * ice * kPieces);
+    if (c.gemChance <= 0) {
+        EXPECT_EQ(gems, 0);
+    }
+    if (c.gemChance >= 1) {
+        EXPECT_EQ(gems, kPieces);
+    }
+    if (ice <= 0) {
+        EXPECT_EQ(iced, 0);
+    } else {
+        EXPECT_NEAR(iced, ice * kPieces, 0.5 * ice * kPieces);
+    }
     if (!c.rotate) {
         EXPECT_EQ(turns[Orientation::Up], kPieces);
     } else {

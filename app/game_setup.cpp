@@ -1,0 +1,33 @@
+#include "app/game_setup.h"
+
+#include "app/script_runner.h"
+#include "core/reference_block.h"
+#include "platform/screens/screen_manager.h"
+#include "platform/ui/script_commands.h"
+#include "play/game_block_controller.h"
+#include "services/audio/audio_commands.h"
+#include "services/audio/audio_manager.h"
+
+namespace bf {
+namespace {
+
+// A screen with nothing on it, for scripts that exercise the runtime alone.
+struct EmptyScreen : ScreenController {
+    std::string SceneName() const override { return "Empty"; }
+};
+
+}  // namespace
+
+void RegisterGameModules() {
+    ScreenManager::RegisterScene("Empty", [](GameObject& root) { return root.AddComponent<EmptyScreen>(); });
+    RegisterGameBlockScene();
+    RegisterReferenceBlockPrefab();
+    RegisterAudioPrefabs();
+
+    ScriptRunner::RegisterBuiltins();
+    RegisterPresentationScriptCommands();
+    RegisterAudioScriptCommands();
+    RegisterPuzzleScriptCommands();
+}
+
+}  // namespace bf

@@ -1,0 +1,216 @@
+#include "core/block.h"
+
+#include "core/game_links.h"
+#include "core/reference_block.h"
+#include "platform/pool/object_pool.h"
+#include "platform/runtime/random.h"
+#include "platform/tween/tween.h"
+#include "play/game_block_controller.h"
+
+namespace bf {
+namespace {
+
+constexpr float kBlockWorldSize = 0.72f;  // the tile template's size at scale 1
+
+SpriteRenderer* AddSpriteChild(GameObject& parent, const char* name, const char* path, int order, float size) {
+    GameObject* child = CreateGameObject(name, &parent);
+    auto* sr = child->AddComponent<SpriteRenderer>();
+    if (path) sr->sprite = Sprite(path);
+    sr->size = Vector2{size, size};
+    sr->sortingOrder = order;
+    sr->SetSortingLayer("Piece");
+    return sr;
+}
+
+}  // namespace
+
+// ---- KillbombBlock ----------------------------------------------------------------------
+
+void KillbombBlock::SetBombTurnsLeft(int turns) {
+    if (m_TileData) m_TileData->time = turns;
+    if (showTime) showTime(turns);
+}
+
+void KillbombBlock::Init(TileRef tileData, bool isNewBomb) {
+    m_TileData = std::move(tileData);
+    if (isNewBomb || m_TileData->time < 0) SetBombTurnsLeft(GameLinks::Get().loseMonitor.GetKillbombCountdownTurns());
+    else SetBombTurnsLeft(m_TileData->time);
+}
+
+bool KillbombBlock::CountdownBombIsExplode() {
+    if (!m_TileData) return false;
+    if (m_TileData->time > 0) SetBombTurnsLeft(m_TileData->time - 1);
+    if (m_TileData->time > 0) return false;
+    if (!onExplode.Empty()) onExplode.Invoke();
+    GameLinks::Get().loseMonitor.OnKillbombExplode();
+    return true;
+}
+
+// ---- Block ------------------------------------------------------------------------------
+
+const Prefab& BlockPrefab() {
+    static const Prefab prefab{"Block", [](GameObject& root) {
+                                   auto* block = root.AddComponent<Block>();
+                                   block->glowSelection = AddSpriteChild(root, "Glow", "Sprites/Board/glow.svg", -1, kBlockWorldSize * 1.25f);
+                                   block->glowSelection->gameObject->SetActive(false);
+                                   block->m_SpriteRender = AddSpriteChild(root, "Picture", nullptr, 0, kBlockWorldSize);
+                                   block->m_GemObj = AddSpriteChild(root, "Gem", "Sprites/Board/gem_overlay.svg", 1, kBlockWorldSize * 0.6f);
+                                   block->m_GemObj->gameObject->SetActive(false);
+                                   block->m_IceShell = AddSpriteChild(root, "Ice", "Sprites/Board/ice.svg", 1, kBlockWorldSize);
+                                   block->m_IceShell->gameObject->SetActive(false);
+                                   GameObject* bomb = CreateGameObject("Killbomb", &root);
+                                   auto* killbomb = bomb->AddComponent<KillbombBlock>();
+                                   killbomb->bombSprite = bomb->AddComponent<SpriteRenderer>();
+                                   killbomb->bombSprite->sprite = Sprite("Sprites/Board/timebomb.svg");
+                                   killbomb->bombSprite->size = Vector2{kBlockWorldSize, kBlockWorldSize};
+                                   killbomb->bombSprite->SetSortingLayer("Piece");
+                                   killbomb->bombSprite->sortingOrder = 2;
+                                   bomb->SetActive(false);
+                                   block->m_Killbomb = killbomb;
+                               }};
+    return prefab;
+}
+
+void Block::Awake() {
+    if (auto* sr = m_SpriteRender.Get()) originalSortOrder = sr->sortingOrder;
+}
+
+void Block::OnDestroy() { UnsubscribeBomb(); }
+
+const Sprite& Block::GetSprite() const {
+    static const Sprite kNone;
+    return m_SpriteRender ? m_SpriteRender->sprite : kNone;
+}
+
+void Block::Setup(TileRef tileData) {
+    m_TileData = std::move(tileData);
+    SetColor(m_TileData->color);
+    if (m_TileData->type == BlockType::Gem) MakeGem(m_TileData->gem);
+    else if (m_TileData->type == BlockType::KillBomb) MakeKillbomb(false);
+    if (m_TileData->mod == BlockModifier::Frozen) MakeIce();
+}
+
+void Block::SetColor(BlockColor color) {
+    if (color == BlockColor::Unset) color = static_cast<BlockColor>(Random::Range(1, 5));
+    m_TileData->color = color;
+    if (auto* sr = m_SpriteRender.Get()) sr->sprite = ReferenceBlock::Instance().GetBlockSprite(color);
+}
+
+void Block::MakeGem(int value) {
+    if (auto* gem = m_GemObj.Get()) gem->gameObject->SetActive(true);
+    SetColor(BlockColor::Diamond);
+    gemValue = value;
+    m_TileData->type = BlockType::Gem;
+}
+
+void Block::MakeIce() {
+    if (auto* ice = m_IceShell.Get()) ice->gameObject->SetActive(true);
+}
+
+void Block::ClearIce() {
+    if (auto* ice = m_IceShell.Get()) ice->gameObject->SetActive(false);
+    m_TileData->mod = BlockModifier::None;
+}
+
+void Block::MakeKillbomb(bool isNewBomb) {
+    m_TileData->type = BlockType::KillBomb;
+    KillbombBlock* bomb = m_Killbomb.Get();
+    if (!bomb) return;
+    bomb->gameObject->SetActive(true);
+    // Scale-in of the overlay.
+    bomb->transform().localScale = {0, 0, 1};
+    Tweens::Scale(bomb->transform(), Vector3::One(), 0.3f).SetEase(Ease::OutBack);
+    bomb->Init(m_TileData, isNewBomb);
+    if (auto* sr = m_SpriteRender.Get()) sr->visible = false;
+    bomb->onExplode.Subscribe(this, &Block::OnExplode);
+    SubscribeBomb();
+}
+
+void Block::SubscribeBomb() {
+    if (m_BombSubscribed || !m_Killbomb) return;
+    KillbombBlock* bomb = m_Killbomb.Get();
+    GameLinks::Get().loseMonitor.onTurnEndHandler.Subscribe(bomb, &KillbombBlock::CountdownBombIsExplode);
+    m_BombSubscribed = true;
+}
+
+void Block::UnsubscribeBomb() {
+    if (!m_BombSubscribed) return;
+    if (KillbombBlock* bomb = m_Killbomb.Get())
+        GameLinks::Get().loseMonitor.onTurnEndHandler.Unsubscribe(bomb, &KillbombBlock::CountdownBombIsExplode);
+    m_BombSubscribed = false;
+}
+
+void Block::SetPictureOrder(int order) {
+    if (auto* sr = m_SpriteRender.Get()) sr->sortingOrder = order;
+    if (auto* gem = m_GemObj.Get()) gem->sortingOrder = order + 1;
+    if (auto* ice = m_IceShell.Get()) ice->sortingOrder = order + 1;
+    if (auto* bomb = m_Killbomb.Get())
+        if (auto* bs = bomb->bombSprite.Get()) bs->sortingOrder = order + 2;
+}
+
+void Block::TogglePickedUp(bool isPickedUp) {
+    SetPictureOrder(isPickedUp ? originalSortOrder + 20 : originalSortOrder - 10);
+    const char* layer = isPickedUp ? "PieceDrag" : "Piece";
+    for (auto* sr : {m_SpriteRender.Get(), m_GemObj.Get(), m_IceShell.Get(), glowSelection.Get()})
+        if (sr) sr->SetSortingLayer(layer);
+    if (auto* bomb = m_Killbomb.Get())
+        if (auto* bs = bomb->bombSprite.Get()) bs->SetSortingLayer(layer);
+}
+
+void Block::ToggleGlow(bool show) {
+    SpriteRenderer* glow = glowSelection.Get();
+    if (!glow || glow->gameObject->ActiveSelf() == show) return;
+    glow->gameObject->SetActive(show);
+    if (auto* sr = m_SpriteRender.Get()) glow->sortingOrder = sr->sortingOrder - 1;
+}
+
+void Block::ToggleOpacity(bool show) {
+    if (auto* sr = m_SpriteRender.Get()) sr->color = show ? Color(1, 1, 1, 1) : Color(1, 1, 1, 0.5f);
+}
+
+float Block::GrayscaleAmount() const { return m_SpriteRender ? m_SpriteRender->grayscale : 0.f; }
+
+void Block::ToggleGrayscale(bool value) {
+    if (!value) return;  // a grey block never turns back
+    std::vector<SpriteRenderer*> renderers;
+    gameObject->GetComponentsInChildren(renderers, true);
+    const float from = GrayscaleAmount();
+    std::vector<Ref<SpriteRenderer>> refs(renderers.begin(), renderers.end());
+    Tweens::Float(from, 1, 1.0f, [refs](float v) {
+        for (auto& r : refs)
+            if (r) r->grayscale = v;
+    }).SetOwner(gameObject).SetEase(Ease::Linear);
+}
+
+void Block::OnPlace() {
+    const std::string& board = Const::SORT_LAYER_BOARD;
+    for (auto* sr : {m_SpriteRender.Get(), m_GemObj.Get(), m_IceShell.Get(), glowSelection.Get()})
+        if (sr) sr->SetSortingLayer(board);
+    if (auto* bomb = m_Killbomb.Get())
+        if (auto* bs = bomb->bombSprite.Get()) bs->SetSortingLayer(board);
+    if (auto* glow = glowSelection.Get()) glow->color = Color::White();
+    transform().SetParent(nullptr, true);
+    m_Piece.Reset();
+    const float scale = GameBlockController::instance ? GameBlockController::instance->boardGrid->TileScale() : 1.f;
+    transform().localScale = {scale, scale, scale};
+}
+
+bool Block::OnClear(bool forceClear) {
+    if (const Prefab* effect = ReferenceBlock::Instance().GetDestroyBlockEffect(m_TileData->color))
+        Pool::Spawn(*effect, transform().Position(), 0);
+    if (IsFrozen() && !forceClear) {
+        ClearIce();
+        return false;
+    }
+    if (IsKillBomb()) UnsubscribeBomb();
+    Destroy(gameObject);
+    gameObject->SetActive(false);  // gone from the board at once; freed at the end of the frame
+    return true;
+}
+
+void Block::OnExplode() {
+    if (KillbombBlock* bomb = m_Killbomb.Get()) bomb->onExplode.Unsubscribe(this, &Block::OnExplode);
+    OnClear(true);
+}
+
+}  // namespace bf

@@ -1,0 +1,272 @@
+#include "core/block_piece.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/board_tile.h"
+#include "core/game_links.h"
+#include "platform/input/pointer.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/layers.h"
+#include "platform/tween/tween.h"
+#include "play/game_block_controller.h"
+#include "services/analytics/analytics_manager.h"
+#include "services/audio/audio_manager.h"
+
+namespace bf {
+
+BlockPiece* MakePiece(int pieceId, GameObject* parent) {
+    const PieceTemplate& t = ReferenceBlock::Instance().GetPiece(pieceId);
+    const float pitch = ReferenceBlock::Instance().data.tileSizeDefault;
+    Prefab prefab{"Piece " + t.name, [&t, pitch](GameObject& root) {
+                      root.layer = Layers::Piece;
+                      auto* piece = root.AddComponent<BlockPiece>();
+                      piece->blockMatrix = t.Shape();
+                      piece->pivotPosX = t.PivotX();
+                      piece->pivotPosY = t.PivotY();
+                      piece->blockColor = t.color;
+                      piece->difficulty = t.difficulty;
+                      // Blocks sit one cell apart around the matrix centre, which is the point
+                      // of rotation, so every turn keeps them on the cell grid.
+                      for (auto [mx, my] : t.BlockCells()) {
+                          GameObject* b = Instantiate(BlockPrefab(), &root);
+                          b->transform.localPosition = {(mx - 2) * pitch, (2 - my) * pitch, 0};
+                      }
+                      GameObject* icon = CreateGameObject("RotateIcon", &root);
+                      icon->transform.localPosition = {0, -2.2f * pitch, 0};
+                      auto* iconSprite = icon->AddComponent<SpriteRenderer>();
+                      iconSprite->sprite = Sprite("Sprites/Board/rotate_icon.svg");
+                      iconSprite->size = Vector2{pitch * 1.4f, pitch * 1.4f};
+                      iconSprite->SetSortingLayer("Piece");
+                      iconSprite->sortingOrder = 30;
+                      icon->SetActive(false);
+                      piece->rotateIcon = iconSprite;
+                      piece->m_Draggable = root.AddComponent<DraggableScript>();
+                      // The whole 5 × 5 area takes the finger, so a small piece is easy to pick.
+                      root.AddComponent<BoxCollider2D>()->size = {5 * pitch, 5 * pitch};
+                  }};
+    return Instantiate(prefab, parent)->GetComponent<BlockPiece>();
+}
+
+void BlockPiece::InitBlockArray() {
+    if (!m_Blocks.empty()) return;
+    for (auto& child : gameObject->Children())
+        if (auto* b = child->GetComponent<Block>()) m_Blocks.emplace_back(b);
+}
+
+void BlockPiece::Awake() {
+    InitBlockArray();
+    for (auto& b : m_Blocks) b->SetGroup(this);
+    if (!m_Blocks.empty()) pivotBlock = m_Blocks[0];
+    if (DraggableScript* drag = m_Draggable.Get()) {
+        drag->onReleaseIsValid.Subscribe(this, &BlockPiece::CheckValidDrop);
+        drag->onMouseDownIsPossible.Subscribe(this, &BlockPiece::OnChildMouseDown);
+        drag->onDrag.Subscribe(this, &BlockPiece::CheckDropWhileDrag);
+        drag->onReturnToOriginalPos.Subscribe(this, &BlockPiece::ReturnToOriginalPos);
+        drag->onDragReachThreshold.Subscribe(this, &BlockPiece::OnDragBegin);
+        drag->onTap.Subscribe(this, &BlockPiece::OnTap);
+    }
+}
+
+void BlockPiece::OnEnable() {
+    auto& booster = GameLinks::Get().booster;
+    booster.useRotateBoosterEventHandler.Subscribe(this, &BlockPiece::AllowSelectToRotate);
+    booster.doneUseRotateBoosterEventHandler.Subscribe(this, &BlockPiece::DoneSelectToRotate);
+}
+
+void BlockPiece::OnDisable() {
+    auto& booster = GameLinks::Get().booster;
+    booster.useRotateBoosterEventHandler.Unsubscribe(this, &BlockPiece::AllowSelectToRotate);
+    booster.doneUseRotateBoosterEventHandler.Unsubscribe(this, &BlockPiece::DoneSelectToRotate);
+}
+
+void BlockPiece::SetPos(Vector3 positionInHold) {
+    transform().localScale = smallScale;
+    transform().SetPosition(positionInHold);
+    origPosition = positionInHold;
+    state = State::Ready;
+}
+
+void BlockPiece::Setup(PieceRef data) {
+    pieceData = std::move(data);
+    const auto& records = pieceData->blocksData;
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i]->color = blockColor;
+        if (i < m_Blocks.size()) {
+            m_Blocks[i]->Setup(records[i]);
+        } else {
+            AnalyticsManager::LogCrashMessage(fmt::format("PieceData Id:{0}, blocksData's count:{1}, m_Blocks' Length:{2}",
+                                                          pieceData->piece_id, records.size(), m_Blocks.size()));
+            AnalyticsManager::LogException(std::runtime_error("PieceData's blocksData's length is bigger than BlockPiece size"));
+        }
+    }
+    if (pieceData->rotation != Orientation::Up) Rotate(pieceData->rotation, true);
+    if (DraggableScript* drag = m_Draggable.Get()) {
+        const float scale = GameBlockController::instance ? GameBlockController::instance->boardGrid->TileScale() : 1.f;
+        drag->pickUpScale = {scale, scale, scale};
+    }
+}
+
+bool BlockPiece::IsRotatable() const { return GameLinks::Get().booster.IsRotateMode(); }
+
+void BlockPiece::Rotate() {
+    if (isRotating || !pieceData) return;
+    Const::Rotate(pieceData->rotation, 1);
+    Rotate(pieceData->rotation, false);
+}
+
+void BlockPiece::Rotate(Orientation angle, bool instantly) {
+    isRotating = true;
+    const float target = static_cast<float>(angle) * -static_cast<float>(Const::STEP_ANGLE);
+    Transform* t = &transform();
+    if (instantly) t->localRotation = target;
+    const float from = t->localRotation;
+    // Turn the short way to the absolute angle.
+    float delta = std::fmod(target - from, 360.f);
+    if (delta > 180) delta -= 360;
+    if (delta < -180) delta += 360;
+    Tweens::Float(from, from + delta, instantly ? 0.f : 0.5f, [t](float v) { t->localRotation = v; })
+        .SetOwner(gameObject)
+        .SetEase(Ease::OutBack)
+        .OnComplete([self = Ref<BlockPiece>(this), target] {
+            if (!self) return;
+            self->transform().localRotation = target;
+            self->DoneRotate();
+        });
+    for (int i = 0; i < 5 && blockMatrixOrientation != angle; ++i) RotateBlockMatrix();
+    CheckPossibleMove();
+}
+
+void BlockPiece::RotateBlockMatrix() {
+    blockMatrix = RotateClockwise(blockMatrix);
+    Const::Rotate(blockMatrixOrientation, 1);
+}
+
+void BlockPiece::DoneRotate() {
+    isRotating = false;
+    for (auto& b : m_Blocks)
+        if (b) b->transform().SetRotation(0);
+}
+
+bool BlockPiece::CheckPossibleMove() {
+    bool fits = false;
+    if (auto* controller = GameBlockController::instance) {
+        int x, y;
+        fits = controller->boardGrid->CheckPossibleMove(*this, x, y);
+    }
+    ToggleOpacity(fits);
+    return fits;
+}
+
+void BlockPiece::ToggleOpacity(bool show) {
+    for (auto& b : m_Blocks)
+        if (b) b->ToggleOpacity(show);
+}
+
+void BlockPiece::ToggleRotateIcon(bool isOn) {
+    if (auto* icon = rotateIcon.Get()) icon->gameObject->SetActive(isOn);
+    if (auto* drag = m_Draggable.Get()) drag->checkDragBeforePickUp = isOn;
+}
+
+void BlockPiece::AllowSelectToRotate() { ToggleRotateIcon(true); }
+
+void BlockPiece::DoneSelectToRotate() {
+    if (!IsRotatable()) ToggleRotateIcon(false);
+}
+
+void BlockPiece::Remove() {
+    for (auto& b : m_Blocks)
+        if (b) b->OnClear(true);
+    Destroy(gameObject);
+}
+
+Routine BlockPiece::CoDestroyOnEndOfFrame() {
+    co_await WaitForEndOfFrame();
+    Destroy(gameObject);
+}
+
+bool BlockPiece::CheckValidDrop() {
+    auto* controller = GameBlockController::instance;
+    return controller && controller->CheckValidDrop(false, true);
+}
+
+void BlockPiece::CheckDropWhileDrag() {
+    if (auto* controller = GameBlockController::instance) controller->CheckValidDrop(true, false);
+    if (state == State::PickedUp) ToggleGlowSelection(true);
+}
+
+void BlockPiece::ToggleGlowSelection(bool show) {
+    for (auto& b : m_Blocks)
+        if (b) b->ToggleGlow(show);
+}
+
+void BlockPiece::OnDrop(BoardTile& boardTile) {
+    Block* pivot = pivotBlock.Get();
+    if (pivot) {
+        const Vector3 snap = boardTile.transform().Position() + transform().Position() - pivot->transform().Position();
+        transform().SetPosition({snap.x, snap.y, 0});
+    }
+    state = State::Placed;
+    for (auto& b : m_Blocks)
+        if (b) b->OnPlace();
+    if (auto* controller = GameBlockController::instance)
+        controller->AddScore(static_cast<int>(m_Blocks.size()) * Const::SCORE_PLACE_BLOCK);
+    ToggleGlowSelection(false);
+    ToggleOpacity(true);
+    AudioManager::Instance()->PlaySfx("Putting gems");
+    m_Blocks.clear();
+    StartRoutine(CoDestroyOnEndOfFrame());
+}
+
+bool BlockPiece::OnChildMouseDown() {
+    if (!GameLinks::Get().tutorial.ActionIsPossible(TutorialActionType::DragGamePiece)) return false;
+    if (state != State::Ready) return false;
+    auto* controller = GameBlockController::instance;
+    if (!controller || !controller->CanMakeMove()) return false;
+    controller->OnBlockPickUp(pivotBlock.Get());
+    lastMousePos = Input::mousePosition;
+    state = State::Dragging;
+    return true;
+}
+
+void BlockPiece::Update() {
+    if (state != State::Dragging) return;
+    const Vector3 mouse = Input::mousePosition;
+    deltaDrag = Vector3::Distance(mouse, lastMousePos);
+    if (deltaDrag > minDeltaDrag) {
+        state = State::PickedUp;
+        for (auto& b : m_Blocks)
+            if (b) b->TogglePickedUp(true);
+        ToggleRotateIcon(false);
+    }
+    lastMousePos = mouse;
+}
+
+void BlockPiece::OnDragBegin(bool) {
+    for (auto& b : m_Blocks)
+        if (b) b->TogglePickedUp(true);
+    ToggleRotateIcon(false);
+}
+
+void BlockPiece::ReturnToOriginalPos() {
+    transform().SetPosition(origPosition);
+    transform().localScale = smallScale;
+    deltaDrag = 0;
+    state = State::Ready;
+    for (auto& b : m_Blocks)
+        if (b) b->TogglePickedUp(false);
+    if (IsRotatable()) ToggleRotateIcon(true);
+    ToggleGlowSelection(false);
+}
+
+void BlockPiece::OnTap() {
+    if (!IsRotatable() || state == State::PickedUp) return;
+    Rotate();
+    auto& booster = GameLinks::Get().booster;
+    if (booster.hideRotateCancelButton) booster.hideRotateCancelButton();
+    if (booster.doneUseRotateBooster) booster.doneUseRotateBooster();
+}
+
+}  // namespace bf

@@ -1,0 +1,81 @@
+// A live piece: blocks laid out from a template's 5 × 5 shape, its saved record, rotation in
+// quarter turns, the fit test, and the handlers it attaches to its drag component.
+#pragma once
+
+#include <vector>
+
+#include "core/block.h"
+#include "core/board_rules.h"
+#include "core/draggable_script.h"
+#include "core/piece_data.h"
+#include "core/reference_block.h"
+
+namespace bf {
+
+class BoardTile;
+
+class BlockPiece : public Component {
+public:
+    enum class State : int32_t { Ready = 0, Dragging = 1, PickedUp = 2, Placed = 3 };
+
+    std::vector<Ref<Block>> m_Blocks;
+    Ref<Block> pivotBlock;
+    ShapeMatrix blockMatrix{};
+    Orientation blockMatrixOrientation = Orientation::Up;
+    int pivotPosX = 2, pivotPosY = 2;
+    BlockColor blockColor = BlockColor::Unset;
+    PieceDifficulty difficulty = PieceDifficulty::Easy;
+    Ref<SpriteRenderer> rotateIcon;
+    Vector3 smallScale{0.45f, 0.45f, 0.45f};
+    Vector3 origPosition;
+    State state = State::Ready;
+    PieceRef pieceData;
+    bool isRotating = false;
+    Ref<DraggableScript> m_Draggable;
+    Vector3 lastMousePos;
+    float deltaDrag = 0;
+    float minDeltaDrag = 5;
+
+    const std::vector<Ref<Block>>& Blocks() const { return m_Blocks; }
+    void InitBlockArray();
+
+    void SetPos(Vector3 positionInHold);
+    void Setup(PieceRef data);
+    bool IsRotatable() const;
+    void Rotate();
+    void Rotate(Orientation angle, bool instantly);
+    int GetBlockMatrix(int px, int py) const { return blockMatrix[py][px]; }
+    void RotateBlockMatrix();
+    void DoneRotate();
+    bool CheckPossibleMove();
+    void ToggleOpacity(bool show);
+    void ToggleRotateIcon(bool isOn);
+    void AllowSelectToRotate();
+    void DoneSelectToRotate();
+    void Remove();
+    Routine CoDestroyOnEndOfFrame();
+
+    // The drop (placement rules of the game-play controller).
+    bool CheckValidDrop();
+    void CheckDropWhileDrag();
+    void ToggleGlowSelection(bool show);
+    void OnDrop(BoardTile& boardTile);
+
+    // Drag handlers.
+    bool OnChildMouseDown();
+    void OnDragBegin(bool dragReachedThreshold);
+    void ReturnToOriginalPos();
+    void OnTap();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+};
+
+// Makes a live piece from template `pieceId` (blocks, shape, rotate icon, drag component and
+// collider), not yet set up with a record.
+BlockPiece* MakePiece(int pieceId, GameObject* parent = nullptr);
+
+}  // namespace bf

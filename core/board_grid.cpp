@@ -1,0 +1,226 @@
+#include "core/board_grid.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/block_piece.h"
+#include "platform/runtime/log.h"
+#include "play/game_block_controller.h"
+#include "services/analytics/analytics_manager.h"
+#include "services/audio/audio_manager.h"
+
+namespace bf {
+
+BoardTile* BoardGrid::Tile(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return nullptr;
+    return tilesArray[x][y].Get();
+}
+
+void BoardGrid::Setup(int width, int height) {
+    tilesArray.assign(width, std::vector<Ref<BoardTile>>(height));
+    tilesData = MakeTileGrid(width, height);
+    tileWidth = boardWidthMeter / width;
+    tileHeight = boardHeightMeter / height;
+    tileScale = boardWidthMeter / width / tileSizeDefault;
+    // The old position becomes the grid's centre, the new one the centre of cell (0, 0).
+    transform().localPosition += Vector3((0.5f - width * 0.5f) * tileWidth, (height * 0.5f - 0.5f) * tileHeight, 0);
+    const Vector3 origin = transform().Position();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            GameObject* cell = Instantiate(*boardTileTemplate, origin + Vector3(tileWidth * x, -tileHeight * y, 0), 0, gameObject);
+            cell->name = "Tile " + std::to_string(x) + "," + std::to_string(y);
+            cell->transform.localScale = {tileScale, tileScale, tileScale};
+            BoardTile* tile = cell->GetComponent<BoardTile>();
+            tile->SetXY(x, y);
+            tile->Setup(tilesData[x][y]);
+            tilesArray[x][y] = tile;
+        }
+    }
+    rowsToClear.clear();
+    rowsToClear.reserve(height);
+    columnsToClear.clear();
+    columnsToClear.reserve(width);
+}
+
+void BoardGrid::LoadData(const TileGrid& pData, bool isLoadFromString) {
+    if (!isLoadFromString) tilesData = pData;
+    for (int y = 0; y < Height(); ++y) {
+        for (int x = 0; x < Width(); ++x) {
+            BoardTile* tile = Tile(x, y);
+            tile->OnClear(false, true);
+            tilesData[x][y]->SetData(*pData[x][y]);
+            tile->tileData = tilesData[x][y];
+            if (tilesData[x][y]->type == BlockType::None) continue;
+            GameObject* obj = Instantiate(BlockPrefab(), tile->transform().Position(), 0);
+            Block* block = obj->GetComponent<Block>();
+            block->Setup(tilesData[x][y]);
+            block->OnPlace();
+            tile->SetBlock(block);
+        }
+    }
+}
+
+bool BoardGrid::LoadFromString(std::string_view mapText) {
+    std::string error;
+    auto grid = ParseBoardMap(mapText, Width(), Height(), error);
+    if (!grid) {
+        Log::Error("BoardGrid.LoadFromString: {}", error);
+        return false;
+    }
+    LoadData(*grid, true);
+    return true;
+}
+
+bool BoardGrid::CheckRow(int row, bool checkGhost) const {
+    int gems;
+    return CheckRow(row, checkGhost, gems);
+}
+
+bool BoardGrid::CheckRow(int row, bool checkGhost, int& gemNumber) const {
+    gemNumber = 0;
+    for (int x = 0; x < Width(); ++x) {
+        const BoardTile* tile = Tile(x, row);
+        if (checkGhost && tile->isShowingGhostBlock) continue;
+        gemNumber += tile->tileData->gem;
+        if (!tile->HasBlock()) {
+            gemNumber = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BoardGrid::CheckColumn(int column, bool checkGhost) const {
+    int gems;
+    return CheckColumn(column, checkGhost, gems);
+}
+
+bool BoardGrid::CheckColumn(int column, bool checkGhost, int& gemNumber) const {
+    gemNumber = 0;
+    for (int y = 0; y < Height(); ++y) {
+        const BoardTile* tile = Tile(column, y);
+        if (checkGhost && tile->isShowingGhostBlock) continue;
+        gemNumber += tile->tileData->gem;
+        if (!tile->HasBlock()) {
+            gemNumber = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::vector<int>& BoardGrid::CheckClearRows(int& gemGained) {
+    rowsToClear.clear();
+    gemGained = 0;
+    for (int y = 0; y < Height(); ++y) {
+        int gems;
+        if (CheckRow(y, false, gems)) {
+            rowsToClear.push_back(y);
+            gemGained += gems;
+        }
+    }
+    return rowsToClear;
+}
+
+const std::vector<int>& BoardGrid::CheckClearColumns(int& gemGained) {
+    columnsToClear.clear();
+    gemGained = 0;
+    for (int x = 0; x < Width(); ++x) {
+        int gems;
+        if (CheckColumn(x, false, gems)) {
+            columnsToClear.push_back(x);
+            gemGained += gems;
+        }
+    }
+    return columnsToClear;
+}
+
+void BoardGrid::HideGlow() {
+    for (int x = 0; x < Width(); ++x)
+        for (int y = 0; y < Height(); ++y)
+            if (BoardTile* tile = Tile(x, y); tile && tile->HasBlock()) tile->GetBlock()->ToggleGlow(false);
+}
+
+void BoardGrid::OnBoardChange() {
+    if (auto* controller = GameBlockController::instance) controller->CheckPossibleMoves();
+}
+
+bool BoardGrid::CheckPossibleMove(const BlockPiece& piece, int& possibleX, int& possibleY) const {
+    return FitsAnywhere(piece.blockMatrix, piece.pivotPosX, piece.pivotPosY, Width(), Height(),
+                        [this](int x, int y) { return tilesArray[x][y]->HasBlock(); }, possibleX, possibleY);
+}
+
+void BoardGrid::CheckClearOnPieceHover(BlockPiece& piece, const std::array<Ref<BoardTile>, 25>& tiles, bool showGhost,
+                                       bool isDropping) {
+    const auto& blocks = piece.Blocks();
+    const size_t count = std::min(blocks.size(), tiles.size());
+    std::set<int> rows, columns;
+    for (size_t k = 0; k < count; ++k) {
+        BoardTile* tile = tiles[k].Get();
+        Block* block = blocks[k].Get();
+        if (!tile || !block) continue;
+        if (showGhost) tile->ShowGhost(*block);
+        if (isDropping) tile->PlaceBlock(block);
+        rows.insert(tile->Y());
+        columns.insert(tile->X());
+    }
+    if (!showGhost) return;
+    for (int row : rows)
+        if (CheckRow(row, true))
+            for (int x = 0; x < Width(); ++x)
+                if (BoardTile* t = Tile(x, row); t->HasBlock()) t->GetBlock()->ToggleGlow(true);
+    for (int column : columns)
+        if (CheckColumn(column, true))
+            for (int y = 0; y < Height(); ++y)
+                if (BoardTile* t = Tile(column, y); t->HasBlock()) t->GetBlock()->ToggleGlow(true);
+}
+
+void BoardGrid::CheckClearBoard(BlockPiece* piece) {
+    const Vector3 scorePosition = piece ? piece->transform().Position() : transform().Position();
+    StartRoutine(CoClearBoard(Ref<BlockPiece>(piece), scorePosition));
+}
+
+Routine BoardGrid::CoClearBoard(Ref<BlockPiece> /*piece*/, Vector3 scorePosition) {
+    int rowGems = 0, columnGems = 0;
+    std::vector<int> rows = CheckClearRows(rowGems);
+    std::vector<int> columns = CheckClearColumns(columnGems);
+    // The figure shown on the floating score: the two sums, as the line searches give them.
+    const int gemFigure = rowGems + columnGems;
+    GameBlockController* controller = GameBlockController::instance;
+    if (controller) controller->QueueWaitAnim();
+    const int lines = static_cast<int>(rows.size() + columns.size());
+    if (lines > 0) {
+        co_await ClearRowsAndColumns(rows, columns);
+        controller = GameBlockController::instance;
+        if (controller) controller->AddScore(lines, gemFigure, scorePosition);
+    }
+    controller = GameBlockController::instance;
+    if (controller) {
+        controller->DequeueWaitAnim();
+        controller->OnClearAnimationEnd();
+    }
+    AnalyticsManager::LogEvent("Playgame_Stat", "RowsClearInAMove", std::to_string(lines));
+}
+
+Routine BoardGrid::ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns) {
+    for (const SweepStep& step : PlanSweep(rows, columns, Width(), Height())) {
+        for (auto [x, y] : step.cells) Tile(x, y)->OnClear(false, false);
+        AudioManager::Instance()->PlaySfx(Const::SFX_BREAK_GLASS);
+        co_await WaitForSeconds(0.1f);
+    }
+}
+
+void BoardGrid::MakeBoardGray() { StartRoutine(CoMakeBoardGray()); }
+
+Routine BoardGrid::CoMakeBoardGray() {
+    for (int y = 0; y < Height(); ++y) {
+        for (int x = 0; x < Width(); ++x) {
+            BoardTile* tile = Tile(x, y);
+            if (!tile || !tile->HasBlock()) continue;
+            tile->GetBlock()->ToggleGrayscale(true);
+            co_await WaitForSeconds(0.05f);
+        }
+    }
+}
+
+}  // namespace bf

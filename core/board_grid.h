@@ -1,0 +1,60 @@
+// The board: a width × height grid of cells laid out in world space, and beside it the grid of
+// cell records that the saved game holds. Full-line tests, loading, the clear sweep after a
+// drop and the grey-out of a lost game.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "core/board_rules.h"
+#include "core/board_tile.h"
+
+namespace bf {
+
+class BlockPiece;
+
+class BoardGrid : public Component {
+public:
+    const Prefab* boardTileTemplate = &BoardTilePrefab();
+    std::vector<std::vector<Ref<BoardTile>>> tilesArray;  // [x][y]
+    TileGrid tilesData;                                   // [x][y], the saved game's records
+    float tileWidth = 0.72f, tileHeight = 0.72f;
+    float tileSizeDefault = 0.72f;
+    float boardWidthMeter = 6.3f, boardHeightMeter = 6.3f;
+    float tileScale = 1;
+    std::vector<int> rowsToClear, columnsToClear;
+    Const::NoParamDelegate thunderClearEndHandler;
+
+    int Width() const { return static_cast<int>(tilesArray.size()); }
+    int Height() const { return tilesArray.empty() ? 0 : static_cast<int>(tilesArray[0].size()); }
+    float TileScale() const { return tileScale; }
+    BoardTile* Tile(int x, int y) const;
+
+    void Setup(int width, int height);
+    void LoadData(const TileGrid& pData, bool isLoadFromString);
+    // False, with an error line, for a map that is not well formed; the board is then untouched.
+    bool LoadFromString(std::string_view mapText);
+
+    bool CheckRow(int row, bool checkGhost) const;
+    bool CheckRow(int row, bool checkGhost, int& gemNumber) const;
+    bool CheckColumn(int column, bool checkGhost) const;
+    bool CheckColumn(int column, bool checkGhost, int& gemNumber) const;
+    const std::vector<int>& CheckClearRows(int& gemGained);
+    const std::vector<int>& CheckClearColumns(int& gemGained);
+    void HideGlow();
+    void OnBoardChange();
+
+    // The fit test of a piece: answers whether it fits anywhere.
+    bool CheckPossibleMove(const BlockPiece& piece, int& possibleX, int& possibleY) const;
+
+    // Ghost preview, line highlight and, when dropping, the blocks put into their cells.
+    void CheckClearOnPieceHover(BlockPiece& piece, const std::array<Ref<BoardTile>, 25>& tiles, bool showGhost, bool isDropping);
+    void CheckClearBoard(BlockPiece* piece);
+    Routine CoClearBoard(Ref<BlockPiece> piece, Vector3 scorePosition);
+    Routine ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns);
+
+    void MakeBoardGray();
+    Routine CoMakeBoardGray();
+};
+
+}  // namespace bf

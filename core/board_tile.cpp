@@ -1,0 +1,89 @@
+#include "core/board_tile.h"
+
+#include "platform/physics/collider2d.h"
+#include "platform/physics/layers.h"
+#include "play/game_block_controller.h"
+
+namespace bf {
+
+const Prefab& BoardTilePrefab() {
+    static const Prefab prefab{"BoardTile", [](GameObject& root) {
+                                   constexpr float size = 0.72f;
+                                   root.layer = Layers::Board;
+                                   auto* tile = root.AddComponent<BoardTile>();
+                                   auto* background = root.AddComponent<SpriteRenderer>();
+                                   background->sprite = Sprite("Sprites/Board/tile.svg");
+                                   background->size = Vector2{size, size};
+                                   background->SetSortingLayer("Background");
+                                   background->sortingOrder = 1;
+                                   GameObject* ghost = CreateGameObject("Ghost", &root);
+                                   auto* ghostSprite = ghost->AddComponent<SpriteRenderer>();
+                                   ghostSprite->size = Vector2{size, size};
+                                   ghostSprite->color = Color(1, 1, 1, 0.45f);
+                                   ghostSprite->SetSortingLayer("Background");
+                                   ghostSprite->sortingOrder = 2;
+                                   tile->ghostSprite = ghostSprite;
+                                   root.AddComponent<BoxCollider2D>()->size = {size, size};
+                               }};
+    return prefab;
+}
+
+bool BoardTile::HasBlock() const {
+    Block* b = m_Block.Get();
+    return b && !b->gameObject->IsDestroying() && b->gameObject->ActiveSelf();
+}
+
+void BoardTile::PlaceBlock(Block* block) {
+    m_Block = block;
+    tileData->gem = block->gemValue;
+    tileData->type = block->m_TileData->type;
+    tileData->color = block->m_TileData->color;
+    tileData->mod = block->m_TileData->mod;
+    block->m_TileData = tileData;
+}
+
+void BoardTile::OnClear(bool isUseBomb, bool forceClear) {
+    Block* block = HasBlock() ? m_Block.Get() : nullptr;
+    if (!block) return;
+    const Vector3 position = transform().Position();
+    if (!block->OnClear(forceClear)) return;
+    if (!isUseBomb) {
+        if (auto* controller = GameBlockController::instance) {
+            if (tileData->type == BlockType::Gem) controller->OnGemAcquire(tileData->gem, position);
+            else if (tileData->type == BlockType::Normal) controller->OnColorBlockBreak(tileData->color, position);
+        }
+    }
+    m_Block.Reset();
+    tileData->Clear();
+}
+
+void BoardTile::ShowGhost(const Block& block) {
+    isShowingGhostBlock = true;
+    ShowGhost(block.GetSprite());
+}
+
+void BoardTile::ShowGhost(const Sprite& sprite) {
+    SpriteRenderer* ghost = ghostSprite.Get();
+    if (!ghost) return;
+    if (!(ghost->sprite == sprite)) ghost->sprite = sprite;
+    ghost->visible = true;
+}
+
+void BoardTile::HideGhost() {
+    isShowingGhostBlock = false;
+    if (SpriteRenderer* ghost = ghostSprite.Get()) {
+        ghost->sprite = Sprite();
+        ghost->visible = false;
+    }
+}
+
+void BoardTile::ToggleBombIndicator(bool show) {
+    if (show) ShowGhost(bombIndicatorSpr);
+    else HideGhost();
+}
+
+void BoardTile::OnClick() {
+    if (!callbackOnTileClick.Empty()) callbackOnTileClick.Invoke(this);
+}
+
+}  // namespace bf

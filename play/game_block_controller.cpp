@@ -1,0 +1,475 @@
+#include "play/game_block_controller.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/game_links.h"
+#include "level/level_stage_data.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics2d.h"
+#include "platform/runtime/log.h"
+#include "platform/services/analytics_platform.h"
+#include "play/game_save.h"
+#include "play/new_piece_generator.h"
+#include "play/result_level_data.h"
+#include "profile/user.h"
+#include "screens/popup_data.h"
+#include "services/ads/ads_manager.h"
+#include "services/analytics/analytics_manager.h"
+#include "services/audio/audio_manager.h"
+
+namespace bf {
+
+namespace {
+// Without an ad mediation (a bare headless run) the request answers at once that nothing loaded.
+void RequestInterstitial(AdPlacementType placement, std::function<void(bool)> onLoaded) {
+    if (AdsManager* ads = AdsManager::instance) ads->RequestInterstitialNoShow(placement, std::move(onLoaded), true);
+    else onLoaded(false);
+}
+}  // namespace
+
+// ---- Screen ------------------------------------------------------------------------------
+
+void GameBlockController::Awake() {
+    instance = this;
+    boardLayer = Layers::Mask(Layers::Board);
+}
+
+void GameBlockController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    Time::SetTimeScale(1);
+}
+
+void GameBlockController::OnActive(const std::any& data) {
+    ScreenController::OnActive(data);
+    NewPieceGenerator* generator = pieceGenerator.Get();
+    pieceDropEventHandler.Subscribe(generator, [generator](BlockPiece* p) { generator->RemovePieceFromHold(p); });
+    BoardGrid* board = boardGrid.Get();
+    pieceDropEventHandler.Subscribe(board, [board](BlockPiece* p) { board->CheckClearBoard(p); });
+    pieceDropEventHandler.Subscribe(&GameLinks::Get().booster, [](BlockPiece* p) {
+        if (auto& drop = GameLinks::Get().booster.handleOnPieceDrop) drop(p);
+    });
+
+    if (const auto* scene = std::any_cast<GameSceneData>(&data)) {
+        m_SceneData = *scene;
+    } else if (const auto* json = std::any_cast<Json>(&data)) {
+        m_SceneData = GameSceneData(static_cast<GameMode>(json->value("gameMode", 2)), json->value("isContinue", false));
+    } else {
+        m_SceneData = GameSceneData(GameMode::Level, true);
+    }
+    AudioManager::Instance()->StopBgm(false);
+
+    // Until the tutorial work lands the first game counts as an ordinary one.
+    InitGame(m_SceneData);
+    if (m_SceneData.isContinue) {
+        generator->LoadData();
+    } else {
+        generator->MakeNewPieces();
+        if (auto& armed = GameLinks::Get().loseMonitor.onNewGame) armed();
+    }
+    if (auto& show = GameLinks::Get().booster.showBoosterGroup) show();
+
+    if (highScoreText) highScoreText(User::data().highscore_arcade);
+    RefreshScore();
+    StartRoutine(PlayClock());
+    clearAnimationEndHandler.Subscribe(&GameLinks::Get().loseMonitor, [] {
+        if (auto& turnEnd = GameLinks::Get().loseMonitor.onTurnEnd) turnEnd();
+    });
+    CheckLogScoreEvent(false);
+    LogScreenView();
+}
+
+void GameBlockController::OnShown() {
+    ScreenController::OnShown();
+    if (AdsManager* ads = AdsManager::instance) ads->ShowBanner(AdPlacementType::PlayView_Banner_50);
+}
+
+void GameBlockController::OnHidden() {
+    ScreenController::OnHidden();
+    if (AdsManager* ads = AdsManager::instance) ads->HideBanner();
+}
+
+void GameBlockController::OnReFocus() {
+    ScreenController::OnReFocus();
+    LogScreenView();
+}
+
+void GameBlockController::OnKeyBack() {
+    if (!CanMakeMove()) return;
+    SubtractGameState(GameState::Playing);
+    ScreenManager::Add("Pause");
+    AnalyticsManager::LogEvent("Playgame_Pausegame_Cliked");
+}
+
+void GameBlockController::LogScreenView() {
+    AnalyticsManager::LogScreenView(IsLevelMode() ? "PlaygameLevel" : "PlaygameArcade", "Main");
+}
+
+// ---- Game record and set-up -----------------------------------------------------------
+
+GameSave* GameBlockController::CurrentSave() const { return User::data().GetCurrentSave(); }
+
+int GameBlockController::Score() const {
+    const GameSave* save = CurrentSave();
+    return save ? save->score : 0;
+}
+
+void GameBlockController::SetScore(int value) {
+    if (GameSave* save = CurrentSave()) save->score = value;
+}
+
+int GameBlockController::Difficult() const {
+    if (IsLevelMode()) return GameLinks::Get().level.difficult;
+    return Score() / 1000 - 1;
+}
+
+bool GameBlockController::PieceIsRandomRotate() const {
+    if (IsLevelMode()) return GameLinks::Get().level.levelId >= Const::LEVEL_BEGIN_RANDOM_ROTATE_PIECE;
+    return Score() >= Const::SCORE_BEGIN_RANDOM_ROTATE_PIECE;
+}
+
+void GameBlockController::InitGame(GameSceneData& data) {
+    if (data.isContinue && CurrentSave()) {
+        boardWidth = CurrentSave()->board_width;
+        boardHeight = CurrentSave()->board_height;
+        data.gameMode = User::data().game_mode_current;
+    } else {
+        data.isContinue = false;
+        User::data().NewGame(boardWidth, boardHeight, data.gameMode);
+    }
+    boardGrid->Setup(boardWidth, boardHeight);
+    if (IsLevelMode()) {
+        if (auto& init = GameLinks::Get().level.initLevelGame) init();
+        pieceGenerator->gemCreateChance = 0;
+    } else {
+        pieceGenerator->gemCreateChance = Const::DEFAULT_GEM_CHANCE;
+        AudioManager::Instance()->PlayBgm(Const::BGM_GAME, 1);
+    }
+    boardGrid->LoadData(CurrentSave()->GetBoard(), false);
+    if (!data.isContinue && IsLevelMode() && !GameLinks::Get().level.board.empty())
+        boardGrid->LoadFromString(GameLinks::Get().level.board);
+    if (auto& setup = GameLinks::Get().booster.setup) setup();
+}
+
+void GameBlockController::SetBoardReferenceToUserData() { boardGrid->LoadData(CurrentSave()->GetBoard(), false); }
+
+void GameBlockController::GenerateNewPieces() { pieceGenerator->MakeNewPieces(); }
+
+void GameBlockController::SaveData() { User::Save(); }
+
+Routine GameBlockController::PlayClock() {
+    for (;;) {
+        if (HasFlag(gameState, GameState::Playing)) {
+            co_await WaitForSeconds(1);
+            if (GameSave* save = CurrentSave()) save->time_played += 1.0f;
+        } else {
+            co_await NextFrame();
+        }
+    }
+}
+
+void GameBlockController::Update() {
+    if (!m_IsCountingDownToLose) return;
+    SetTimeToLose(m_TimeToLose - Time::DeltaTime());
+    if (m_TimeToLose <= 0) OnLose(false, "");
+}
+
+void GameBlockController::BeginCountDownLose(bool value) {
+    m_IsCountingDownToLose = value;
+    if (auto& bar = GameLinks::Get().level.showLoseCountdown) bar(value);
+    if (auto& glow = GameLinks::Get().booster.toggleBoosterGlow) glow(value);
+}
+
+void GameBlockController::SetTimeToLose(float value) {
+    m_TimeToLose = value;
+    if (auto& show = GameLinks::Get().level.showLoseTime)
+        show(value / defaultTimeToLose, static_cast<int>(value / defaultTimeToLose * 100));
+}
+
+// ---- The turn --------------------------------------------------------------------------
+
+BlockPiece* GameBlockController::draggingPiece() const {
+    Block* block = draggingBlock.Get();
+    return block ? block->Piece() : nullptr;
+}
+
+void GameBlockController::OnBlockPickUp(Block* block) {
+    draggingBlock = block;
+    if (BlockPiece* piece = draggingPiece(); piece && piece->pieceData)
+        AnalyticsManager::LogCrashMessage(fmt::format("PickUp {0}", piece->pieceData->piece_id));
+}
+
+void GameBlockController::HideGhost() {
+    for (auto& tile : currentDropTiles)
+        if (BoardTile* t = tile.Get()) t->HideGhost();
+    if (BoardGrid* board = boardGrid.Get()) board->HideGlow();
+}
+
+bool GameBlockController::CheckValidDrop(bool showGhost, bool isDropping) {
+    HideGhost();
+    BlockPiece* piece = draggingPiece();
+    if (!piece) {
+        AnalyticsManager::LogCrashMessage(fmt::format("draggingBlock{0}", draggingBlock ? draggingBlock->gameObject->name : "null"));
+        Log::Exception("draggingPiece is null");
+        return false;
+    }
+    const auto& blocks = piece->Blocks();
+    for (size_t i = 0; i < blocks.size() && i < currentDropTiles.size(); ++i) {
+        const Vector3 p = blocks[i]->transform().Position();
+        RaycastHit2D hit = Physics2D::Raycast({p.x, p.y}, {0, 0}, 10, boardLayer);
+        BoardTile* tile = hit ? hit.collider->GetComponent<BoardTile>() : nullptr;
+        if (!tile || tile->HasBlock()) return false;
+        currentDropTiles[i] = tile;
+        if (i == 0) currentDropTile = tile;
+    }
+    BoardTile* first = currentDropTiles[0].Get();
+    bool answer = true;
+    if (isDropping && !additionPieceDropHandler.Empty()) {
+        answer = additionPieceDropHandler.Invoke(piece, first);
+        isDropping = answer;
+    }
+    boardGrid->CheckClearOnPieceHover(*piece, currentDropTiles, showGhost, isDropping);
+    if (!isDropping) return answer;
+
+    Ref<BlockPiece> placed(piece);
+    piece->OnDrop(*first);
+    pieceDropEventHandler.Invoke(placed.Get());
+    ResetLoseCountdown();
+    if (GameSave* save = CurrentSave()) save->moves_number += 1;
+    AnalyticsManager::LogCrashMessage(fmt::format("Dropped {0} On {1},{2}", placed && placed->pieceData ? placed->pieceData->piece_id : 0,
+                                                  first->X(), first->Y()));
+    return true;
+}
+
+void GameBlockController::OnBlockRelease() {
+    if (!CheckValidDrop(false, true))
+        if (BlockPiece* piece = draggingPiece()) piece->ReturnToOriginalPos();
+    draggingBlock.Reset();
+}
+
+void GameBlockController::AddScore(int score) {
+    if (HasFlag(gameState, GameState::DontAddScore)) return;
+    SetScore(Score() + score);
+    if (User::data().highscore_arcade < Score()) {
+        User::data().highscore_arcade = Score();
+        if (highScoreText) highScoreText(Score());
+    }
+    RefreshScore();
+    if (!callbackOnScore.Empty()) callbackOnScore.Invoke(score);
+    if (auto& check = GameLinks::Get().level.checkScoreWin) check();
+    CheckLogScoreEvent(true);
+}
+
+void GameBlockController::AddScore(int totalRowsCleared, int gemGained, Vector3 scorePosition) {
+    const std::string& sound = totalRowsCleared == 2 ? Const::SFX_CLEAR_2 : totalRowsCleared > 2 ? Const::SFX_CLEAR_3 : Const::SFX_CLEAR_1;
+    AudioManager::Instance()->PlaySfx(sound);
+    const int points = GetRowClearScore(totalRowsCleared);
+    AddScore(points);
+    if (showFloatingScore) showFloatingScore(scorePosition, points, gemGained);
+}
+
+void GameBlockController::QueueWaitAnim() {
+    if (HasGameEnded()) return;
+    waitAnimQueue.push_back(0);
+    AddGameState(GameState::WaitForAnim);
+}
+
+void GameBlockController::DequeueWaitAnim() {
+    if (HasGameEnded()) return;
+    if (waitAnimQueue.empty()) AnalyticsManager::LogException(std::runtime_error("Invalid attempt to dequeue empty wait anim Queue"));
+    else waitAnimQueue.pop_front();
+    if (waitAnimQueue.empty()) gameState = gameState & ~GameState::WaitForAnim;
+}
+
+void GameBlockController::OnClearAnimationEnd() {
+    if (!clearAnimationEndHandler.Empty()) clearAnimationEndHandler.Invoke();
+    CheckPossibleMoves();
+    SaveData();
+}
+
+void GameBlockController::CheckPossibleMoves() {
+    if (gameState == GameState::Lost || HasFlag(gameState, GameState::WaitForAnim)) return;
+    int asked = 0;
+    bool anyFits = false;
+    for (auto& held : pieceGenerator->holdingPieces) {
+        BlockPiece* piece = held.Get();
+        if (!piece || piece->state == BlockPiece::State::Placed) continue;
+        ++asked;
+        if (piece->CheckPossibleMove()) anyFits = true;  // every piece is asked: it sets its look
+    }
+    if (asked > 0 && !anyFits) OnLose(false, "You have no possible moves.");
+}
+
+// ---- Score, diamonds, colours --------------------------------------------------------------
+
+void GameBlockController::RefreshScore() {
+    if (scoreText) scoreText(Score());
+}
+
+void GameBlockController::CheckLogScoreEvent(bool log) {
+    if (IsLevelMode()) return;
+    const int score = Score();
+    while (score <= 3500 && score >= currentScoreEventCheck * scorePerEvent) {
+        if (log) AnalyticsManager::LogEvent(fmt::format("Playgame_Score_{0}", currentScoreEventCheck * scorePerEvent));
+        ++currentScoreEventCheck;
+    }
+    while (score >= currentScoreParamCheck * scorePerParam) {
+        if (log) AnalyticsManager::LogEvent("Playgame_Score", "score", currentScoreParamCheck * scorePerParam);
+        ++currentScoreParamCheck;
+    }
+}
+
+void GameBlockController::OnGemAcquire(int gemValue, Vector3 position) {
+    if (onGemFly) onGemFly(gemValue, position);
+    User::AddGemsIngame(gemValue);
+}
+
+void GameBlockController::OnColorBlockBreak(BlockColor color, Vector3 position) {
+    if (GameSave* save = CurrentSave()) save->OnCollectBlock(color);
+    if (auto& check = GameLinks::Get().level.checkCollectTarget) check();
+    if (auto& energy = GameLinks::Get().booster.sendColorEnergy) energy(color, position);
+}
+
+void GameBlockController::TogglePause(bool isPause) {
+    if (isPause) SubtractGameState(GameState::Playing);
+    else AddGameState(GameState::Playing);
+}
+
+// ---- Loss and win --------------------------------------------------------------------------
+
+void GameBlockController::OnLose(bool isGiveUp, const std::string& reason) {
+    if (HasFlag(gameState, GameState::Lost) || HasFlag(gameState, GameState::Win)) return;
+    GameSave* save = CurrentSave();
+    if (isGiveUp || !save || !save->CanReward(RewardAvailable::Type::SecondChance, 0)) {
+        Lose();
+        return;
+    }
+    if (isShowingSecondChanceDialog) return;
+    Ref<GameBlockController> self(this);
+    PopupData popup(
+        PopupType::YES_NO, "Second Chance", reason + " Watch a video for a Second Chance?",
+        [self] {
+            if (!self) return;
+            AdsManager::Reward([self](bool watched) {
+                if (self) self->HandleRewardSecondChance(watched);
+            }, AdPlacementType::End_Continue_Rewarded);
+        },
+        [self] {
+            if (self) self->Lose();
+        });
+    ScreenManager::Add("PopupSecondChance", popup);
+    isShowingSecondChanceDialog = true;
+    SubtractGameState(GameState::Playing);
+    AudioManager::Instance()->PlaySfx("lose_continue");
+}
+
+void GameBlockController::HandleRewardSecondChance(bool watched) {
+    isShowingSecondChanceDialog = false;
+    AddGameState(GameState::Playing);
+    if (!watched) {
+        OnLose(false, "");
+        return;
+    }
+    CurrentSave()->OnReward(RewardAvailable::Type::SecondChance, 0);
+    const int x = Random::Range(2, BoardWidth() - 2), y = Random::Range(2, BoardHeight() - 2);
+    if (auto& bomb = GameLinks::Get().booster.onUseBomb) bomb(boardGrid->Tile(x, y), 2, true);
+    AnalyticsManager::LogEvent("Playgame_SecondChanceReward_Watched");
+}
+
+void GameBlockController::Lose() {
+    gameState = GameState::Lost;
+    if (GameSave* save = CurrentSave()) save->is_completed = true;
+    User::Save();
+    StartRoutine(LossSequence());
+    LogGameData();
+    if (auto& cancel = GameLinks::Get().cancelGameReminder) cancel();
+}
+
+Routine GameBlockController::LossSequence() {
+    co_await boardGrid->CoMakeBoardGray();
+    co_await WaitForSeconds(1);
+    Ref<GameBlockController> self(this);
+    RequestInterstitial(AdPlacementType::Interstitial_Endgame, [self](bool loaded) {
+        if (self) self->ShowEndScreen(loaded);
+    });
+}
+
+void GameBlockController::ShowEndScreen(bool interstitialLoaded) {
+    if (interstitialLoaded) AdsManager::instance->ShowInterstitial(AdPlacementType::Interstitial_Endgame);
+    if (IsLevelMode()) ScreenManager::Load("ResultLevel", ResultLevelSceneData{false});
+    else ScreenManager::Load("Lose");
+}
+
+void GameBlockController::OnWin() {
+    if (HasFlag(gameState, GameState::Win)) return;
+    gameState = GameState::Win;
+    if (GameSave* save = CurrentSave()) save->is_completed = true;
+    User::data().SetGameLevelID(User::data().game_level + 1);
+    User::Save();
+    StartRoutine(WinSequence());
+    const int id = GameLinks::Get().level.levelId;
+    if (id < 32) {
+        AnalyticsManager::LogEvent(fmt::format("Playgame_WinLevel_{0}", id));
+        Attribution::SendEvent(fmt::format("Playgame_WinLevel_{0}", id));
+    }
+    AnalyticsManager::LogEvent("Playgame_WinLevel", "level", id);
+    Attribution::SendEvent("Playgame_WinLevel", "level", std::to_string(id));
+    LogGameData();
+}
+
+Routine GameBlockController::WinSequence() {
+    if (auto& banner = GameLinks::Get().level.showVictoryBanner) banner(true);
+    AudioManager::Instance()->StopBgm(false);
+    co_await WaitForSeconds(2);
+    std::vector<int> rows, columns;
+    for (int y = 0; y < BoardHeight(); ++y) rows.push_back(y);
+    for (int x = 0; x < BoardWidth(); ++x) columns.push_back(x);
+    co_await boardGrid->ClearRowsAndColumns(rows, columns);
+    co_await WaitForSeconds(2);
+    if (auto& banner = GameLinks::Get().level.showVictoryBanner) banner(false);
+    AudioManager::Instance()->PlaySfx("hoanthanhlevel");
+    PopupData popup(PopupType::OK, "", [] {
+        RequestInterstitial(AdPlacementType::Interstitial_NextLevel, [](bool loaded) {
+            if (loaded) AdsManager::instance->ShowInterstitial(AdPlacementType::Interstitial_NextLevel);
+            if (auto& start = GameLinks::Get().startGame) start(GameMode::Level);
+        });
+    }, nullptr);
+    ScreenManager::Add("WinDialog", popup);
+}
+
+void GameBlockController::LogGameData() {
+    GameSave* save = CurrentSave();
+    if (!save) return;
+    UserData& profile = User::data();
+    profile.total_time_played += save->time_played;
+    if (!IsLevelMode()) {
+        AnalyticsManager::LogEvent("Playgame_Result", {AnalyticsParameter("DiamondCollected", save->gems_acquired),
+                                                       AnalyticsParameter(AnalyticsPlatform::ParameterScore, save->score),
+                                                       AnalyticsParameter("TimePlayed", static_cast<double>(save->time_played)),
+                                                       AnalyticsParameter("MovesNumber", save->moves_number)});
+        Attribution::SendEvent("Playgame_Result", {{"DiamondCollected", std::to_string(save->gems_acquired)},
+                                                                  {Attribution::ScoreKey, std::to_string(save->score)},
+                                                                  {"TimePlayed", FormatFloat(save->time_played)},
+                                                                  {"MovesNumber", std::to_string(save->moves_number)}});
+        const float perMinute = static_cast<float>(profile.total_gem_acquired) / profile.total_time_played * 60.f;
+        AnalyticsManager::LogEvent("Playgame_Result", "TotalDiamondCollectedPerMinute", static_cast<double>(perMinute));
+        const double perMove = static_cast<double>(save->gems_acquired) / static_cast<double>(save->moves_number);
+        AnalyticsManager::LogEvent("Playgame_Result", "DiamondCollectedPerMove", perMove);
+    }
+    AnalyticsManager::SetUserProperties("total_diamond_acquired", std::to_string(profile.total_gem_acquired));
+    AnalyticsManager::SetUserProperties("total_time_played", FormatFloat(profile.total_time_played));
+    AnalyticsManager::SetUserProperties("skin_block", std::to_string(profile.skin_block_using));
+    std::vector<AnalyticsParameter> colours;
+    std::vector<std::pair<std::string, std::string>> attribution;
+    for (size_t i = 0; i < save->collected_blocks.size(); ++i) {
+        const std::string name = ReferenceBlock::BlockColorStringName(static_cast<BlockColor>(i));
+        colours.emplace_back(name, save->collected_blocks[i]);
+        attribution.emplace_back(name, std::to_string(save->collected_blocks[i]));
+    }
+    AnalyticsManager::LogEvent("Playgame_CollectColor", colours);
+    Attribution::SendEvent("Playgame_CollectColor", attribution);
+}
+
+}  // namespace bf

@@ -1,0 +1,152 @@
+// The game-play screen's controller ("GameBlock"): the hub of a game in progress. It owns the
+// turn's rules — the drop test with its preview, placement, scoring, the state flags with the
+// wait-for-animation queue and the no-move test — and opens, runs and ends the game.
+#pragma once
+
+#include <any>
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "core/board_grid.h"
+#include "core/block_piece.h"
+#include "core/const.h"
+#include "platform/screens/screen_manager.h"
+
+namespace bf {
+
+class NewPieceGenerator;
+class GameSave;
+struct LevelStageData;
+
+struct GameSceneData {
+    bool isContinue = false;
+    GameMode gameMode = GameMode::Arcade;
+    std::shared_ptr<LevelStageData> customLevelData;
+
+    GameSceneData() = default;
+    GameSceneData(GameMode mode, bool cont) : isContinue(cont), gameMode(mode) {}
+};
+
+class GameBlockController : public ScreenController {
+public:
+    using PieceEventHandler = CallbackList<void(BlockPiece*)>;
+    using CheckPieceDropPositionDelegate = CallbackList<bool(BlockPiece*, BoardTile*)>;
+
+    static inline GameBlockController* instance = nullptr;
+    static inline const int DefaultHoldCapacity = 3;
+    static inline int HoldCapacity = 3;
+
+    // Collaborators and state of the turn.
+    Ref<BoardGrid> boardGrid;
+    Ref<NewPieceGenerator> pieceGenerator;
+    Ref<Block> draggingBlock;
+    Ref<BoardTile> currentDropTile;
+    std::array<Ref<BoardTile>, 25> currentDropTiles;
+    int boardLayer = 0;
+    PieceEventHandler pieceDropEventHandler;
+    CheckPieceDropPositionDelegate additionPieceDropHandler;
+    Const::NoParamDelegate clearAnimationEndHandler;
+    Const::CallbackParamInt callbackOnScore;
+    const Prefab* scoreFloatTextTemplate = nullptr;
+    std::function<void(int)> highScoreText;  // shows the best score
+    std::function<void(int)> scoreText;      // shows the score
+    // The floating score where lines cleared, and a diamond flying to the counter.
+    std::function<void(Vector3, int points, int gems)> showFloatingScore;
+    std::function<void(int gems, Vector3 from)> onGemFly;
+    static constexpr int scorePerRow = 10;
+    GameState gameState = GameState::Playing;
+    std::deque<int> waitAnimQueue;
+
+    int boardWidth = 10, boardHeight = 10;
+    GameSceneData m_SceneData;
+    static constexpr int scorePerParam = 50;
+    static constexpr int scorePerEvent = 200;
+    int currentScoreParamCheck = 1, currentScoreEventCheck = 1;
+    bool isShowingSecondChanceDialog = false;
+    static constexpr float defaultTimeToLose = 10.0f;
+    bool isLoadingResultScene = false;
+
+    std::string SceneName() const override { return "GameBlock"; }
+    void OnActive(const std::any& data) override;
+    void OnShown() override;
+    void OnHidden() override;
+    void OnReFocus() override;
+    void OnKeyBack() override;
+
+    // The current game record (the profile's saved game of the mode).
+    GameSave* CurrentSave() const;
+    int Score() const;
+    void SetScore(int value);
+    static int BoardWidth() { return instance ? instance->boardWidth : 10; }
+    static int BoardHeight() { return instance ? instance->boardHeight : 10; }
+    GameMode GetGameMode() const { return m_SceneData.gameMode; }
+    bool IsLevelMode() const { return GetGameMode() == GameMode::Level; }
+    int Difficult() const;
+    bool PieceIsRandomRotate() const;
+
+    // The turn.
+    BlockPiece* draggingPiece() const;
+    void OnBlockPickUp(Block* block);
+    bool CheckValidDrop(bool showGhost, bool isDropping);
+    void HideGhost();
+    void OnBlockRelease();
+    void AddScore(int score);
+    void AddScore(int totalRowsCleared, int gemGained, Vector3 scorePosition);
+    static int GetRowClearScore(int totalRowsCleared) { return RowClearScore(totalRowsCleared, scorePerRow); }
+    void OnClearAnimationEnd();
+    void CheckPossibleMoves();
+
+    void SetGameState(GameState s) { gameState = s; }
+    void AddGameState(GameState s) { gameState = gameState | s; }
+    void SubtractGameState(GameState s) { gameState = GameState(int32_t(gameState) ^ int32_t(s)); }
+    void QueueWaitAnim();
+    void DequeueWaitAnim();
+    bool HasGameEnded() const { return gameState == GameState::Lost || gameState == GameState::Win; }
+    bool CanMakeMove() const { return HasFlag(gameState, GameState::Playing) && !HasFlag(gameState, GameState::WaitForAnim); }
+
+    // The rest of a game.
+    void InitGame(GameSceneData& data);
+    void OnGemAcquire(int gemValue, Vector3 position);
+    void OnColorBlockBreak(BlockColor color, Vector3 position);
+    void RefreshScore();
+    void CheckLogScoreEvent(bool log);
+    void TogglePause(bool isPause);
+    void GenerateNewPieces();
+    void SetBoardReferenceToUserData();
+    void SaveData();
+
+    void BeginCountDownLose(bool value);
+    void ResetLoseCountdown() { SetTimeToLose(defaultTimeToLose); }
+    float TimeToLose() const { return m_TimeToLose; }
+    void SetTimeToLose(float value);
+    bool IsCountingDownToLose() const { return m_IsCountingDownToLose; }
+
+    void OnLose(bool isGiveUp, const std::string& reason);
+    void HandleRewardSecondChance(bool watched);
+    void Lose();
+    void OnWin();
+    void LogGameData();
+    void LogScreenView();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    Routine PlayClock();
+    Routine LossSequence();
+    Routine WinSequence();
+    void ShowEndScreen(bool interstitialLoaded);
+
+    float m_TimeToLose = defaultTimeToLose;
+    bool m_IsCountingDownToLose = false;
+};
+
+// Registers the "GameBlock" screen and the runner commands of the puzzle core.
+void RegisterGameBlockScene();
+void RegisterPuzzleScriptCommands();
+
+}  // namespace bf

@@ -1,0 +1,199 @@
+// The game-play screen's layout and the runner commands of the puzzle.
+#include <nlohmann/json.hpp>
+
+#include "core/reference_block.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/script_registry.h"
+#include "play/game_block_controller.h"
+#include "play/game_save.h"
+#include "play/new_piece_generator.h"
+#include "profile/user.h"
+#include "ui/camera_screen_resolution.h"
+
+namespace bf {
+namespace {
+
+constexpr float kBoardCentreY = 0.4f;
+constexpr float kHoldY = -4.7f;
+constexpr float kHoldSpacing = 2.35f;
+
+SpriteRenderer* AddSprite(GameObject& parent, const char* name, const char* path, Vector2 size, const char* layer, int order) {
+    GameObject* obj = CreateGameObject(name, &parent);
+    auto* sr = obj->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite(path);
+    sr->size = size;
+    sr->SetSortingLayer(layer);
+    sr->sortingOrder = order;
+    return sr;
+}
+
+ScreenController* BuildGameBlock(GameObject& root) {
+    GameObject* cameraObj = CreateGameObject("Main Camera", &root);
+    cameraObj->transform.localPosition = {0, 0, -10};
+    auto* camera = cameraObj->AddComponent<Camera>();
+    camera->orthographicSize = 6.4f;
+    camera->backgroundColor = Color::Hex(0x1d1f4a);
+    cameraObj->AddComponent<CameraScreenResolution>();
+
+    AddSprite(root, "Background", "Sprites/UI/background.svg", {7.2f * 1.3f, 12.8f * 1.3f}, "Background", -100);
+    SpriteRenderer* frame = AddSprite(root, "BoardFrame", "Sprites/Board/board_frame.svg", {6.3f * 1.094f, 6.3f * 1.094f}, "Background", 0);
+    frame->transform().localPosition = {0, kBoardCentreY, 0};
+
+    auto* controller = root.AddComponent<GameBlockController>();
+    GameObject* boardObj = CreateGameObject("Board", &root);
+    boardObj->transform.localPosition = {0, kBoardCentreY, 0};
+    controller->boardGrid = boardObj->AddComponent<BoardGrid>();
+
+    GameObject* generatorObj = CreateGameObject("PieceGenerator", &root);
+    auto* generator = generatorObj->AddComponent<NewPieceGenerator>();
+    for (int slot = 0; slot < GameBlockController::DefaultHoldCapacity; ++slot)
+        generator->holdPiecesPos.push_back({(slot - 1) * kHoldSpacing, kHoldY, 0});
+    controller->pieceGenerator = generator;
+    return controller;
+}
+
+Json TileJson(const TileData& t) { return Json::parse(ToJson(t)); }
+
+Json HoldingJson() {
+    Json slots = Json::array();
+    GameBlockController* controller = GameBlockController::instance;
+    if (!controller || !controller->pieceGenerator) return slots;
+    for (auto& held : controller->pieceGenerator->holdingPieces) {
+        BlockPiece* piece = held.Get();
+        if (!piece || !piece->pieceData) {
+            slots.push_back(nullptr);
+            continue;
+        }
+        Json blocks = Json::array();
+        for (auto& record : piece->pieceData->blocksData) blocks.push_back(TileJson(*record));
+        slots.push_back(Json{{"piece_id", piece->pieceData->piece_id},
+                             {"rotation", static_cast<int>(piece->pieceData->rotation)},
+                             {"blocks", blocks}});
+    }
+    return slots;
+}
+
+Json BoardJson() {
+    Json rows = Json::array();
+    GameBlockController* controller = GameBlockController::instance;
+    if (!controller || !controller->boardGrid) return rows;
+    const BoardGrid& board = *controller->boardGrid;
+    for (int y = 0; y < board.Height(); ++y) {
+        Json row = Json::array();
+        for (int x = 0; x < board.Width(); ++x) row.push_back(TileJson(*board.tilesData[x][y]));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+Json CatalogueJson() {
+    Json catalogue = Json::object();
+    for (const PieceTemplate& t : ReferenceBlock::Instance().pieceList()) {
+        Json blocks = Json::array();
+        for (auto [x, y] : t.BlockCells()) blocks.push_back({x, y});
+        catalogue[std::to_string(t.id)] = Json{{"matrix", t.matrix},
+                                               {"pivot", {t.PivotX(), t.PivotY()}},
+                                               {"blocks", blocks},
+                                               {"difficulty", static_cast<int>(t.difficulty)},
+                                               {"color", static_cast<int>(t.color)}};
+    }
+    return catalogue;
+}
+
+std::string NeedsGame() { return GameBlockController::instance ? "" : "no game-play screen is open"; }
+
+std::string BoardCommand(const Json& arg) {
+    if (auto e = NeedsGame(); !e.empty()) return e;
+    if (!arg.is_string()) return "board expects the board text map as a string";
+    std::string error;
+    BoardGrid& board = *GameBlockController::instance->boardGrid;
+    if (!ParseBoardMap(arg.get<std::string>(), board.Width(), board.Height(), error)) return error;
+    board.LoadFromString(arg.get<std::string>());
+    board.OnBoardChange();
+    return "";
+}
+
+std::string DealCommand(const Json& arg) {
+    if (auto e = NeedsGame(); !e.empty()) return e;
+    if (!arg.is_array() || arg.empty() || arg.size() > static_cast<size_t>(GameBlockController::HoldCapacity))
+        return "deal expects a list of up to " + std::to_string(GameBlockController::HoldCapacity) + " piece ids";
+    const int count = ReferenceBlock::Instance().PieceCount();
+    std::vector<int> ids;
+    for (auto& v : arg) {
+        if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > count)
+            return "deal: piece ids are whole numbers from 1 to " + std::to_string(count);
+        ids.push_back(v.get<int>());
+    }
+    GameBlockController::instance->pieceGenerator->DealPieces(ids);
+    GameBlockController::instance->CheckPossibleMoves();
+    return "";
+}
+
+// Presses on the piece in a slot, drags it in steps fast enough to lift it, and lets go where
+// its pivot block lies over the cell: the player's own path, so the real drop test runs.
+std::string DragCommand(const Json& arg) {
+    if (auto e = NeedsGame(); !e.empty()) return e;
+    if (!arg.is_object() || !arg.contains("slot") || !arg.contains("cell") || !arg["slot"].is_number_integer() ||
+        !arg["cell"].is_array() || arg["cell"].size() != 2)
+        return "drag expects {\"slot\": S, \"cell\": [X, Y]}";
+    GameBlockController& controller = *GameBlockController::instance;
+    const int slot = arg["slot"].get<int>();
+    const int cx = arg["cell"][0].get<int>(), cy = arg["cell"][1].get<int>();
+    auto& holding = controller.pieceGenerator->holdingPieces;
+    if (slot < 0 || slot >= static_cast<int>(holding.size()) || !holding[slot]) return "drag: slot " + std::to_string(slot) + " holds no piece";
+    BoardTile* tile = controller.boardGrid->Tile(cx, cy);
+    if (!tile) return "drag: no cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+    const Camera* camera = Camera::main;
+    if (!camera) return "drag: no camera";
+    const ScriptCommand* press = ScriptRegistry::FindCommand("press");
+    const ScriptCommand* move = ScriptRegistry::FindCommand("move");
+    const ScriptCommand* release = ScriptRegistry::FindCommand("release");
+    if (!press || !move || !release) return "drag: pointer commands are not available";
+    auto at = [](Vector3 screen) { return Json{{"screen", {screen.x, screen.y}}}; };
+    Runtime& rt = Runtime::Current();
+    const float dt = 1.0f / 60.0f;
+
+    BlockPiece* piece = holding[slot].Get();
+    Ref<BlockPiece> pieceRef(piece);
+    Vector3 start = camera->WorldToScreenPoint(piece->transform().Position());
+    if (auto e = (*press)(at(start)); !e.empty()) return e;
+    rt.Step(dt);
+    // First move: far enough to pass the drag threshold and lift the piece.
+    Vector3 finger = start + Vector3(0, -40, 0);
+    if (auto e = (*move)(at(finger)); !e.empty()) return e;
+    rt.Step(dt);
+    Vector3 offset;
+    if (BlockPiece* p = pieceRef.Get(); p && p->pivotBlock) offset = p->pivotBlock->transform().Position() - p->transform().Position();
+    const Vector3 targetWorld = tile->transform().Position() - offset - Const::DRAG_OFFSET_VERTICAL;
+    const Vector3 target = camera->WorldToScreenPoint(targetWorld);
+    constexpr int steps = 6;
+    const Vector3 from = finger;
+    for (int i = 1; i <= steps; ++i) {
+        finger = Vector3::Lerp(from, target, static_cast<float>(i) / steps);
+        if (auto e = (*move)(at(finger)); !e.empty()) return e;
+        rt.Step(dt);
+    }
+    if (auto e = (*release)(at(finger)); !e.empty()) return e;
+    rt.Step(dt);
+    return "";
+}
+
+}  // namespace
+
+void RegisterGameBlockScene() { ScreenManager::RegisterScene("GameBlock", BuildGameBlock); }
+
+void RegisterPuzzleScriptCommands() {
+    ScriptRegistry::AddCommand("board", BoardCommand);
+    ScriptRegistry::AddCommand("deal", DealCommand);
+    ScriptRegistry::AddCommand("drag", DragCommand);
+    ScriptRegistry::AddDumpSection("board", BoardJson);
+    ScriptRegistry::AddDumpSection("holding", HoldingJson);
+    ScriptRegistry::AddDumpSection("score", [] { return Json(GameBlockController::instance ? GameBlockController::instance->Score() : 0); });
+    ScriptRegistry::AddDumpSection("gameState", [] {
+        return Json(GameBlockController::instance ? static_cast<int>(GameBlockController::instance->gameState) : 0);
+    });
+    ScriptRegistry::AddDumpSection("highscore_arcade", [] { return Json(User::data().highscore_arcade); });
+    ScriptRegistry::AddDumpSection("catalogue", CatalogueJson);
+}
+
+}  // namespace bf

@@ -1,0 +1,10 @@
+// What opens the Level result screen.
+#pragma once
+
+namespace bf {
+
+struct ResultLevelSceneData {
+    bool isWin = false;
+};
+
+}  // namespace bf
