@@ -12,12 +12,7 @@ constexpr float kShortestInterval = 0.02f;
 }  // namespace
 
 void ParticleSound::Awake() {
-    if (ps) return;
-    for (const auto& c : gameObject->Components())
-        if (dynamic_cast<ParticleEffect*>(c.get())) {
-            ps = c.get();
-            break;
-        }
+    if (!ps) ps = GetComponent<ParticleSystem>();
 }
 
 void ParticleSound::OnEnable() { m_Routine = CoPlaySounds(); }
@@ -33,7 +28,7 @@ Routine ParticleSound::CoPlaySounds() {
 }
 
 void ParticleSound::PlaySound() {
-    if (auto* effect = dynamic_cast<ParticleEffect*>(ps.Get())) effect->Play();
+    if (ParticleSystem* effect = ps.Get()) effect->Play();
     if (!sounds.empty()) AudioManager::Instance()->PlaySfx(sounds, volumeScale);
 }
 

@@ -6,22 +6,15 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/runtime/object.h"
+#include "platform/render/effects.h"
 
 namespace bf {
-
-// The particle effect fired with each sound; the emitter on the same object implements it.
-class ParticleEffect {
-public:
-    virtual ~ParticleEffect() = default;
-    virtual void Play() = 0;
-};
 
 class ParticleSound : public Component {
 public:
     std::vector<AudioClipPtr> sounds;
     float volumeScale = 1;
-    Ref<Component> ps;  // the particle effect; found on the same object when left empty
+    Ref<ParticleSystem> ps;  // the particle effect; the one on the same object when left empty
     float intervalMin = 1;
     float intervalMax = 1;
     float duration = 5;

@@ -269,37 +269,50 @@ TEST_F(AudioManagerTest, TheDumpShowsSourcesVolumesAndRecentPlays) {
     ScriptRegistry::Clear();
 }
 
-struct FakeEmitter : Component, ParticleEffect {
-    int plays = 0;
-    void Play() override { ++plays; }
-};
+TEST_F(AudioManagerTest, ParticleSoundFiresTheEffectWithEachSound) {
+    GameObject* obj = CreateGameObject("Sparkle");
+    obj->SetActive(false);
+    auto* effect = obj->AddComponent<ParticleSystem>();
+    effect->playOnEnable = false;
+    auto* sound = obj->AddComponent<ParticleSound>();
+    sound->sounds = {AudioClip::Load("Sounds/Sfx/Boom")};
+    obj->SetActive(true);
+    runtime.Advance(0.9);
+    EXPECT_FALSE(effect->IsAlive());
+    runtime.Advance(0.2);
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_EQ(backend->Plays().back().clip, "Boom");
+    EXPECT_FLOAT_EQ(sound->timePlayed, 1.0f);
+}
 
 TEST_F(AudioManagerTest, ParticleSoundSpendsItsDurationOnceOverItsLife) {
     AudioClipPtr boom = AudioClip::Load("Sounds/Sfx/Boom");
     AudioClipPtr gems = AudioClip::Load("Sounds/Sfx/BrokeGems");
     Prefab fx{"Fx", [&](GameObject& root) {
-        root.AddComponent<FakeEmitter>();
+        auto* effect = root.AddComponent<ParticleSystem>();
+        effect->playOnEnable = false;
+        effect->duration = 0.1f;
+        effect->startLifetime = {0.2f, 0.2f};
         auto* sound = root.AddComponent<ParticleSound>();
         sound->sounds = {boom, gems};
         sound->volumeScale = 0.5f;
     }};
     struct Case {
         double firstRun;
-        int firstPlays;
+        uint64_t firstPlays;
     };
     for (Case c : {Case{6.0, 5}, Case{2.5, 2}, Case{0.5, 0}}) {
-        backend->ClearPlays();
         const uint64_t before = backend->TotalPlays();
         GameObject* obj = Instantiate(fx);
-        auto* emitter = obj->GetComponent<FakeEmitter>();
+        auto* effect = obj->GetComponent<ParticleSystem>();
+        EXPECT_FALSE(effect->IsAlive());
         runtime.Advance(c.firstRun);
-        EXPECT_EQ(emitter->plays, c.firstPlays) << c.firstRun;
+        EXPECT_EQ(backend->TotalPlays() - before, c.firstPlays) << c.firstRun;
         obj->SetActive(false);
         runtime.Advance(1.0);
         obj->SetActive(true);
         runtime.Advance(10.0);
         // Five one-second waits fit in the five seconds, however the life was split up.
-        EXPECT_EQ(emitter->plays, 5) << c.firstRun;
         EXPECT_EQ(backend->TotalPlays() - before, 5u) << c.firstRun;
         EXPECT_FLOAT_EQ(backend->Plays().back().volumeScale, 0.5f);
         DestroyImmediate(obj);
