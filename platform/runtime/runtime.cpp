@@ -32,6 +32,9 @@ void Runtime::Step(float realDelta) {
     time.realtimeSinceStartup += realDelta;
     ++time.frameCount;
 
+    // Start comes before a component's first input event and before its first Update; the
+    // input phase may make components too (a screen opened), so starts run on both sides.
+    RunStarts();
     RunHooks(FramePhase::Input);
     RunStarts();
     for (size_t i = 0, n = m_Behaviours.size(); i < n; ++i)

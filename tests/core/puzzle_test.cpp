@@ -1,0 +1,248 @@
+// The turn played through the player's own path (press, drag, release) on a live game screen.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/game_setup.h"
+#include "app/script_runner.h"
+#include "core/game_links.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/recording_backend.h"
+#include "platform/storage/preference_store.h"
+#include "platform/storage/resources.h"
+#include "play/game_block_controller.h"
+#include "play/new_piece_generator.h"
+#include "profile/user.h"
+#include "tests/support/test_support.h"
+
+namespace bf {
+namespace {
+
+// A 10 × 10 board text map: "11" (a red block) in the listed cells unless a token is given.
+std::string Map(const std::set<std::pair<int, int>>& filled, std::map<std::pair<int, int>, std::string> tokens = {}) {
+    std::string text;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            auto t = tokens.find({x, y});
+            text += t != tokens.end() ? t->second : filled.contains({x, y}) ? "11" : "00";
+            text += ' ';
+        }
+        if (y < 9) text += ",\n";
+    }
+    return text;
+}
+
+std::set<std::pair<int, int>> Row(int y, std::initializer_list<int> skip = {}) {
+    std::set<std::pair<int, int>> cells;
+    for (int x = 0; x < 10; ++x)
+        if (std::find(skip.begin(), skip.end(), x) == skip.end()) cells.insert({x, y});
+    return cells;
+}
+
+std::set<std::pair<int, int>> Column(int x, std::initializer_list<int> skip = {}) {
+    std::set<std::pair<int, int>> cells;
+    for (int y = 0; y < 10; ++y)
+        if (std::find(skip.begin(), skip.end(), y) == skip.end()) cells.insert({x, y});
+    return cells;
+}
+
+std::set<std::pair<int, int>> Union(std::set<std::pair<int, int>> a, const std::set<std::pair<int, int>>& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// Catalogue ids used here.
+constexpr int kSingle = 1, kBar2H = 2, kBar3H = 4, kCorner3A = 12;
+
+class PuzzleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(test::ContentDir());
+        SetUserDataDir(dir.Path());
+        ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
+        PlayerPrefs::DeleteAll();
+        User::Load();
+        GameLinks::Reset();
+        audio = &static_cast<RecordingAudioBackend&>(AudioBackend::Use(std::make_unique<RecordingAudioBackend>()));
+        RegisterGameModules();
+        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+        Run(R"({"advance": 0.1})");
+        controller = GameBlockController::instance;
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override { PlayerPrefs::Flush(); }
+
+    void Run(const std::string& line) { ASSERT_EQ(runner.RunLine(line), "") << line; }
+    void Board(const std::string& map) { ASSERT_EQ(ScriptRegistry::FindCommand("board")->operator()(Json(map)), ""); }
+    void Deal(std::vector<int> ids) { ASSERT_EQ(ScriptRegistry::FindCommand("deal")->operator()(Json(ids)), ""); }
+    void Drag(int slot, int x, int y) {
+        ASSERT_EQ(ScriptRegistry::FindCommand("drag")->operator()(Json{{"slot", slot}, {"cell", {x, y}}}), "");
+    }
+    const TileData& Cell(int x, int y) { return *controller->boardGrid->tilesData[x][y]; }
+    int Count(const std::string& clip) {
+        int n = 0;
+        for (auto& p : audio->Plays()) n += p.clip == clip;
+        return n;
+    }
+    bool Waiting() const { return HasFlag(controller->gameState, GameState::WaitForAnim); }
+
+    test::TempDir dir;
+    Runtime runtime;
+    ScriptRunner runner{runtime};
+    RecordingAudioBackend* audio = nullptr;
+    GameBlockController* controller = nullptr;
+};
+
+TEST_F(PuzzleTest, RowAndColumnTogetherScoreTwoLinesAndSweepForTheBoardHeight) {
+    // Row 9 lacks (0..2, 9); column 0 lacks (0, 9): a bar of three at (0, 9) completes both.
+    Board(Map(Union(Row(9, {0, 1, 2}), Column(0, {9}))));
+    Deal({kBar3H});
+    Drag(0, 0, 9);
+    EXPECT_EQ(controller->Score(), 3);  // placement points come first
+    EXPECT_TRUE(Waiting());
+    runtime.Advance(0.9);
+    EXPECT_TRUE(Waiting());
+    runtime.Advance(0.2);
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(controller->Score(), 3 + 30);
+    EXPECT_EQ(User::data().highscore_arcade, 33);
+    EXPECT_EQ(Count("Star_win_02"), 1);
+    EXPECT_EQ(Count("Putting gems"), 1);
+    EXPECT_EQ(Count("BrokeGems"), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Cell(i, 9).type, BlockType::None);
+        EXPECT_EQ(Cell(0, i).type, BlockType::None);
+    }
+}
+
+TEST_F(PuzzleTest, ALoneColumnGoesInOneStep) {
+    Board(Map(Column(5, {9})));
+    Deal({kSingle});
+    Drag(0, 5, 9);
+    runtime.Advance(0.12);
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(Count("BrokeGems"), 1);
+    EXPECT_EQ(Count("Star_win_01"), 1);
+    EXPECT_EQ(controller->Score(), 1 + 10);
+}
+
+TEST_F(PuzzleTest, IcedBlockInAFullRowOnlyLosesItsIceAndTheRowStillCounts) {
+    Board(Map(Row(9, {0}), {{{5, 9}, "111"}}));
+    Deal({kSingle});
+    Drag(0, 0, 9);
+    runtime.Advance(0.5);
+    EXPECT_EQ(Cell(5, 9).type, BlockType::Normal);
+    EXPECT_EQ(Cell(5, 9).mod, BlockModifier::None);
+    EXPECT_EQ(Cell(4, 9).type, BlockType::None);
+    EXPECT_EQ(controller->Score(), 1 + 10);
+}
+
+TEST_F(PuzzleTest, GemAtACrossingPaysOnceEvenWhenIced) {
+    for (std::string gemToken : {"20", "201"}) {
+        SCOPED_TRACE(gemToken);
+        const int before = User::data().gems_owned;
+        // A corner piece at (8, 8) fills (8, 8), (9, 8) and (8, 9): row 9 and column 9 complete,
+        // crossing at the gem in (9, 9).
+        Board(Map(Union(Row(9, {8}), Column(9, {8})), {{{9, 9}, gemToken}}));
+        Deal({kCorner3A});
+        Drag(0, 8, 8);
+        runtime.Advance(1.2);
+        EXPECT_EQ(User::data().gems_owned - before, Const::DEFAULT_GEM_VALUE);
+        EXPECT_EQ(Cell(9, 9).type, BlockType::None);
+    }
+}
+
+TEST_F(PuzzleTest, WithoutScoreCountingPointsStayButSoundsAndDiamondsGoOn) {
+    controller->AddGameState(GameState::DontAddScore);
+    const int before = User::data().gems_owned;
+    Board(Map(Row(9, {0}), {{{5, 9}, "20"}}));
+    Deal({kSingle});
+    Drag(0, 0, 9);
+    runtime.Advance(1.2);
+    EXPECT_EQ(controller->Score(), 0);
+    EXPECT_EQ(Count("Star_win_01"), 1);
+    EXPECT_EQ(User::data().gems_owned - before, 10);
+}
+
+TEST_F(PuzzleTest, NoHeldPieceFitsOffersTheSecondChance) {
+    // Only single free cells: a bar of two fits nowhere, a single does.
+    std::set<std::pair<int, int>> all;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if ((x + y) % 2 == 0) all.insert({x, y});
+    Board(Map(all));
+    Deal({kBar2H, kSingle});
+    EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    Deal({kBar2H, kBar2H});
+    EXPECT_TRUE(controller->isShowingSecondChanceDialog);
+    EXPECT_FALSE(HasFlag(controller->gameState, GameState::Playing));
+    EXPECT_EQ(Count("lose_continue"), 1);
+}
+
+TEST_F(PuzzleTest, InvalidDropAndTapReturnThePieceAndPlaceNothing) {
+    Board(Map(Row(9)));
+    Deal({kBar3H});
+    Drag(0, 0, 9);  // over occupied cells
+    runtime.Advance(0.1);
+    BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->state, BlockPiece::State::Ready);
+    EXPECT_EQ(piece->transform().Position(), piece->origPosition);
+    EXPECT_EQ(controller->Score(), 0);
+    Run(R"({"tap": {"object": ")" + piece->gameObject->name + R"("}})");
+    EXPECT_EQ(piece->state, BlockPiece::State::Ready);
+}
+
+TEST_F(PuzzleTest, APressDuringTheSweepIsIgnored) {
+    Board(Map(Row(9, {0})));
+    Deal({kSingle, kSingle});
+    Drag(0, 0, 9);
+    ASSERT_TRUE(Waiting());
+    BlockPiece* other = controller->pieceGenerator->holdingPieces[1].Get();
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->OnChildMouseDown());
+    EXPECT_EQ(other->state, BlockPiece::State::Ready);
+}
+
+TEST_F(PuzzleTest, FourTurnsComeBackAndATurnDuringTheAnimationIsIgnored) {
+    Deal({kCorner3A});
+    BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
+    const ShapeMatrix authored = piece->blockMatrix;
+    piece->Rotate();
+    piece->Rotate();  // still animating: ignored
+    EXPECT_EQ(piece->pieceData->rotation, Orientation::Right);
+    for (int i = 0; i < 3; ++i) {
+        runtime.Advance(0.6);
+        piece->Rotate();
+    }
+    runtime.Advance(0.6);
+    EXPECT_EQ(piece->pieceData->rotation, Orientation::Up);
+    EXPECT_EQ(piece->blockMatrixOrientation, Orientation::Up);
+    EXPECT_EQ(piece->blockMatrix, authored);
+    EXPECT_FALSE(piece->isRotating);
+}
+
+TEST_F(PuzzleTest, MalformedBoardMapLeavesTheBoardUntouched) {
+    Board(Map(Row(9)));
+    EXPECT_EQ(ScriptRegistry::FindCommand("board")->operator()(Json("11 11,\n11")), "board map has 2 rows, expected 10");
+    EXPECT_EQ(Cell(3, 9).type, BlockType::Normal);
+}
+
+TEST_F(PuzzleTest, TimeBombLoadedWithThreeTurnsExplodesAtTheThirdTurnEnd) {
+    int explosions = 0;
+    GameLinks::Get().loseMonitor.onKillbombExplode = [&] { ++explosions; };
+    auto grid = MakeTileGrid(10, 10);
+    *grid[4][4] = TileData(BlockType::KillBomb, BlockColor::Red, BlockModifier::None, 0);
+    grid[4][4]->time = 3;
+    controller->boardGrid->LoadData(grid, false);  // a saved board keeps its bomb count
+    auto& turnEnd = GameLinks::Get().loseMonitor.onTurnEndHandler;
+    ASSERT_EQ(turnEnd.Count(), 1u);
+    EXPECT_FALSE(turnEnd.Invoke());
+    EXPECT_FALSE(turnEnd.Invoke());
+    EXPECT_TRUE(turnEnd.Invoke());
+    EXPECT_EQ(explosions, 1);
+    EXPECT_EQ(turnEnd.Count(), 0u);  // the exploded block left the countdown
+}
+
+}  // namespace
+}  // namespace bf
