@@ -264,10 +264,8 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
         size_t j = i;
         float groupWidth = 0;
         while (j < atoms.size() && (atoms[j].kind == Atom::Word || atoms[j].kind == Atom::Picture)) groupWidth += atoms[j++].width;
-        // Trailing spaces do not count against the line.
-        float trailing = 0;
-        for (auto it = lines.back().rbegin(); it != lines.back().rend() && (*it)->kind == Atom::Space; ++it) trailing += (*it)->width;
-        if (wrap && x > 0 && x - trailing + groupWidth > box.x + 1e-3f) {
+        // The spaces before the group stay inside the line when the group joins it.
+        if (wrap && x > 0 && x + groupWidth > box.x + 1e-3f) {
             while (!lines.back().empty() && lines.back().back()->kind == Atom::Space) lines.back().pop_back();
             lines.emplace_back();
             x = 0;
