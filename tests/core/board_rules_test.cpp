@@ -112,6 +112,7 @@ TEST(Sweep, StepOrderByCase) {
 
 #include "core/reference_block.h"
 #include "platform/storage/resources.h"
+#include "tests/support/test_support.h"
 
 namespace bf {
 namespace {
@@ -119,6 +120,7 @@ namespace {
 // Every shipped template: a 5 × 5 matrix of '#' and '.', 1..25 blocks, ids counted from 1, a
 // pivot inside the shape's bounds in every orientation, so the fit test covers every placement.
 TEST(Catalogue, EveryTemplateKeepsItsInvariants) {
+    Resources::SetRoot(test::ContentDir());
     ReferenceBlockData data;
     ASSERT_TRUE(Resources::LoadRecord("ReferenceBlock", data));
     ASSERT_GE(data.pieceList.size(), 30u);

@@ -170,6 +170,7 @@ TEST_F(PuzzleTest, NoHeldPieceFitsOffersTheSecondChance) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             if ((x + y) % 2 == 0) all.insert({x, y});
+    Deal({kSingle});  // the random opening set might not fit the board below
     Board(Map(all));
     Deal({kBar2H, kSingle});
     EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
