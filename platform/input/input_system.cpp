@@ -103,7 +103,7 @@ void InputSystem::Press(Vector2 p) {
     pressTarget = TargetAt(p);
     if (GameObject* t = pressTarget.Get()) {
         const PointerEventData d = Data();
-        for (auto* h : HandlersOn<IPointerHandler>(*t)) h->OnPointerDown(d);
+        Dispatch<IPointerHandler>(*t, [&](IPointerHandler& h) { h.OnPointerDown(d); });
     }
 }
 
@@ -118,11 +118,10 @@ void InputSystem::Release(Vector2 p) {
     if (!t) return;
     PointerEventData d = Data();
     d.pointerPress = t;
-    for (auto* h : HandlersOn<IPointerHandler>(*t)) h->OnPointerUp(d);
+    Dispatch<IPointerHandler>(*t, [&](IPointerHandler& h) { h.OnPointerUp(d); });
     if (!m_ClickEligible) return;
     t = target.Get();
-    if (t && TargetAt(p) == t)
-        for (auto* h : HandlersOn<IPointerHandler>(*t)) h->OnPointerClick(d);
+    if (t && TargetAt(p) == t) Dispatch<IPointerHandler>(*t, [&](IPointerHandler& h) { h.OnPointerClick(d); });
 }
 
 void InputSystem::Drag() {
@@ -136,16 +135,20 @@ void InputSystem::Drag() {
             // A drag that starts on a button scrolls the list it is in instead.
             if (GameObject* capture = HandlerObject<IDragCapture>(t->Parent())) {
                 const PointerEventData d = Data();
-                for (auto* h : handlers) h->OnPointerUp(d);
+                Ref<GameObject> captureRef = capture;
+                Dispatch<IPointerHandler>(*t, [&](IPointerHandler& h) { h.OnPointerUp(d); });
                 m_ClickEligible = false;
+                capture = captureRef.Get();
+                if (!capture) return;
                 pressTarget = capture;
-                for (auto* c : HandlersOn<IDragCapture>(*capture)) c->BeginCapturedDrag(d);
-                t = capture;
+                Dispatch<IDragCapture>(*capture, [&](IDragCapture& c) { c.BeginCapturedDrag(d); });
+                t = pressTarget.Get();
+                if (!t) return;
             }
         }
     }
     const PointerEventData d = Data();
-    for (auto* h : HandlersOn<IPointerHandler>(*t)) h->OnDrag(d);
+    Dispatch<IPointerHandler>(*t, [&](IPointerHandler& h) { h.OnDrag(d); });
 }
 
 void InputSystem::Process() {
@@ -166,7 +169,7 @@ void InputSystem::Process() {
         if (m_UiRaycaster) over = HandlerObject<IScrollHandler>(m_UiRaycaster(position).target);
         if (over) {
             const PointerEventData d = Data();
-            for (auto* h : HandlersOn<IScrollHandler>(*over)) h->OnScroll(delta, d);
+            Dispatch<IScrollHandler>(*over, [&](IScrollHandler& h) { h.OnScroll(delta, d); });
         }
     }
     Drag();

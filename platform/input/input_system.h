@@ -68,6 +68,17 @@ std::vector<T*> HandlersOn(const GameObject& obj) {
     return out;
 }
 
+// Calls `fn` on every T of the object; a handler that destroys the object or its neighbours
+// does not leave the others dangling.
+template <class T, class Fn>
+void Dispatch(GameObject& obj, Fn fn) {
+    std::vector<Ref<Component>> refs;
+    for (T* h : HandlersOn<T>(obj)) refs.emplace_back(dynamic_cast<Component*>(h));
+    for (auto& r : refs)
+        if (Component* c = r.Get(); c && c->IsActiveAndEnabled())
+            if (T* h = dynamic_cast<T*>(c)) fn(*h);
+}
+
 // The object itself or its nearest ancestor carrying a T, or null.
 template <class T>
 GameObject* HandlerObject(GameObject* obj) {
