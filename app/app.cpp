@@ -7,6 +7,9 @@
 
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "app/window_loop.h"
+#include "play/game_block_controller.h"
+#include "profile/user.h"
 #include "app/script_runner.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/render/display.h"
@@ -30,6 +33,22 @@ int RunHeadless(const AppOptions& options) {
     std::string error;
     const int code = runner.RunFile(options.script, error);
     if (code != 0) std::cerr << "Script failed: " << error << "\n";
+    AudioBackend::Shutdown();
+    Display::Close();
+    return code;
+}
+
+int RunWindow() {
+    Runtime runtime;
+    if (!Display::Open(DisplayOptions{})) {
+        std::cerr << "brightfold: cannot open the window (try --headless --script FILE)\n";
+        return 1;
+    }
+    AudioBackend::Start(false);
+    // Until the start screen lands, the window opens straight into an Arcade game.
+    if (ScreenManager::HasScene("Main")) ScreenManager::Load("Main");
+    else ScreenManager::Load("GameBlock", GameSceneData(GameMode::Arcade, User::data().HasSave(GameMode::Arcade)));
+    const int code = RunWindowLoop(runtime);
     AudioBackend::Shutdown();
     Display::Close();
     return code;
@@ -67,8 +86,7 @@ int RunApp(int argc, char** argv) {
     if (options->headless) {
         code = RunHeadless(*options);
     } else {
-        std::cerr << "brightfold: the window is not available in this build; use --headless --script FILE\n";
-        code = 1;
+        code = RunWindow();
     }
     PlayerPrefs::Flush();
     return code;
