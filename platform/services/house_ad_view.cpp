@@ -1,19 +1,272 @@
 #include "platform/services/house_ad_view.h"
 
+#include <cmath>
+#include <functional>
+
 #include "platform/services/house_ads.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 
 namespace bf {
+namespace {
+
+constexpr int kOverlayOrder = 1000;  // above every screen canvas
+constexpr int kBannerOrder = 900;
+const Color kInk = Color::Hex(0x1d1246);
+
+// What a house ad promotes: the game's own block skins and its daily challenge.
+struct Creative {
+    const char* skin;      // block skin folder under BlockSkins
+    const char* headline;
+    const char* tagline;
+    const char* action;
+    const char* banner;
+    Color accent;
+};
+
+const Creative kCreatives[] = {
+    {"101", "CANDY BLOCKS", "A sweet new block skin is waiting for you in the shop.", "GET IT", "Candy Blocks are here!",
+     Color::Hex(0xff6f8e)},
+    {"102", "NEON NIGHTS", "Glowing blocks for late-night puzzles. Light up the board!", "TRY IT", "Neon Nights: glow up your board",
+     Color::Hex(0x35c8ff)},
+    {"100", "BEAT YOUR BEST", "Clear lines, collect diamonds and set a new high score today.", "PLAY NOW",
+     "Beat your best score today!", Color::Hex(0xffc82e)},
+};
+
+const Creative& CreativeFor(const std::string& adId) {
+    return kCreatives[std::hash<std::string>{}(adId) % (sizeof kCreatives / sizeof kCreatives[0])];
+}
+
+std::string Ui(const char* name) { return std::string("Sprites/UI/") + name + ".svg"; }
+
+RectTransform* Element(const char* name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
+                       Vector2 position) {
+    GameObject* obj = CreateGameObject(name, parent);
+    auto* rt = obj->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->pivot = pivot;
+    rt->sizeDelta = size;
+    rt->anchoredPosition = position;
+    return rt;
+}
+
+RectTransform* Centered(const char* name, GameObject* parent, Vector2 size, Vector2 position) {
+    return Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
+}
+
+Image* AddImage(RectTransform* rt, const std::string& path, float border = 0, float multiplier = 1) {
+    auto* image = rt->gameObject->AddComponent<Image>();
+    image->sprite = Sprite(path);
+    if (border > 0) {
+        image->sprite.border = {border, border, border, border};
+        image->type = ImageType::Sliced;
+        image->pixelsPerUnitMultiplier = multiplier;
+    }
+    image->raycastTarget = false;
+    return image;
+}
+
+Label* AddLabel(RectTransform* rt, const std::string& text, float size, Color color, TextAlign align = TextAlign::Center) {
+    auto* label = rt->gameObject->AddComponent<Label>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->alignment = align;
+    label->autoSize = true;
+    label->minFontSize = size * 0.6f;
+    return label;
+}
+
+void Shadow(Label* label, float alpha = 0.45f) {
+    label->shadowColor = Color(0, 0, 0, alpha);
+    label->shadowOffset = {0, -5};
+}
+
+// The "Ad" pill every ad carries.
+void AdBadge(GameObject* parent, Vector2 anchor, Vector2 pivot, Vector2 position, float scale) {
+    auto* badge = Element("AdBadge", parent, anchor, anchor, pivot, Vector2{132, 64} * scale, position);
+    AddImage(badge, Ui("panel_dark"), 64, 2 / scale)->color = Color(1, 1, 1, 0.92f);
+    auto* icon = Element("AdBadgeIcon", badge->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, Vector2{48, 48} * scale, {8 * scale, 0});
+    AddImage(icon, Ui("ads"));
+    auto* text = Element("AdBadgeText", badge->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-56 * scale, 0}, {26 * scale, 0});
+    AddLabel(text, "Ad", 38 * scale, Color::Hex(0xffd54a));
+}
+
+// A small board of the skin's blocks: two lines about to clear, the reason to play.
+void MiniBoard(GameObject* parent, const Creative& creative, Vector2 position) {
+    static const char* colors[] = {"Red", "Green", "Blue", "Yellow"};
+    static const int pattern[3][5] = {{0, -1, 2, -1, 3}, {1, 1, 1, 1, 1}, {3, 2, 0, 1, 4}};
+    constexpr float cell = 118;
+    auto* board = Centered("AdBoard", parent, {cell * 5 + 44, cell * 3 + 44}, position);
+    AddImage(board, "Sprites/Board/board_frame.svg", 110, 1.6f);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const Vector2 at{(x - 2) * cell, (1 - y) * cell};
+            AddImage(Centered("AdCell", board->gameObject, {cell, cell}, at), "Sprites/Board/tile.svg");
+            const int c = pattern[y][x];
+            if (c < 0) continue;
+            const std::string picture = c == 4 ? "BlockSkins/100/Diamond.svg"
+                                               : std::string("BlockSkins/") + creative.skin + "/" + colors[c] + ".svg";
+            AddImage(Centered("AdBlock", board->gameObject, {cell - 6, cell - 6}, at), picture);
+        }
+    }
+    // The full middle row glows, as a line about to clear does.
+    auto* glow = Centered("AdGlow", board->gameObject, {cell * 5.2f, cell * 1.25f}, {0, 0});
+    auto* image = AddImage(glow, "Sprites/Board/glow.svg");
+    image->additive = true;
+    image->color = Color(1, 1, 1, 0.55f);
+}
+
+// Refs to what the overlay changes while it plays.
+class HouseAdOverlayView : public Component {
+public:
+    Ref<Label> countdown;
+    Ref<Label> hint;
+    Ref<ProgressBar> progress;
+    Ref<GameObject> close;
+    Ref<GameObject> waitBadge;
+    Ref<Label> waitNumber;
+    int shownSeconds = -1;
+    bool ended = false;
+};
+
+class HouseAdBannerView : public Component {
+public:
+    Ref<Label> headline;
+    Ref<Image> preview;
+    std::string adId;
+};
+
+}  // namespace
 
 void BuildOverlayView(HouseAdOverlay& overlay) {
     GameObject* root = overlay.gameObject;
-    if (root->Find("AdCloseButton")) return;
-    CreateGameObject("AdCloseButton", root);
+    if (root->GetComponent<HouseAdOverlayView>()) return;
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = kOverlayOrder;
+    auto* view = root->AddComponent<HouseAdOverlayView>();
+    const Creative& creative = CreativeFor(overlay.adId);
+    const bool rewarded = overlay.kind == HouseAdKind::Rewarded;
+
+    // The backdrop takes every tap that misses the close control.
+    auto* backdrop = Element("AdBackdrop", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    AddImage(backdrop, Ui("background"))->raycastTarget = true;
+    auto* veil = Element("AdVeil", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    veil->gameObject->AddComponent<Image>()->color = Color(0.02f, 0.02f, 0.1f, 0.35f);
+    veil->gameObject->GetComponent<Image>()->raycastTarget = false;
+
+    AdBadge(root, {0, 1}, {0, 1}, {44, -52}, 1.2f);
+    auto* top = Element("AdCountdown", root, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {560, 90}, {0, -50});
+    view->countdown = AddLabel(top, "", 46, Color::White());
+    Shadow(view->countdown.Get());
+
+    // The card with the promotion.
+    auto* card = Centered("AdCard", root, {920, 1240}, {0, 30});
+    AddImage(card, Ui("panel"), 64, 0.6f);
+    auto* ribbon = Element("AdRibbon", card->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 150}, {0, -16});
+    auto* ribbonImage = AddImage(ribbon, Ui("panel_dark"), 64, 1);
+    ribbonImage->color = creative.accent;
+    auto* logo = Element("AdLogo", card->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {760, 274}, {0, 96});
+    AddImage(logo, Ui("title"))->preserveAspect = true;
+    auto* headline = Element("AdHeadline", card->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {820, 120}, {-0, -210});
+    Shadow(AddLabel(headline, creative.headline, 86, Color::White()), 0.35f);
+    MiniBoard(card->gameObject, creative, {0, 40});
+    auto* tagline = Element("AdTagline", card->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {780, 170}, {0, 250});
+    auto* taglineLabel = AddLabel(tagline, creative.tagline, 50, kInk);
+    taglineLabel->fontStyle = FontStyle::Regular;
+    auto* action = Element("AdAction", card->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {560, 170}, {0, 60});
+    AddImage(action, Ui("button_primary"), 64, 1);
+    auto* actionText = Element("AdActionText", action->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-80, -50}, {0, 14});
+    Shadow(AddLabel(actionText, creative.action, 64, Color::White()));
+
+    // A rewarded video shows how far it has got; an interstitial waits before it may go.
+    if (rewarded) {
+        auto* track = Element("AdProgress", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {920, 46}, {0, 170});
+        AddImage(track, Ui("progress_track"), 20, 1);
+        auto* fill = Element("AdProgressFill", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto* fillImage = AddImage(fill, Ui("progress_fill"));
+        fillImage->type = ImageType::Filled;
+        fillImage->fillMethod = FillMethod::Horizontal;
+        fillImage->fillAmount = 0;
+        auto* bar = track->gameObject->AddComponent<ProgressBar>();
+        bar->fillImage = fillImage;
+        view->progress = bar;
+    }
+    auto* hint = Element("AdHint", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, 80}, {0, rewarded ? 236.f : 170.f});
+    view->hint = AddLabel(hint, "", 40, Color(1, 1, 1, 0.9f));
+    view->hint->fontStyle = FontStyle::Regular;
+    auto* footer = Element("AdFooter", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, 60}, {0, 70});
+    auto* footerLabel = AddLabel(footer, std::string("Brightfold house ad · ") +
+                                             (overlay.network == AdNetworkId::Mobile ? "Mobile Ads" : "Video Ads"),
+                                 32, Color(1, 1, 1, 0.55f));
+    footerLabel->fontStyle = FontStyle::Regular;
+
+    auto* wait = Element("AdWaitBadge", root, {1, 1}, {1, 1}, {1, 1}, {130, 130}, {-44, -40});
+    auto* waitImage = AddImage(wait, "Sprites/Effects/particle.svg");
+    waitImage->color = Color(0, 0, 0, 0.6f);
+    auto* waitText = Element("AdWaitNumber", wait->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    view->waitNumber = AddLabel(waitText, "", 60, Color::White());
+    view->waitBadge = wait->gameObject;
+
+    auto* close = Element("AdCloseButton", root, {1, 1}, {1, 1}, {1, 1}, {130, 130}, {-44, -40});
+    AddImage(close, Ui("close"))->raycastTarget = true;
+    close->gameObject->AddComponent<Button>()->onClick.Subscribe(root, [] { HouseAds::Instance().TapClose(); });
+    view->close = close->gameObject;
 }
 
 void RefreshOverlayView(HouseAdOverlay& overlay) {
-    if (GameObject* close = overlay.gameObject->Find("AdCloseButton")) close->SetActive(overlay.CanClose());
+    auto* view = overlay.gameObject->GetComponent<HouseAdOverlayView>();
+    if (!view) return;
+    const bool rewarded = overlay.kind == HouseAdKind::Rewarded;
+    if (GameObject* close = view->close.Get()) close->SetActive(overlay.CanClose());
+    if (GameObject* wait = view->waitBadge.Get()) wait->SetActive(!overlay.CanClose());
+    if (ProgressBar* bar = view->progress.Get())
+        bar->SetValue(overlay.duration > 0 ? overlay.Elapsed() / overlay.duration : 1);
+
+    const int seconds = static_cast<int>(std::ceil(overlay.Remaining()));
+    const bool ended = overlay.CountdownOver();
+    if (seconds == view->shownSeconds && ended == view->ended) return;
+    view->shownSeconds = seconds;
+    view->ended = ended;
+    const std::string s = std::to_string(seconds);
+    if (Label* number = view->waitNumber.Get()) number->SetText(s);
+    if (Label* countdown = view->countdown.Get()) {
+        if (rewarded) countdown->SetText(ended ? "Reward earned!" : "Reward in " + s + " s");
+        else countdown->SetText(ended ? "" : "Ad closes in " + s + " s");
+    }
+    if (Label* hint = view->hint.Get()) {
+        if (rewarded) hint->SetText(ended ? "Tap the close button to collect your reward" : "Watch to the end to earn your reward");
+        else hint->SetText(ended ? "Tap the close button to go back to the game" : "");
+    }
 }
 
-void BuildBannerView(HouseAdBanner& banner) { (void)banner; }
+void BuildBannerView(HouseAdBanner& banner) {
+    GameObject* root = banner.gameObject;
+    auto* view = root->GetComponent<HouseAdBannerView>();
+    if (!view) {
+        auto* canvas = root->AddComponent<Canvas>();
+        canvas->sortingOrder = kBannerOrder;
+        view = root->AddComponent<HouseAdBannerView>();
+        auto* strip = Element("AdBannerStrip", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 172}, {0, 0});
+        auto* back = AddImage(strip, Ui("panel_dark"), 64, 1.5f);
+        back->raycastTarget = true;  // a tap on the banner does not fall through to the game
+        auto* preview = Element("AdBannerPicture", strip->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 124}, {28, 0});
+        view->preview = AddImage(preview, "");
+        auto* text = Element("AdBannerText", strip->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-470, -40}, {176, 6});
+        view->headline = AddLabel(text, "", 44, Color::White(), TextAlign::Left);
+        Shadow(view->headline.Get());
+        AdBadge(strip->gameObject, {0, 1}, {0, 1}, {10, -8}, 0.6f);
+        auto* action = Element("AdBannerAction", strip->gameObject, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 104}, {-28, 4});
+        AddImage(action, Ui("button_secondary"), 64, 1.3f);
+        auto* actionText = Element("AdBannerActionText", action->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, -24}, {0, 8});
+        Shadow(AddLabel(actionText, "OPEN", 44, Color::White()));
+    }
+    if (view->adId == banner.adId && view->adId.size()) return;
+    view->adId = banner.adId;
+    const Creative& creative = CreativeFor(banner.adId);
+    if (Label* headline = view->headline.Get()) headline->SetText(creative.banner);
+    if (Image* preview = view->preview.Get()) preview->sprite = Sprite(std::string("BlockSkins/") + creative.skin + "/preview.svg");
+}
 
 }  // namespace bf

@@ -1,0 +1,75 @@
+// The ad mediation in front of the two network adapters: keeps them in a priority order that
+// remote configuration may change once, asks them one after the other until one delivers,
+// remembers which one delivered so that the matching show goes to it, and turns a failed
+// rewarded video into the error popup. Game code only talks to this class.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/const.h"
+#include "platform/runtime/singleton.h"
+#include "platform/storage/json_mapper.h"
+#include "services/ads/ad_types.h"
+#include "services/ads/custom_mediation.h"
+
+namespace bf {
+
+class AdsManager : public Singleton<AdsManager> {
+public:
+    using BoolDelegate = std::function<void(bool reward)>;
+    using InterstitialDelegate = IAdsNetworkHelper::InterstitialDelegate;
+    // True means: show no banner or interstitial now.
+    using NoAdsDelegate = CallbackList<bool()>;
+
+    static constexpr float kPollSeconds = 0.3f;  // real time between checks for an adapter's answer
+
+    std::vector<IAdsNetworkHelper*> defaultAdsNetworkHelpers;  // mobile ads, then video ads
+    std::vector<IAdsNetworkHelper*> adsNetworkHelpers;         // the order in use
+    IAdsNetworkHelper* currentAdsHelper = nullptr;             // delivered last
+    NoAdsDelegate noAds;
+    bool isDoneInitRemoteConfig = false;
+    bool isLoadingInterstitial = false;
+
+    // The persistent object "AdsManager" carrying both adapters and the mediation (the existing
+    // one when there is one).
+    static AdsManager* Create();
+
+    static CustomMediation::AD_NETWORK CurrentAdNetwork() { return CustomMediation::CurrentAdNetwork(); }
+    static void SetCurrentAdNetwork(CustomMediation::AD_NETWORK n) { CustomMediation::SetCurrentAdNetwork(n); }
+
+    // onAdLoaded(true) when one network has an interstitial ready. A request while another is
+    // loading is dropped: its callback never runs.
+    void RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading);
+    // Shows what the network that delivered last has loaded; only after a successful request.
+    void ShowInterstitial(AdPlacementType placement);
+    // onFinish(true) only when the video was watched to the end.
+    static void Reward(BoolDelegate onFinish, AdPlacementType placement);
+    void ShowBanner(AdPlacementType placement, BoolDelegate onAdLoaded = {});
+    void HideBanner();
+    static void ShowError(const std::string& msg);
+    static bool HasNoInternet();
+    // Applies the remote "ads_priority" once per process.
+    void InitializeRemoteConfig(bool isReady);
+
+    bool RewardRunning() const { return m_RewardRunning; }
+    Json DumpState() const;
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    bool NoAds();
+    Routine CoRequestInterstitial(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading);
+    Routine CoReward(BoolDelegate onFinish, AdPlacementType placement);
+    Routine CoShowBanner(AdPlacementType placement, BoolDelegate onAdLoaded);
+
+    Routine m_Banner;
+    bool m_RewardRunning = false;
+    std::string m_LastReward;  // how the last rewarded request ended, for the dump
+};
+
+}  // namespace bf

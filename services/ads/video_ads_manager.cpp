@@ -1,0 +1,127 @@
+#include "services/ads/video_ads_manager.h"
+
+#include <memory>
+
+#include "core/const.h"
+#include "platform/runtime/log.h"
+#include "platform/services/os.h"
+#include "services/ads/ads_manager.h"
+#include "services/ads/custom_mediation.h"
+
+namespace bf {
+
+void VideoAdsManager::Awake() { ClaimInstance(); }
+
+void VideoAdsManager::Start() {
+    if (instance != this || m_Listening) return;
+    VideoAds::Initialize(Const::GAMEID(), testMode);
+    if (showBannerOnStart) ShowBanner(AdPlacementType::Banner, nullptr);
+    VideoAds::AddListener(this);
+    m_Listening = true;
+}
+
+void VideoAdsManager::OnDestroy() {
+    if (m_Listening && Runtime::HasCurrent()) VideoAds::RemoveListener(this);
+    if (instance == this) {
+        currentRewardId.clear();
+        onRewardWatched = nullptr;
+    }
+    Singleton::OnDestroy();
+}
+
+Routine VideoAdsManager::CoWaitReady(std::string placementId, InterstitialDelegate onAdLoaded) {
+    float timeout = timeoutRequestAds;
+    if (!Os::NetworkReachable()) {
+        timeout = kOfflineTimeout;
+        Log::Info("No network: waiting {0} s for video ad {1}", timeout, placementId);
+    }
+    const float maxPolls = timeout / kPollSeconds;
+    for (int polls = 0; !VideoAds::IsReady(placementId) && polls < maxPolls; ++polls)
+        co_await WaitForSecondsRealtime(kPollSeconds);
+    if (onAdLoaded) onAdLoaded(VideoAds::IsReady(placementId));
+}
+
+void VideoAdsManager::RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool) {
+    CoWaitReady(CustomMediation::GetVideoPlacementId(placement), std::move(onAdLoaded));
+}
+
+void VideoAdsManager::ShowInterstitial(AdPlacementType placement) { VideoAds::Show(CustomMediation::GetVideoPlacementId(placement)); }
+
+void VideoAdsManager::Reward(AdPlacementType placement, RewardDelegate onFinish) {
+    if (onRewardWatched) {
+        // One rewarded request at a time: the one under way keeps its answer.
+        if (onFinish) onFinish(RewardResult(RewardResult::Type::LoadFailed, "A rewarded video is already under way."));
+        return;
+    }
+    currentRewardId = CustomMediation::GetVideoPlacementId(placement);
+    onRewardWatched = std::move(onFinish);
+    const std::string id = currentRewardId;
+    if (VideoAds::IsReady(id)) {
+        VideoAds::Show(id);
+    } else if (Os::NetworkReachable()) {
+        CoWaitReady(id, [id](bool ready) {
+            if (ready) {
+                Log::Info("Load reward ad success");
+                VideoAds::Show(id);
+            } else {
+                AnswerReward(RewardResult(RewardResult::Type::LoadFailed,
+                                                    std::string("Vantor Reward failed ") + PlacementStateName(VideoAds::GetPlacementState(id))));
+            }
+        });
+    } else {
+        AnswerReward(RewardResult(RewardResult::Type::LoadFailed, "No internet connection."));
+    }
+}
+
+void VideoAdsManager::AnswerReward(RewardResult result) {
+    auto answer = std::move(onRewardWatched);
+    onRewardWatched = nullptr;
+    if (answer) answer(std::move(result));
+}
+
+void VideoAdsManager::OnVideoAdsDidFinish(const std::string& placementId, ShowResult result) {
+    if (placementId != currentRewardId || !onRewardWatched) return;
+    switch (result) {
+        case ShowResult::Failed:
+            AdsManager::ShowError(PlacementStateName(VideoAds::GetPlacementState(placementId)));
+            Log::Warning("The ad did not finish due to an error.");
+            AnswerReward(RewardResult(RewardResult::Type::LoadFailed, ""));
+            break;
+        case ShowResult::Skipped: AnswerReward(RewardResult(RewardResult::Type::Canceled, "")); break;
+        case ShowResult::Finished: AnswerReward(RewardResult(RewardResult::Type::Finished, "")); break;
+    }
+}
+
+void VideoAdsManager::ShowBanner(AdPlacementType placement, InterstitialDelegate onAdLoaded) {
+    VideoAds::Banner::SetPosition(BannerPosition::BottomCenter);
+    StopRoutine(m_Banner);
+    m_Banner = CoShowBanner(CustomMediation::GetVideoPlacementId(placement), std::move(onAdLoaded));
+}
+
+Routine VideoAdsManager::CoShowBanner(std::string placementId, InterstitialDelegate onAdLoaded) {
+    for (int polls = 0; !VideoAds::IsReady(placementId) && polls < kBannerPolls; ++polls)
+        co_await WaitForSecondsRealtime(kPollSeconds);
+    const bool ready = VideoAds::IsReady(placementId);
+    if (onAdLoaded) onAdLoaded(ready);
+    if (ready) VideoAds::Banner::Show(placementId);
+}
+
+void VideoAdsManager::HideBanner() {
+    // A banner still polling for readiness must not appear after this.
+    StopRoutine(m_Banner);
+    VideoAds::Banner::Hide();
+}
+
+void VideoAdListener::OnVideoAdsReady(const std::string& placementId) {
+    if (placementId == MyPlacementId && !onReady.Empty()) onReady.Invoke();
+}
+
+void VideoAdListener::OnVideoAdsDidStart(const std::string& placementId) {
+    if (placementId == MyPlacementId && !onStarted.Empty()) onStarted.Invoke(true);
+}
+
+void VideoAdListener::OnVideoAdsDidFinish(const std::string& placementId, ShowResult) {
+    if (placementId == MyPlacementId && !onFinished.Empty()) onFinished.Invoke();
+}
+
+}  // namespace bf
