@@ -5,6 +5,9 @@
 #include "platform/pool/object_pool.h"
 #include "platform/runtime/random.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "play/game_block_controller.h"
 
 namespace bf {
@@ -65,6 +68,19 @@ const Prefab& BlockPrefab() {
                                    killbomb->bombSprite->size = Vector2{kBlockWorldSize, kBlockWorldSize};
                                    killbomb->bombSprite->SetSortingLayer("Piece");
                                    killbomb->bombSprite->sortingOrder = 2;
+                                   // The turns left, on the bomb's dark disc.
+                                   GameObject* label = CreateGameObject("TimeText", bomb);
+                                   label->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+                                   label->AddComponent<RectTransform>()->sizeDelta = {0.5f, 0.4f};
+                                   label->transform.localPosition = {0, -0.01f, 0};
+                                   auto* text = label->AddComponent<Label>();
+                                   text->fontSize = 0.3f;
+                                   text->color = Color::White();
+                                   text->shadowColor = Color(0, 0, 0, 0.8f);
+                                   text->shadowOffset = {0.015f, -0.015f};
+                                   killbomb->showTime = [text = Ref<Label>(text)](int turns) {
+                                       if (text) text->SetText(std::to_string(turns));
+                                   };
                                    bomb->SetActive(false);
                                    block->m_Killbomb = killbomb;
                                }};
