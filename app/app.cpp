@@ -10,6 +10,7 @@
 #include "app/window_loop.h"
 #include "play/game_block_controller.h"
 #include "profile/user.h"
+#include "services/analytics/services_setup.h"
 #include "app/script_runner.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/render/display.h"
@@ -45,6 +46,7 @@ int RunWindow() {
         return 1;
     }
     AudioBackend::Start(false);
+    StartServices();
     // Until the start screen lands, the window opens straight into an Arcade game.
     if (ScreenManager::HasScene("Main")) ScreenManager::Load("Main");
     else ScreenManager::Load("GameBlock", GameSceneData(GameMode::Arcade, User::data().HasSave(GameMode::Arcade)));

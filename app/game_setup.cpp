@@ -4,6 +4,8 @@
 #include "core/reference_block.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/script_commands.h"
+#include "profile/profile_script_commands.h"
+#include "services/analytics/services_setup.h"
 #include "play/game_block_controller.h"
 #include "services/audio/audio_commands.h"
 #include "services/audio/audio_manager.h"
@@ -28,6 +30,8 @@ void RegisterGameModules() {
     RegisterPresentationScriptCommands();
     RegisterAudioScriptCommands();
     RegisterPuzzleScriptCommands();
+    RegisterProfileScriptCommands();
+    RegisterServicesScriptCommands();
 }
 
 }  // namespace bf
