@@ -504,7 +504,9 @@ std::vector<std::string> ItemCatalogue::CheckContent() const {
         else sprite(shop->icon, shop->assetName, "icon");
     }
 
-    if (m_Upgrades.size() != 4) fault(fmt::format("{}: {} block upgrades where 4 belong", m_IndexPath, m_Upgrades.size()));
+    // One per plain colour, and a fifth for diamond blocks (their clear effect is looked up
+    // at entry 5; without it every diamond clear logs an out-of-range line).
+    if (m_Upgrades.size() != 5) fault(fmt::format("{}: {} block upgrades where 5 belong (Red … Yellow, Diamond)", m_IndexPath, m_Upgrades.size()));
     for (std::size_t k = 0; k < m_Upgrades.size(); ++k) {
         const BlockUpgradeData* upgrade = m_Upgrades[k];
         if (!upgrade) {
@@ -519,7 +521,7 @@ std::vector<std::string> ItemCatalogue::CheckContent() const {
             sprite(upgrade->blockSprites[i], upgrade->assetName, fmt::format("blockSprites[{}]", i));
         effects(upgrade->destroyBlockEffects, upgrade->assetName);
     }
-    if (m_ShopUpgrades.size() != m_Upgrades.size()) fault(m_IndexPath + ": one shop upgrade per block upgrade is needed");
+    if (m_ShopUpgrades.size() != 4) fault(m_IndexPath + ": one shop upgrade per plain colour is needed");
     for (std::size_t k = 0; k < m_ShopUpgrades.size(); ++k) {
         const ShopUpgradeData* shop = m_ShopUpgrades[k];
         if (!shop) continue;  // reported when loading

@@ -183,7 +183,8 @@ public:
     const std::vector<const ItemBlockData*>& blockItemsCollect() const { return m_BlockItems; }
     const ItemBlockData* GetBlockItem(BlockColor color) const;
 
-    // One per plain colour, in colour order (id = colour).
+    // In colour order (id = colour): the four plain colours, then Diamond, whose blocks only
+    // take its clear effect.
     const std::vector<const BlockUpgradeData*>& blockUpgradesData() const { return m_Upgrades; }
     const BlockUpgradeData* GetBlockUpgradeData(BlockColor color) const;
 
