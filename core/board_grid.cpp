@@ -77,17 +77,7 @@ bool BoardGrid::CheckRow(int row, bool checkGhost) const {
 }
 
 bool BoardGrid::CheckRow(int row, bool checkGhost, int& gemNumber) const {
-    gemNumber = 0;
-    for (int x = 0; x < Width(); ++x) {
-        const BoardTile* tile = Tile(x, row);
-        if (checkGhost && tile->isShowingGhostBlock) continue;
-        gemNumber += tile->tileData->gem;
-        if (!tile->HasBlock()) {
-            gemNumber = 0;
-            return false;
-        }
-    }
-    return true;
+    return CheckLine(0, row, 1, 0, Width(), checkGhost, gemNumber);
 }
 
 bool BoardGrid::CheckColumn(int column, bool checkGhost) const {
@@ -96,9 +86,14 @@ bool BoardGrid::CheckColumn(int column, bool checkGhost) const {
 }
 
 bool BoardGrid::CheckColumn(int column, bool checkGhost, int& gemNumber) const {
+    return CheckLine(column, 0, 0, 1, Height(), checkGhost, gemNumber);
+}
+
+// Ghost cells count as filled and add no diamonds; an empty cell ends the test with no gems.
+bool BoardGrid::CheckLine(int x, int y, int dx, int dy, int length, bool checkGhost, int& gemNumber) const {
     gemNumber = 0;
-    for (int y = 0; y < Height(); ++y) {
-        const BoardTile* tile = Tile(column, y);
+    for (int i = 0; i < length; ++i, x += dx, y += dy) {
+        const BoardTile* tile = Tile(x, y);
         if (checkGhost && tile->isShowingGhostBlock) continue;
         gemNumber += tile->tileData->gem;
         if (!tile->HasBlock()) {

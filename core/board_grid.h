@@ -55,6 +55,9 @@ public:
 
     void MakeBoardGray();
     Routine CoMakeBoardGray();
+
+private:
+    bool CheckLine(int x, int y, int dx, int dy, int length, bool checkGhost, int& gemNumber) const;
 };
 
 }  // namespace bf
