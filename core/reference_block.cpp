@@ -53,7 +53,7 @@ void RegisterReferenceBlockPrefab() {
 
 ReferenceBlock& ReferenceBlock::Instance() {
     if (!instance) {
-        if (!Prefabs::Find("ReferenceBlock")) RegisterReferenceBlockPrefab();
+        RegisterReferenceBlockPrefab();
         Instantiate(*Prefabs::Find("ReferenceBlock"));
     }
     return *instance;
@@ -76,9 +76,9 @@ const PieceTemplate& ReferenceBlock::GetPiece(int id) const {
 int ReferenceBlock::BlockCount(int id) const { return static_cast<int>(GetPiece(id).BlockCells().size()); }
 
 const BlockSkinData* ReferenceBlock::GetBlockSkin(int id) const {
-    if (const BlockSkinData* skin = ItemCatalogue::LoadBlockSkin(id)) return skin;
+    if (const BlockSkinData* skin = ReferenceManager::LoadBlockSkin(id)) return skin;
     Log::Error("Skin not found {0}", User::data().skin_block_using);
-    return ItemCatalogue::LoadBlockSkin(Const::DEFAULT_GEM_SKIN_ID);
+    return ReferenceManager::LoadBlockSkin(Const::DEFAULT_GEM_SKIN_ID);
 }
 
 Sprite ReferenceBlock::GetBlockSprite(BlockColor color) const {
@@ -89,7 +89,7 @@ Sprite ReferenceBlock::GetBlockSprite(BlockColor color) const {
 }
 
 const BlockUpgradeData* ReferenceBlock::GetBlockUpgradeData(BlockColor color) const {
-    return ItemCatalogue::Instance().GetBlockUpgradeData(color);
+    return ReferenceManager::Instance().GetBlockUpgradeData(color);
 }
 
 int ReferenceBlock::GetUsingUpgradeId(BlockColor color) const {

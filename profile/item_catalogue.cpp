@@ -152,7 +152,7 @@ std::unique_ptr<ItemMetaData> BuildItem(std::string_view path) {
         auto counter = std::make_unique<ItemBlockData>();
         counter->requireAmount = file.requireAmount;
         if (!file.boosterReward.empty()) {
-            const ItemMetaData* reward = ItemCatalogue::LoadItem(file.boosterReward);
+            const ItemMetaData* reward = ReferenceManager::LoadItem(file.boosterReward);
             counter->boosterReward = dynamic_cast<const BoosterItem*>(reward);
             if (reward && !counter->boosterReward)
                 Log::Error("Catalogue: {} boosterReward {} is not a booster", path, file.boosterReward);
@@ -172,7 +172,7 @@ std::unique_ptr<ItemMetaData> BuildItem(std::string_view path) {
     item->icon = SpriteOf(file.icon);
     item->assetName = std::string(path);
     if (!file.shopItemData.empty()) {
-        const ShopItemData* shop = ItemCatalogue::LoadShopItem(file.shopItemData);
+        const ShopItemData* shop = ReferenceManager::LoadShopItem(file.shopItemData);
         if (!shop) Log::Error("Catalogue: {} shopItemData {} not found", path, file.shopItemData);
         item->SetShopItemData(shop);
     }
@@ -202,7 +202,7 @@ std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
         for (const auto& p : file.payouts) {
             Payout payout{p.quantity, p.type, nullptr};
             if (!p.item.empty()) {
-                payout.item = ItemCatalogue::LoadItem(p.item);
+                payout.item = ReferenceManager::LoadItem(p.item);
                 if (!payout.item) Log::Error("Catalogue: {} payout item {} not found", path, p.item);
             }
             bundle->payouts.push_back(payout);
@@ -210,7 +210,7 @@ std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
         shop = std::move(bundle);
     } else if (file.kind == "ShopUpgradeData") {
         auto upgrade = std::make_unique<ShopUpgradeData>();
-        if (!file.blockUpgradeData.empty()) upgrade->blockUpgradeData = ItemCatalogue::LoadBlockUpgrade(file.blockUpgradeData);
+        if (!file.blockUpgradeData.empty()) upgrade->blockUpgradeData = ReferenceManager::LoadBlockUpgrade(file.blockUpgradeData);
         upgrade->prices = file.prices;
         upgrade->descriptions = file.descriptions;
         shop = std::move(upgrade);
@@ -247,10 +247,10 @@ const T* As(const ItemMetaData* item, std::string_view path, const char* what) {
 const ShopItemData* ItemMetaData::ShopItemData() const {
     if (shopItemData) return shopItemData;
     const std::string path = Const::PATH_SHOP_DATA + "/" + std::to_string(id);
-    if (const bf::ShopItemData* found = ItemCatalogue::LoadShopItem(path)) return found;
+    if (const bf::ShopItemData* found = ReferenceManager::LoadShopItem(path)) return found;
     Log::Error("Shop item data not found {0}", id);
 #ifdef NDEBUG
-    return ItemCatalogue::LoadShopItem(Const::PATH_SHOP_DATA + "/0");
+    return ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/0");
 #else
     return nullptr;
 #endif
@@ -308,35 +308,35 @@ int ShopUpgradeData::GetPrice(int level) const { return FunctionHelper::GetIndex
 
 // ---- the registry ----
 
-ItemCatalogue& ItemCatalogue::Instance() {
-    static ItemCatalogue catalogue = [] {
-        ItemCatalogue c;
+ReferenceManager& ReferenceManager::Instance() {
+    static ReferenceManager catalogue = [] {
+        ReferenceManager c;
         c.Load();
         return c;
     }();
     return catalogue;
 }
 
-const ItemMetaData* ItemCatalogue::LoadItem(std::string_view path) {
+const ItemMetaData* ReferenceManager::LoadItem(std::string_view path) {
     return Fetch(Store().items, path, [&] { return BuildItem(path); });
 }
 
-const BlockUpgradeData* ItemCatalogue::LoadBlockUpgrade(std::string_view path) {
+const BlockUpgradeData* ReferenceManager::LoadBlockUpgrade(std::string_view path) {
     return Fetch(Store().upgrades, path, [&] { return BuildUpgrade(path); });
 }
 
-const ShopItemData* ItemCatalogue::LoadShopItem(std::string_view path) {
+const ShopItemData* ReferenceManager::LoadShopItem(std::string_view path) {
     if (!Store().shops.byPath.count(path) && !Resources::Exists(path)) return nullptr;
     return Fetch(Store().shops, path, [&] { return BuildShop(path); });
 }
 
-const BlockSkinData* ItemCatalogue::LoadBlockSkin(int id) {
+const BlockSkinData* ReferenceManager::LoadBlockSkin(int id) {
     const std::string path = Const::BLOCK_SKIN_RES_PATH + "/" + std::to_string(id);
     if (!Store().items.byPath.count(path) && !Resources::Exists(path)) return nullptr;
     return As<BlockSkinData>(LoadItem(path), path, "a block skin");
 }
 
-bool ItemCatalogue::Load(std::string_view indexPath) {
+bool ReferenceManager::Load(std::string_view indexPath) {
     m_IndexPath = std::string(indexPath);
     CatalogueFile file;
     if (!ReadFile(indexPath, file)) {
@@ -381,18 +381,18 @@ bool ItemCatalogue::Load(std::string_view indexPath) {
     return true;
 }
 
-const ItemMetaData* ItemCatalogue::GetItemMetaData(int id) const {
+const ItemMetaData* ReferenceManager::GetItemMetaData(int id) const {
     const auto* found = FunctionHelper::GetDict(m_ItemDict, id, true);
     return found ? *found : nullptr;
 }
 
-bool ItemCatalogue::CanBuyItem(int id) const {
+bool ReferenceManager::CanBuyItem(int id) const {
     const ItemMetaData* item = GetItemMetaData(id);
     const ShopItemData* shop = item ? item->ShopItemData() : nullptr;
     return shop && User::data().gems_owned >= shop->price;
 }
 
-const BoosterItem* ItemCatalogue::GetBooster(BoosterType type) const {
+const BoosterItem* ReferenceManager::GetBooster(BoosterType type) const {
     switch (type) {
         case BoosterType::Bomb: return boosterBomb;
         case BoosterType::Rotate: return boosterRotate;
@@ -403,7 +403,7 @@ const BoosterItem* ItemCatalogue::GetBooster(BoosterType type) const {
     return nullptr;
 }
 
-const ItemBlockData* ItemCatalogue::GetBlockItem(BlockColor color) const {
+const ItemBlockData* ReferenceManager::GetBlockItem(BlockColor color) const {
     const int index = static_cast<int>(color) - 1;
     if (index < 0 || index >= static_cast<int>(m_BlockItems.size())) {
         Log::Error("Error: array out of bound, index {}", index);
@@ -412,14 +412,14 @@ const ItemBlockData* ItemCatalogue::GetBlockItem(BlockColor color) const {
     return m_BlockItems[static_cast<std::size_t>(index)];
 }
 
-const BlockUpgradeData* ItemCatalogue::GetBlockUpgradeData(BlockColor color) const {
+const BlockUpgradeData* ReferenceManager::GetBlockUpgradeData(BlockColor color) const {
     return FunctionHelper::GetIndexOrHighest(m_Upgrades, static_cast<int>(color) - 1, true,
                                              static_cast<const BlockUpgradeData*>(nullptr));
 }
 
 // ---- content check ----
 
-std::vector<std::string> ItemCatalogue::CheckContent() const {
+std::vector<std::string> ReferenceManager::CheckContent() const {
     std::vector<std::string> faults;
     auto fault = [&](std::string text) { faults.push_back(std::move(text)); };
     auto sprite = [&](const Sprite& s, const std::string& owner, const std::string& what) {
@@ -461,7 +461,7 @@ std::vector<std::string> ItemCatalogue::CheckContent() const {
         if (booster->boostType != type) fault(fmt::format("{}: boostType {} where {} belongs", booster->assetName, static_cast<int>(booster->boostType), static_cast<int>(type)));
         if (booster->cooldownTurns < 0) fault(booster->assetName + ": cooldownTurns is negative");
         if (!m_ItemDict.Contains(booster->id)) fault(booster->assetName + ": not in the item list");
-        const auto* shop = dynamic_cast<const ShopBundleItemData*>(ItemCatalogue::LoadShopItem(Const::PATH_SHOP_DATA + "/" + std::to_string(booster->id)));
+        const auto* shop = dynamic_cast<const ShopBundleItemData*>(ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + std::to_string(booster->id)));
         if (!shop) fault(booster->assetName + ": no bundle under ShopData/" + std::to_string(booster->id));
         else if (shop->itemType != ShopItemData::ItemType::Booster || shop->payouts.empty() || shop->payouts.front().item != booster)
             fault(shop->assetName + ": must be a Booster bundle whose first payout is " + booster->assetName);
@@ -499,7 +499,7 @@ std::vector<std::string> ItemCatalogue::CheckContent() const {
         if (skin->blockSprites.size() != 5) fault(fmt::format("{}: {} blockSprites where 5 belong", owner, skin->blockSprites.size()));
         for (std::size_t i = 0; i < skin->blockSprites.size(); ++i) sprite(skin->blockSprites[i], owner, fmt::format("blockSprites[{}]", i));
         if (!m_ItemDict.Contains(id)) fault(owner + ": not in the item list");
-        const ShopItemData* shop = ItemCatalogue::LoadShopItem(Const::PATH_SHOP_DATA + "/" + std::to_string(id));
+        const ShopItemData* shop = ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + std::to_string(id));
         if (!shop) fault(owner + ": no shop definition under ShopData/" + std::to_string(id));
         else sprite(shop->icon, shop->assetName, "icon");
     }
@@ -551,7 +551,7 @@ std::vector<std::string> ItemCatalogue::CheckContent() const {
             fault(shop->assetName + ": itemType Multipliable or Booster needs a ShopBundleItemData");
         }
     }
-    if (!ItemCatalogue::LoadShopItem(Const::PATH_SHOP_DATA + "/0")) fault("ShopData/0: the fallback shop definition is missing");
+    if (!ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/0")) fault("ShopData/0: the fallback shop definition is missing");
     return faults;
 }
 

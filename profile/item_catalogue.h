@@ -157,11 +157,12 @@ public:
     int GetPrice(int level) const;
 };
 
-// The registry lists and the definition store. `Instance()` loads "Items/Catalogue" on first
+// The registry of item definitions (boosters, colour counters, skins, upgrades, shop entries).
+// `Instance()` loads "Items/Catalogue" on first
 // use; definitions are found by resource path and each is loaded once.
-class ItemCatalogue {
+class ReferenceManager {
 public:
-    static ItemCatalogue& Instance();
+    static ReferenceManager& Instance();
 
     // Reads the registry lists from an index file. False (and logged) when it is missing or
     // broken; whatever loaded stays usable.

@@ -98,7 +98,7 @@ void UserData::UseSkin(const BlockSkinData& skin) {
 }
 
 void UserData::CollectColorBlock(BlockColor color, int amount) {
-    const ItemBlockData* itemBlock = ItemCatalogue::Instance().GetBlockItem(color);
+    const ItemBlockData* itemBlock = ReferenceManager::Instance().GetBlockItem(color);
     if (!itemBlock) {
         Log::Error("Profile: no colour counter for colour {}; {} blocks not counted", static_cast<int>(color), amount);
         return;

@@ -10,13 +10,13 @@ namespace {
 class CatalogueTest : public ProfileFixture {};
 
 TEST_F(CatalogueTest, ShippedContentKeepsEveryRule) {
-    const auto faults = ItemCatalogue::Instance().CheckContent();
+    const auto faults = ReferenceManager::Instance().CheckContent();
     for (const auto& fault : faults) ADD_FAILURE() << fault;
     EXPECT_FALSE(Logged(LogLevel::Error, "Catalogue"));
 }
 
 TEST_F(CatalogueTest, RegistryFindsDefinitionsByIdAndColour) {
-    const auto& catalogue = ItemCatalogue::Instance();
+    const auto& catalogue = ReferenceManager::Instance();
     const BoosterType types[] = {BoosterType::Bomb, BoosterType::Rotate, BoosterType::Refresh, BoosterType::CrossThunder};
     for (int k = 0; k < 4; ++k) {
         const BoosterItem* booster = catalogue.GetBooster(types[k]);
@@ -26,7 +26,7 @@ TEST_F(CatalogueTest, RegistryFindsDefinitionsByIdAndColour) {
         ASSERT_NE(counter, nullptr);
         EXPECT_EQ(counter->boosterReward, booster);
     }
-    EXPECT_EQ(catalogue.GetItemMetaData(100), ItemCatalogue::LoadBlockSkin(100));
+    EXPECT_EQ(catalogue.GetItemMetaData(100), ReferenceManager::LoadBlockSkin(100));
     EXPECT_TRUE(catalogue.GetItemMetaData(100)->IsBlockSkinItem());
     EXPECT_FALSE(catalogue.GetItemMetaData(Const::ITEM_GEM_ID)->IsBlockSkinItem());
 
@@ -36,7 +36,7 @@ TEST_F(CatalogueTest, RegistryFindsDefinitionsByIdAndColour) {
 }
 
 TEST_F(CatalogueTest, ShopDefinitionIsResolvedById) {
-    const BlockSkinData& candy = *ItemCatalogue::LoadBlockSkin(101);
+    const BlockSkinData& candy = *ReferenceManager::LoadBlockSkin(101);
     const ShopItemData* shop = candy.ShopItemData();
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->assetName, "ShopData/101");
@@ -69,8 +69,8 @@ TEST_F(CatalogueTest, PriceTextIsThePriceAndTheDiamondGlyph) {
 TEST_F(CatalogueTest, BundlesGrantItemsPerUnitAndDiamondsPerPurchase) {
     LoadFresh();
     UserData& data = User::data();
-    const ItemMetaData& bomb = *ItemCatalogue::Instance().boosterBomb;
-    const ItemMetaData& thunder = *ItemCatalogue::Instance().boosterThunder;
+    const ItemMetaData& bomb = *ReferenceManager::Instance().boosterBomb;
+    const ItemMetaData& thunder = *ReferenceManager::Instance().boosterThunder;
     ShopBundleItemData bundle;
     bundle.price = 10;
     bundle.payouts = {{2, PayoutType::Item, &bomb}, {100, PayoutType::Diamond, nullptr}, {4, PayoutType::Other, &thunder},
@@ -97,14 +97,14 @@ TEST_F(CatalogueTest, OnlyBundlesHaveAMainItem) {
 }
 
 TEST_F(CatalogueTest, LevelListsClampOutOfRangeLevels) {
-    const ShopUpgradeData& blue = *ItemCatalogue::Instance().shopUpgrades()[2];
+    const ShopUpgradeData& blue = *ReferenceManager::Instance().shopUpgrades()[2];
     const int last = static_cast<int>(blue.prices.size());
     EXPECT_EQ(blue.GetPrice(1), blue.prices[0]);
     EXPECT_EQ(blue.GetPrice(last), blue.prices.back());
     EXPECT_EQ(blue.GetPrice(last + 1), blue.prices.back());
     EXPECT_TRUE(Logged(LogLevel::Error, "Error: array out of bound, index " + std::to_string(last)));
     EXPECT_EQ(blue.blockUpgradeData->GetSprite(2).path, "BlockSkins/Upgrades/Blue_2.svg");
-    EXPECT_EQ(ItemCatalogue::LoadBlockSkin(103)->GetSprite(BlockColor::Diamond).path, "BlockSkins/103/Diamond.svg");
+    EXPECT_EQ(ReferenceManager::LoadBlockSkin(103)->GetSprite(BlockColor::Diamond).path, "BlockSkins/103/Diamond.svg");
 
     BlockUpgradeData fresh;
     EXPECT_EQ(fresh.BonusGemSpawnChances(), (std::vector<float>{0.0f, 0.05f, 0.01f, 0.2f}));
@@ -112,12 +112,12 @@ TEST_F(CatalogueTest, LevelListsClampOutOfRangeLevels) {
 
 TEST_F(CatalogueTest, CanBuyItemComparesTheWalletWithTheShopPrice) {
     LoadFresh();
-    const BoosterItem& rotate = *ItemCatalogue::Instance().boosterRotate;
+    const BoosterItem& rotate = *ReferenceManager::Instance().boosterRotate;
     const int price = rotate.ShopItemData()->price;
     User::AddGems(price - 1);
-    EXPECT_FALSE(ItemCatalogue::Instance().CanBuyItem(rotate.id));
+    EXPECT_FALSE(ReferenceManager::Instance().CanBuyItem(rotate.id));
     User::AddGems(1);
-    EXPECT_TRUE(ItemCatalogue::Instance().CanBuyItem(rotate.id));
+    EXPECT_TRUE(ReferenceManager::Instance().CanBuyItem(rotate.id));
 }
 
 }  // namespace

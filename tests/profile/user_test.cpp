@@ -176,7 +176,7 @@ TEST_F(UserTest, DiamondsAndTheirCallbacks) {
 TEST_F(UserTest, UsingAnItemNeverGoesBelowZeroButIsCounted) {
     LoadFresh();
     UserData& data = User::data();
-    const ItemMetaData& bomb = *ItemCatalogue::Instance().boosterBomb;
+    const ItemMetaData& bomb = *ReferenceManager::Instance().boosterBomb;
     data.GetItem(bomb.id).owned_amount = 0;
     data.UseItem(bomb);
     data.UseItem(bomb);
@@ -188,7 +188,7 @@ TEST_F(UserTest, UsingAnItemNeverGoesBelowZeroButIsCounted) {
 TEST_F(UserTest, UpgradeLevels) {
     LoadFresh();
     UserData& data = User::data();
-    const ShopUpgradeData& red = *ItemCatalogue::Instance().shopUpgrades()[0];
+    const ShopUpgradeData& red = *ReferenceManager::Instance().shopUpgrades()[0];
     ASSERT_EQ(red.blockUpgradeData->id, 1);
     EXPECT_EQ(data.GetCurrentBlockUpgradeLevel(1), 1);
     EXPECT_TRUE(data.CheckUpgradeUnlock(*red.blockUpgradeData, 2));
@@ -208,7 +208,7 @@ TEST_F(UserTest, UpgradeLevels) {
 TEST_F(UserTest, SkinsAreBoughtOnceAndUsedOnlyWhenOwned) {
     LoadFresh();
     UserData& data = User::data();
-    const BlockSkinData& candy = *ItemCatalogue::LoadBlockSkin(101);
+    const BlockSkinData& candy = *ReferenceManager::LoadBlockSkin(101);
     const int price = candy.ShopItemData()->price;
     ASSERT_GT(price, 0);
     data.UseSkin(candy);
@@ -227,7 +227,7 @@ TEST_F(UserTest, SkinsAreBoughtOnceAndUsedOnlyWhenOwned) {
 TEST_F(UserTest, CollectingColourBlocksGrantsOneBoosterPerCall) {
     LoadFresh();
     UserData& data = User::data();
-    const ItemBlockData& green = *ItemCatalogue::Instance().GetBlockItem(BlockColor::Green);
+    const ItemBlockData& green = *ReferenceManager::Instance().GetBlockItem(BlockColor::Green);
     const int reward = green.boosterReward->id;
     const int before = data.GetItem(reward).owned_amount;
     std::vector<std::pair<int, int>> bought;
