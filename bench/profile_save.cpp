@@ -1,0 +1,34 @@
+// The profile save on the main thread during a game: the document of a full game in progress is
+// serialised and handed to the store's writer thread (the disk write is not counted here).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/runtime/runtime.h"
+#include "platform/storage/preference_store.h"
+#include "play/game_save.h"
+#include "profile/user.h"
+
+namespace bf {
+namespace {
+
+void BM_UserSaveDuringAGame(benchmark::State& state) {
+    Runtime runtime;
+    const auto dir = std::filesystem::temp_directory_path() / "bf-bench-profile";
+    SetUserDataDir(dir);
+    PlayerPrefs::Open(dir);
+    User::data().NewGame(10, 10, GameMode::Arcade);
+    GameSave* save = User::data().GetCurrentSave();
+    for (auto& cell : save->board) *cell = TileData(BlockType::Normal, BlockColor::Blue, BlockModifier::None, 0);
+    for (int slot = 0; slot < 3; ++slot) {
+        auto piece = std::make_shared<PieceData>(11);
+        for (int b = 0; b < 9; ++b) piece->blocksData.push_back(std::make_shared<TileData>(BlockType::Normal, BlockColor::Red, BlockModifier::None, 0));
+        save->pieces_holding[slot] = piece;
+    }
+    for (auto _ : state) User::Save();
+    PlayerPrefs::Flush();
+}
+BENCHMARK(BM_UserSaveDuringAGame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bf
