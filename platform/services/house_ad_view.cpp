@@ -115,7 +115,7 @@ void MiniBoard(GameObject* parent, const Creative& creative, Vector2 position) {
     auto* glow = Centered("AdGlow", board->gameObject, {cell * 5.2f, cell * 1.25f}, {0, 0});
     auto* image = AddImage(glow, "Sprites/Board/glow.svg");
     image->additive = true;
-    image->color = Color(1, 1, 1, 0.55f);
+    image->color = Color(1, 1, 1, 0.3f);
 }
 
 // Refs to what the overlay changes while it plays.
@@ -164,13 +164,13 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
     // The card with the promotion.
     auto* card = Centered("AdCard", root, {920, 1240}, {0, 30});
     AddImage(card, Ui("panel"), 64, 0.6f);
-    auto* ribbon = Element("AdRibbon", card->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 150}, {0, -16});
-    auto* ribbonImage = AddImage(ribbon, Ui("panel_dark"), 64, 1);
-    ribbonImage->color = creative.accent;
     auto* logo = Element("AdLogo", card->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {760, 274}, {0, 96});
     AddImage(logo, Ui("title"))->preserveAspect = true;
-    auto* headline = Element("AdHeadline", card->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {820, 120}, {-0, -210});
-    Shadow(AddLabel(headline, creative.headline, 86, Color::White()), 0.35f);
+    // The headline on a band of the promotion's colour.
+    auto* ribbon = Element("AdRibbon", card->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 132}, {0, -196});
+    AddImage(ribbon, Ui("panel_dark"), 64, 1)->color = creative.accent;
+    auto* headline = Element("AdHeadline", ribbon->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -20}, {0, -6});
+    Shadow(AddLabel(headline, creative.headline, 84, Color::White()), 0.55f);
     MiniBoard(card->gameObject, creative, {0, 40});
     auto* tagline = Element("AdTagline", card->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {780, 170}, {0, 250});
     auto* taglineLabel = AddLabel(tagline, creative.tagline, 50, kInk);
@@ -197,8 +197,8 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
     view->hint = AddLabel(hint, "", 40, Color(1, 1, 1, 0.9f));
     view->hint->fontStyle = FontStyle::Regular;
     auto* footer = Element("AdFooter", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, 60}, {0, 70});
-    auto* footerLabel = AddLabel(footer, std::string("Brightfold house ad · ") +
-                                             (overlay.network == AdNetworkId::Mobile ? "Mobile Ads" : "Video Ads"),
+    auto* footerLabel = AddLabel(footer, std::string("A Brightfold house ad on the ") +
+                                             (overlay.network == AdNetworkId::Mobile ? "mobile network" : "video network"),
                                  32, Color(1, 1, 1, 0.55f));
     footerLabel->fontStyle = FontStyle::Regular;
 
@@ -233,7 +233,7 @@ void RefreshOverlayView(HouseAdOverlay& overlay) {
     if (Label* number = view->waitNumber.Get()) number->SetText(s);
     if (Label* countdown = view->countdown.Get()) {
         if (rewarded) countdown->SetText(ended ? "Reward earned!" : "Reward in " + s + " s");
-        else countdown->SetText(ended ? "" : "Ad closes in " + s + " s");
+        else countdown->SetText(ended ? "" : "You can close this ad in " + s + " s");
     }
     if (Label* hint = view->hint.Get()) {
         if (rewarded) hint->SetText(ended ? "Tap the close button to collect your reward" : "Watch to the end to earn your reward");
@@ -253,10 +253,11 @@ void BuildBannerView(HouseAdBanner& banner) {
         back->raycastTarget = true;  // a tap on the banner does not fall through to the game
         auto* preview = Element("AdBannerPicture", strip->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 124}, {28, 0});
         view->preview = AddImage(preview, "");
-        auto* text = Element("AdBannerText", strip->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-470, -40}, {176, 6});
+        auto* text = Element("AdBannerText", strip->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-470, -60}, {176, -18});
         view->headline = AddLabel(text, "", 44, Color::White(), TextAlign::Left);
+        view->headline->wordWrap = false;  // one line, smaller when it must be
         Shadow(view->headline.Get());
-        AdBadge(strip->gameObject, {0, 1}, {0, 1}, {10, -8}, 0.6f);
+        AdBadge(strip->gameObject, {0, 1}, {0, 1}, {176, -14}, 0.6f);
         auto* action = Element("AdBannerAction", strip->gameObject, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 104}, {-28, 4});
         AddImage(action, Ui("button_secondary"), 64, 1.3f);
         auto* actionText = Element("AdBannerActionText", action->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, -24}, {0, 8});

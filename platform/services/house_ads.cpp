@@ -28,14 +28,14 @@ bool CheckKeys(const Json& object, std::initializer_list<const char*> known, con
     return true;
 }
 
-bool ReadSeconds(const Json& in, const char* key, float min, float max, float& out, std::string* error) {
+bool ReadSeconds(const Json& in, const char* key, double min, double max, double& out, std::string* error) {
     auto it = in.find(key);
     if (it == in.end()) return true;
     if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min || it->get<double>() > max) {
         if (error) *error = std::string("\"") + key + "\" must be a number of seconds from " + FormatDouble(min) + " to " + FormatDouble(max);
         return false;
     }
-    out = it->get<float>();
+    out = it->get<double>();
     return true;
 }
 
@@ -89,7 +89,7 @@ bool HouseAds::Apply(const Json& settings, std::string* error) {
     if (!CheckKeys(settings, {"mobile", "video", "online", "rewardSeconds", "interstitialSeconds"}, "", error)) return false;
     HouseAdsConfig next = m_Config;
     if (!ReadNetwork(settings, "mobile", next.mobile, error) || !ReadNetwork(settings, "video", next.video, error) ||
-        !ReadSeconds(settings, "rewardSeconds", 0.5f, 120, next.rewardSeconds, error) ||
+        !ReadSeconds(settings, "rewardSeconds", 0.5, 120, next.rewardSeconds, error) ||
         !ReadSeconds(settings, "interstitialSeconds", 0, 60, next.interstitialSeconds, error))
         return false;
     std::optional<std::optional<bool>> online;
@@ -129,7 +129,7 @@ bool HouseAds::Show(AdNetworkId network, HouseAdKind kind, std::string adId, std
     overlay->network = network;
     overlay->kind = kind;
     overlay->adId = std::move(adId);
-    overlay->duration = kind == HouseAdKind::Rewarded ? m_Config.rewardSeconds : m_Config.interstitialSeconds;
+    overlay->duration = static_cast<float>(kind == HouseAdKind::Rewarded ? m_Config.rewardSeconds : m_Config.interstitialSeconds);
     overlay->closeEarly = m_Config.For(network).closeEarly;
     overlay->onClosed = std::move(onClosed);
     overlay->onCountdownEnd = std::move(onCountdownEnd);

@@ -21,7 +21,7 @@ const char* AdNetworkKey(AdNetworkId network);  // "mobile", "video"
 
 struct HouseAdNetworkConfig {
     bool fill = true;              // requests are filled
-    float loadDelay = 0.5f;        // real seconds a request takes to answer
+    double loadDelay = 0.5;        // real seconds a request takes to answer
     std::string failMessage = "No fill";
     bool closeEarly = false;       // the player closes a rewarded video before its end
     bool showFails = false;        // video network: playback fails at once
@@ -31,8 +31,8 @@ BF_JSON_RECORD(HouseAdNetworkConfig, fill, loadDelay, failMessage, closeEarly, s
 
 struct HouseAdsConfig {
     HouseAdNetworkConfig mobile, video;
-    float rewardSeconds = 5;        // countdown of a rewarded video
-    float interstitialSeconds = 3;  // countdown before an interstitial can be closed
+    double rewardSeconds = 5;        // countdown of a rewarded video
+    double interstitialSeconds = 3;  // countdown before an interstitial can be closed
     const HouseAdNetworkConfig& For(AdNetworkId n) const { return n == AdNetworkId::Mobile ? mobile : video; }
 };
 

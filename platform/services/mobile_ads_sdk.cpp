@@ -1,5 +1,6 @@
 #include "platform/services/mobile_ads_sdk.h"
 
+#include "platform/render/display.h"
 #include "platform/runtime/log.h"
 #include "platform/services/house_ads.h"
 
@@ -12,7 +13,10 @@ uint64_t MobileGeneration() { return HouseAds::Instance().Generation(AdNetworkId
 
 MobileAdsState& MobileAdsState::Get() { return Runtime::Current().Service<MobileAdsState>(); }
 
-AdSize AdSize::AdaptiveFullWidth() { return {360, 56}; }
+AdSize AdSize::AdaptiveFullWidth() {
+    const Vector2 pixels = Display::PixelSize();
+    return pixels.y >= pixels.x ? AdSize{360, 56} : AdSize{640, 50};
+}
 
 void MobileAds::Initialize(const std::string& appId) {
     auto& state = MobileAdsState::Get();

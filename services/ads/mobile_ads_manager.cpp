@@ -219,6 +219,8 @@ void MobileAdsManager::OnRewardLoaded() {
 void MobileAdsManager::OnRewardFailed(const std::string& message) {
     if (!m_RewardLoading) return;
     StopWaitingForReward();
+    // The next network's video must not play under the overlay this request put up.
+    ScreenManager::LoadingAnimation(false);
     rewardResult = RewardResult(RewardResult::Type::LoadFailed, message);
     AnswerReward();
     AnalyticsManager::LogEvent("Pellar_RewardLoadFail_" + message);

@@ -1,6 +1,11 @@
 #include <optional>
 
+#include <set>
+
+#include "app/script_runner.h"
+#include "platform/render/display.h"
 #include "platform/runtime/log.h"
+#include "platform/ui/script_commands.h"
 #include "platform/services/house_ads.h"
 #include "platform/services/video_ads_sdk.h"
 #include "services/ads/ads_manager.h"
@@ -384,6 +389,49 @@ TEST_F(AdsTest, ASecondRewardedRequestWhileOneRunsIsDropped) {
     EXPECT_EQ(m_Errors, std::vector<std::string>{"Previous rewarded request is still running"});
     Watch(10);
     EXPECT_EQ(answers, std::vector<std::string>{"first:yes"});
+}
+
+TEST_F(AdsTest, AScriptedRunWatchesARewardedVideoOnTheSecondNetworkToTheEnd) {
+    ScriptRegistry::Clear();
+    ScriptRunner::RegisterBuiltins();
+    RegisterPresentationScriptCommands();
+    RegisterServicesScriptCommands();
+    ASSERT_TRUE(Display::Open({true, 450, 800}));
+    Start();
+    ScriptRunner runner(runtime);
+    const std::string shot = (dir / "rewarded.png").string();
+    const std::vector<std::string> lines = {
+        R"({"ads": {"mobile": {"fill": false, "failMessage": "No fill"}, "video": {"fill": true}}})",
+        R"({"ads": {"reward": "End_Continue_Rewarded"}})",
+        R"({"advance": 1.5})",
+        R"({"expect": {"ads.showing.network": "video", "ads.showing.kind": "rewarded", "ads.answers.reward": null}})",
+        R"({"advance": 1.5})",
+        R"({"screenshot": ")" + shot + R"("})",
+        R"({"advance": 4})",
+        R"({"expect": {"ads.showing.canClose": true}})",
+        R"({"tap": {"object": "AdCloseButton"}})",
+        R"({"advance": 0.5})",
+        R"({"expect": {"ads.answers.reward": true, "ads.showing": null, "ads.lastShown.outcome": "completed",
+                       "ads.mediation.current": "VideoAdsManager", "analytics.ready": true}})",
+    };
+    for (const auto& line : lines) {
+        ASSERT_EQ(runner.RunLine(line), "") << line;
+        if (line.find("screenshot") == std::string::npos) continue;
+        // A real ad break: a busy full-screen picture, not one flat colour.
+        Pixels px;
+        ASSERT_TRUE(Display::ReadPixels(px));
+        std::set<unsigned> colours;
+        for (int y = 0; y < px.height; y += 8)
+            for (int x = 0; x < px.width; x += 8) {
+                const Color c = px.At(x, y);
+                colours.insert(unsigned(c.r * 15) << 8 | unsigned(c.g * 15) << 4 | unsigned(c.b * 15));
+            }
+        EXPECT_GT(colours.size(), 40u);
+    }
+    EXPECT_FALSE(test::ReadFile(shot).empty());
+    EXPECT_TRUE(Has(Recorded(), "Pellar_RewardLoadFail_No fill"));
+    Display::Close();
+    ScriptRegistry::Clear();
 }
 
 }  // namespace
