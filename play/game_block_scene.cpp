@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/runtime/script_registry.h"
 #include "play/game_block_controller.h"
+#include "play/game_hud.h"
 #include "play/game_save.h"
 #include "play/new_piece_generator.h"
 #include "profile/user.h"
@@ -49,6 +50,7 @@ ScreenController* BuildGameBlock(GameObject& root) {
     for (int slot = 0; slot < GameBlockController::DefaultHoldCapacity; ++slot)
         generator->holdPiecesPos.push_back({(slot - 1) * kHoldSpacing, kHoldY, 0});
     controller->pieceGenerator = generator;
+    BuildGameHud(root, *controller);
     return controller;
 }
 
