@@ -1,96 +1,29 @@
 // The turn played through the player's own path (press, drag, release) on a live game screen.
 #include <gtest/gtest.h>
 
-#include <set>
-
-#include "app/game_setup.h"
-#include "app/script_runner.h"
 #include "core/game_links.h"
-#include "platform/audio/audio_backend.h"
-#include "platform/audio/recording_backend.h"
-#include "platform/storage/preference_store.h"
-#include "platform/storage/resources.h"
-#include "play/game_block_controller.h"
 #include "play/new_piece_generator.h"
 #include "profile/user.h"
-#include "tests/support/test_support.h"
+#include "tests/support/game_fixture.h"
 
 namespace bf {
 namespace {
 
-// A 10 × 10 board text map: "11" (a red block) in the listed cells unless a token is given.
-std::string Map(const std::set<std::pair<int, int>>& filled, std::map<std::pair<int, int>, std::string> tokens = {}) {
-    std::string text;
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            auto t = tokens.find({x, y});
-            text += t != tokens.end() ? t->second : filled.contains({x, y}) ? "11" : "00";
-            text += ' ';
-        }
-        if (y < 9) text += ",\n";
-    }
-    return text;
-}
-
-std::set<std::pair<int, int>> Row(int y, std::initializer_list<int> skip = {}) {
-    std::set<std::pair<int, int>> cells;
-    for (int x = 0; x < 10; ++x)
-        if (std::find(skip.begin(), skip.end(), x) == skip.end()) cells.insert({x, y});
-    return cells;
-}
-
-std::set<std::pair<int, int>> Column(int x, std::initializer_list<int> skip = {}) {
-    std::set<std::pair<int, int>> cells;
-    for (int y = 0; y < 10; ++y)
-        if (std::find(skip.begin(), skip.end(), y) == skip.end()) cells.insert({x, y});
-    return cells;
-}
-
-std::set<std::pair<int, int>> Union(std::set<std::pair<int, int>> a, const std::set<std::pair<int, int>>& b) {
-    a.insert(b.begin(), b.end());
-    return a;
-}
+using test::Column;
+using test::Map;
+using test::Row;
+using test::Union;
 
 // Catalogue ids used here.
 constexpr int kSingle = 1, kBar2H = 2, kBar3H = 4, kCorner3A = 12;
 
-class PuzzleTest : public ::testing::Test {
+class PuzzleTest : public test::GameScreenTest {
 protected:
     void SetUp() override {
-        Resources::SetRoot(test::ContentDir());
-        SetUserDataDir(dir.Path());
-        ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
-        PlayerPrefs::DeleteAll();
-        User::Load();
-        GameLinks::Reset();
-        audio = &static_cast<RecordingAudioBackend&>(AudioBackend::Use(std::make_unique<RecordingAudioBackend>()));
-        RegisterGameModules();
-        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
-        Run(R"({"advance": 0.1})");
-        controller = GameBlockController::instance;
-        ASSERT_NE(controller, nullptr);
+        GameScreenTest::SetUp();
+        OpenGame();
     }
-    void TearDown() override { PlayerPrefs::Flush(); }
-
-    void Run(const std::string& line) { ASSERT_EQ(runner.RunLine(line), "") << line; }
-    void Board(const std::string& map) { ASSERT_EQ(ScriptRegistry::FindCommand("board")->operator()(Json(map)), ""); }
-    void Deal(std::vector<int> ids) { ASSERT_EQ(ScriptRegistry::FindCommand("deal")->operator()(Json(ids)), ""); }
-    void Drag(int slot, int x, int y) {
-        ASSERT_EQ(ScriptRegistry::FindCommand("drag")->operator()(Json{{"slot", slot}, {"cell", {x, y}}}), "");
-    }
-    const TileData& Cell(int x, int y) { return *controller->boardGrid->tilesData[x][y]; }
-    int Count(const std::string& clip) {
-        int n = 0;
-        for (auto& p : audio->Plays()) n += p.clip == clip;
-        return n;
-    }
-    bool Waiting() const { return HasFlag(controller->gameState, GameState::WaitForAnim); }
-
-    test::TempDir dir;
-    Runtime runtime;
-    ScriptRunner runner{runtime};
-    RecordingAudioBackend* audio = nullptr;
-    GameBlockController* controller = nullptr;
+    int Count(const std::string& clip) const { return Plays(clip); }
 };
 
 TEST_F(PuzzleTest, RowAndColumnTogetherScoreTwoLinesAndSweepForTheBoardHeight) {
@@ -166,7 +99,7 @@ TEST_F(PuzzleTest, WithoutScoreCountingPointsStayButSoundsAndDiamondsGoOn) {
 
 TEST_F(PuzzleTest, NoHeldPieceFitsOffersTheSecondChance) {
     // Only single free cells: a bar of two fits nowhere, a single does.
-    std::set<std::pair<int, int>> all;
+    test::Cells all;
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             if ((x + y) % 2 == 0) all.insert({x, y});

@@ -1,0 +1,141 @@
+// The game-play controller around the turn: score analytics, the play clock, pause, the loss
+// with its second-chance offer, and the end of a game.
+#include <gtest/gtest.h>
+
+#include "core/game_links.h"
+#include "platform/services/analytics_platform.h"
+#include "play/game_save.h"
+#include "profile/user.h"
+#include "screens/popup_data.h"
+#include "tests/support/game_fixture.h"
+
+namespace bf {
+namespace {
+
+// Stands in for the dialogs the loss opens, keeping what they were opened with.
+struct RecordingDialog : ScreenController {
+    std::string name;
+    static inline std::vector<PopupData> popups;
+    std::string SceneName() const override { return name; }
+    void OnActive(const std::any& data) override {
+        if (auto* popup = std::any_cast<PopupData>(&data)) popups.push_back(*popup);
+    }
+};
+
+class ControllerTest : public test::GameScreenTest {
+protected:
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        RecordingDialog::popups.clear();
+        for (std::string name : {"PopupSecondChance", "Lose", "Pause"}) {
+            if (ScreenManager::HasScene(name)) continue;  // the real screen, once it exists
+            ScreenManager::RegisterScene(name, [name](GameObject& root) {
+                auto* dialog = root.AddComponent<RecordingDialog>();
+                dialog->name = name;
+                return dialog;
+            });
+        }
+        OpenGame();
+    }
+    std::vector<std::string> Screens() { return ScreenManager::Instance().SceneNames(); }
+};
+
+TEST_F(ControllerTest, ScoreEventsStopNumberingAbove3500ButKeepTheFiftyStep) {
+    controller->SetScore(3390);
+    controller->CheckLogScoreEvent(false);  // counters past the score, nothing sent
+    EXPECT_EQ(Recorded("event", "Playgame_Score"), 0);
+    controller->AddScore(130);  // 3390 → 3520
+    EXPECT_EQ(Recorded("event", "Playgame_Score"), 3);  // 3400, 3450, 3500
+    EXPECT_EQ(Recorded("event", "Playgame_Score_3400"), 0);
+}
+
+TEST_F(ControllerTest, PlayClockCountsOnlyWhilePlaying) {
+    GameSave* save = controller->CurrentSave();
+    const float start = save->time_played;
+    runtime.Advance(3.05);
+    EXPECT_FLOAT_EQ(save->time_played - start, 3);
+    controller->TogglePause(true);
+    runtime.Advance(2.0);
+    EXPECT_FLOAT_EQ(save->time_played - start, 4);  // the second under way when paused still counts
+    controller->TogglePause(false);
+    EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+}
+
+TEST_F(ControllerTest, BackKeyOpensPauseOnlyWhenAMoveCanBeMade) {
+    controller->QueueWaitAnim();
+    ScreenManager::Instance().HandleBackKey();
+    ScreenManager::Instance().Flush();
+    EXPECT_EQ(Screens().back(), "GameBlock");
+    controller->DequeueWaitAnim();
+    ScreenManager::Instance().HandleBackKey();
+    ScreenManager::Instance().Flush();
+    EXPECT_EQ(Screens().back(), "Pause");
+    EXPECT_FALSE(HasFlag(controller->gameState, GameState::Playing));
+}
+
+TEST_F(ControllerTest, DequeueWithoutQueueIsReportedAndClearsTheFlag) {
+    controller->AddGameState(GameState::WaitForAnim);
+    controller->DequeueWaitAnim();
+    EXPECT_FALSE(Waiting());
+    int reports = 0;
+    for (const auto& record : AnalyticsPlatform::Instance().Recent())
+        reports += record.value("kind", "") == "exception" &&
+                   record.dump().find("Invalid attempt to dequeue empty wait anim Queue") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(ControllerTest, DecliningTheSecondChanceOffersItAgainAndCancellingLoses) {
+    controller->OnLose(false, "The Time Bomb has exploded!");
+    ScreenManager::Instance().Flush();
+    ASSERT_EQ(RecordingDialog::popups.size(), 1u);
+    EXPECT_EQ(RecordingDialog::popups[0].title, "Second Chance");
+    EXPECT_EQ(RecordingDialog::popups[0].text, "The Time Bomb has exploded! Watch a video for a Second Chance?");
+    EXPECT_EQ(Plays("lose_continue"), 1);
+    controller->OnLose(false, "again");  // the offer is already up
+    controller->HandleRewardSecondChance(false);
+    ScreenManager::Instance().Flush();
+    ASSERT_EQ(RecordingDialog::popups.size(), 2u);
+    EXPECT_EQ(RecordingDialog::popups[1].text, " Watch a video for a Second Chance?");
+    RecordingDialog::popups[1].onCancel();
+    EXPECT_EQ(controller->gameState, GameState::Lost);
+}
+
+TEST_F(ControllerTest, AWatchedSecondChanceClearsTheBoardAndIsUsedForTheGame) {
+    bool bombed = false;
+    GameLinks::Get().booster.onUseBomb = [&](BoardTile* tile, int range, bool force) {
+        bombed = tile && range == 2 && force;
+    };
+    controller->HandleRewardSecondChance(true);
+    EXPECT_TRUE(bombed);
+    EXPECT_FALSE(controller->CurrentSave()->CanReward(RewardAvailable::Type::SecondChance, 0));
+    controller->OnLose(false, "You have no possible moves.");  // used: straight to the loss
+    EXPECT_EQ(controller->gameState, GameState::Lost);
+}
+
+TEST_F(ControllerTest, GivingUpLosesAtOnceGreysTheBoardAndOpensLose) {
+    Board(test::Map(test::Row(9, {0, 1})));
+    controller->OnLose(true, "");
+    EXPECT_EQ(controller->gameState, GameState::Lost);
+    EXPECT_TRUE(controller->CurrentSave()->is_completed);
+    EXPECT_EQ(Recorded("event", "Playgame_Result"), 3);
+    runtime.Advance(0.3);
+    EXPECT_GT(controller->boardGrid->Tile(5, 9)->GetBlock()->GrayscaleAmount(), 0);
+    runtime.Advance(2.0);  // 8 blocks × 0.05 s, then 1 s, then the interstitial's answer
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Lose"});
+}
+
+using ContinueTest = test::GameScreenTest;
+
+TEST_F(ContinueTest, AContinuedGameSendsNoScoreEventsOnOpening) {
+    User::data().NewGame(10, 10, GameMode::Arcade);
+    User::data().GetCurrentSave()->score = 1000;
+    OpenGame(R"({"gameMode": 2, "isContinue": true})");
+    EXPECT_EQ(controller->Score(), 1000);
+    controller->AddScore(20);
+    EXPECT_EQ(Recorded("event", "Playgame_Score"), 0);
+    controller->AddScore(30);  // 1050: the next multiple of 50
+    EXPECT_EQ(Recorded("event", "Playgame_Score"), 1);
+}
+
+}  // namespace
+}  // namespace bf
