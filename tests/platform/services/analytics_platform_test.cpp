@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "platform/services/analytics_platform.h"
@@ -11,6 +11,15 @@
 
 namespace bf {
 namespace {
+
+// "2024-05-01T09:30:00.250Z": UTC with milliseconds.
+bool IsTimestamp(const std::string& t) {
+    const std::string shape = "dddd-dd-ddTdd:dd:dd.dddZ";
+    if (t.size() != shape.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != shape[i]) return false;
+    return true;
+}
 
 std::vector<Json> ReadLines(const std::filesystem::path& file) {
     std::vector<Json> lines;
@@ -55,7 +64,6 @@ TEST_F(AnalyticsPlatformTest, EveryKindIsOneJsonLineWithTimestampKindNameAndPara
     }
     const auto lines = ReadLines(dir / AnalyticsPlatform::kFileName);
     ASSERT_EQ(lines.size(), 9u);
-    const std::regex timestamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     const std::vector<std::pair<std::string, std::string>> kinds = {
         {"event", "Playgame_Result"},       {"event", "Setting_Back_Clicked"},   {"screen_view", "Shop"},
         {"user_property", "skin_block"},    {"custom_key", "game_detail"},       {"breadcrumb", "log"},
@@ -69,7 +77,7 @@ TEST_F(AnalyticsPlatformTest, EveryKindIsOneJsonLineWithTimestampKindNameAndPara
         EXPECT_EQ((it++).key(), "kind");
         EXPECT_EQ((it++).key(), "name");
         EXPECT_EQ(it.key(), "parameters");
-        EXPECT_TRUE(std::regex_match(line["timestamp"].get<std::string>(), timestamp)) << line["timestamp"];
+        EXPECT_TRUE(IsTimestamp(line["timestamp"].get<std::string>())) << line["timestamp"];
         EXPECT_EQ(line["kind"], kinds[i].first);
         EXPECT_EQ(line["name"], kinds[i].second);
         EXPECT_TRUE(line["parameters"].is_object());
