@@ -5,6 +5,7 @@
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/script_commands.h"
 #include "profile/profile_script_commands.h"
+#include "screens/shell_screens.h"
 #include "services/analytics/services_setup.h"
 #include "play/game_block_controller.h"
 #include "services/audio/audio_commands.h"
@@ -23,6 +24,7 @@ struct EmptyScreen : ScreenController {
 void RegisterGameModules() {
     ScreenManager::RegisterScene("Empty", [](GameObject& root) { return root.AddComponent<EmptyScreen>(); });
     RegisterGameBlockScene();
+    RegisterShellScreens();
     RegisterReferenceBlockPrefab();
     RegisterAudioPrefabs();
 

@@ -1,0 +1,19 @@
+#include "screens/app_version_text.h"
+
+#include <fmt/format.h>
+
+#include "core/const.h"
+#include "platform/storage/settings.h"
+
+namespace bf {
+
+std::string AppVersionText::VersionName() { return Settings::GetString("versionName", "1.0.0"); }
+
+std::string AppVersionText::Text() { return fmt::format("Version: {0} ({1})", VersionName(), Const::VERSION_CODE); }
+
+void AppVersionText::Start() {
+    if (!versionText) versionText = GetComponent<Label>();
+    if (Label* l = versionText.Get()) l->SetText(Text());
+}
+
+}  // namespace bf

@@ -1,0 +1,187 @@
+#include "screens/home_controller.h"
+
+#include <charconv>
+
+#include "core/game_links.h"
+#include "platform/runtime/log.h"
+#include "play/game_block_controller.h"
+#include "profile/user.h"
+#include "screens/app_version_text.h"
+#include "screens/setting_controller.h"
+#include "screens/shell_os.h"
+#include "screens/shell_widgets.h"
+#include "services/ads/ads_manager.h"
+#include "services/audio/audio_manager.h"
+
+namespace bf {
+
+void HomeController::OnActive(const std::any& data) {
+    ScreenController::OnActive(data);
+    AudioManager::Instance()->PlayBgm(Const::BGM_MAIN, 1);
+    User::callbackOnAddGem.Subscribe(this, [this](int gems) {
+        if (NumberLabel* n = gemText.Get()) n->SetValue(gems, true);
+    });
+    Refresh();
+}
+
+void HomeController::Refresh() {
+    UserData& user = User::data();
+    if (NumberLabel* n = gemText.Get()) n->SetValue(user.gems_owned);
+    if (Label* l = bestScoreText.Get()) l->SetText("BEST  " + std::to_string(user.highscore_arcade));
+    if (Button* b = continueButton.Get()) {
+        const int mode = static_cast<int>(user.game_mode_current);
+        b->gameObject->SetActive((mode == 1 || mode == 2) && user.HasSave(user.game_mode_current));
+    }
+}
+
+void HomeController::OnDestroy() { User::callbackOnAddGem.UnsubscribeAll(this); }
+
+Routine HomeController::AnimateIn() {
+    if (MgObject* mg = content.Get()) mg->Show(false);
+    co_await WaitForSecondsRealtime(0.25f);
+}
+
+Routine HomeController::AnimateOut() {
+    if (MgObject* mg = content.Get()) mg->Hide(false);
+    co_await WaitForSecondsRealtime(0.25f);
+}
+
+void HomeController::OnShown() { m_Pop = CoPopButtons(); }
+
+Routine HomeController::CoPopButtons() {
+    for (auto& ref : animatedButtons) {
+        if (MgObject* mg = ref.Get()) mg->Show(false);
+        co_await WaitForSecondsRealtime(0.08f);
+    }
+}
+
+void HomeController::OnKeyBack() { ShellOs::MoveTaskToBack(); }
+
+void HomeController::StartGame(GameMode gameMode) {
+    UserData& user = User::data();
+    user.game_mode_current = gameMode;
+    if (!user.HasSave(gameMode)) {
+        ScreenManager::Load("GameBlock", GameSceneData(gameMode, false));
+        return;
+    }
+    ContinueAfterInterstitial(gameMode);
+}
+
+void HomeController::ContinueAfterInterstitial(GameMode gameMode) {
+    AdsManager* ads = AdsManager::instance;
+    if (!ads) {
+        ScreenManager::Load("GameBlock", GameSceneData(gameMode, true));
+        return;
+    }
+    // A request made while another is loading is dropped by the mediation: no answer, no start.
+    ads->RequestInterstitialNoShow(
+        AdPlacementType::Interstitial_Continue,
+        [gameMode](bool loaded) {
+            if (loaded && AdsManager::instance) AdsManager::instance->ShowInterstitial(AdPlacementType::Interstitial_Continue);
+            ScreenManager::Load("GameBlock", GameSceneData(gameMode, true));
+        },
+        true);
+}
+
+void HomeController::OnContinueBtn() { ContinueAfterInterstitial(User::data().game_mode_current); }
+
+void HomeController::OnSettingBtn() { ScreenManager::Load("Setting", SettingController::SceneData("Home", false)); }
+
+bool HomeController::DebugLoadLevel(const std::string& levelName) {
+    int id = 0;
+    const char* end = levelName.data() + levelName.size();
+    auto [ptr, ec] = std::from_chars(levelName.data(), end, id);
+    if (ec != std::errc() || ptr != end || levelName.empty()) {
+        Log::Error("invalid id");
+        return false;
+    }
+    User::data().SetGameLevelID(id);
+    ScreenManager::Load("GameBlock", GameSceneData(GameMode::Level, false));
+    return true;
+}
+
+void HomeController::DebugEditLevel() {
+    if (!ScreenManager::HasScene("LevelEditor")) {
+        Log::Warning("The level editor is not part of this build");
+        return;
+    }
+    ScreenManager::Load("LevelEditor");
+}
+
+namespace {
+
+ScreenController* BuildHome(GameObject& root) {
+    shell::AddScreenCanvas(root);
+    auto* controller = root.AddComponent<HomeController>();
+    Ref<HomeController> self(controller);
+
+    RectTransform* bg = shell::Fill("Background", &root);
+    Image* bgImage = shell::AddImage(bg, shell::UiSprite("background"));
+    bgImage->raycastTarget = true;
+
+    RectTransform* content = shell::Fill("HomeContent", &root);
+    controller->content = shell::AddFade(content, 0.25f);
+    GameObject* c = content->gameObject;
+
+    // Top bar: settings on the left, the diamond balance on the right.
+    controller->settingButton = shell::AddRoundButton(c, "SettingButton", "settings", 150, {0, 1}, {115, -115}, [self] {
+        if (self) self->OnSettingBtn();
+    });
+    RectTransform* wallet = shell::Element("GemBoard", c, {1, 1}, {1, 1}, {1, 0.5f}, {360, 118}, {-40, -115});
+    shell::AddImage(wallet, shell::UiSprite("panel_dark"), 64, 1.1f);
+    RectTransform* gemIcon = shell::Element("GemIcon", wallet->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {30, 4});
+    shell::AddImage(gemIcon, shell::UiSprite("diamond"))->preserveAspect = true;
+    RectTransform* gemRect = shell::Element("GemText", wallet->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-130, -20}, {40, 0});
+    Label* gemLabel = shell::AddLabel(gemRect, "0", 60, Color::White());
+    gemLabel->wordWrap = false;
+    shell::Shadow(gemLabel, 0.4f);
+    auto* gemNumber = gemRect->gameObject->AddComponent<NumberLabel>();
+    gemNumber->useRealTime = true;
+    controller->gemText = gemNumber;
+
+    // The title art and the best score.
+    RectTransform* title = shell::Element("TitleArt", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {980, 353}, {0, -560});
+    shell::AddImage(title, shell::UiSprite("title"))->preserveAspect = true;
+    controller->animatedButtons.push_back(shell::AddPop(title, 0.45f));
+
+    RectTransform* best = shell::Element("BestScore", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {560, 110}, {0, -860});
+    shell::AddImage(best, shell::UiSprite("panel_dark"), 64, 1.2f);
+    RectTransform* trophy = shell::Element("BestIcon", best->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {62, 2});
+    shell::AddImage(trophy, shell::UiSprite("trophy"))->preserveAspect = true;
+    RectTransform* bestRect = shell::Element("BestScoreText", best->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-140, -16}, {45, 0});
+    Label* bestLabel = shell::AddLabel(bestRect, "BEST  0", 52, shell::kGold);
+    bestLabel->wordWrap = false;
+    shell::Shadow(bestLabel, 0.4f);
+    controller->bestScoreText = bestLabel;
+    controller->animatedButtons.push_back(shell::AddPop(best, 0.35f));
+
+    // The play buttons, big and low enough for a thumb.
+    shell::ButtonParts cont = shell::AddButton(c, "ContinueButton", "button_secondary", {700, 200}, {0, -170}, "CONTINUE", 80,
+                                               [self] { if (self) self->OnContinueBtn(); });
+    cont.button->GetComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {0.5f, 0.5f});
+    controller->continueButton = cont.button;
+    controller->animatedButtons.push_back(shell::AddPop(cont.button->GetComponent<RectTransform>(), 0.4f));
+
+    shell::ButtonParts arcade = shell::AddButton(c, "ArcadeButton", "button_primary", {780, 230}, {0, -430}, "ARCADE", 92,
+                                                 [self] { if (self) self->OnArcadeModeBtn(); });
+    RectTransform* playIcon = shell::Element("ArcadeIcon", arcade.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {130, 130},
+                                             {110, 18});
+    shell::AddImage(playIcon, shell::UiSprite("play"))->preserveAspect = true;
+    controller->arcadeButton = arcade.button;
+    controller->animatedButtons.push_back(shell::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
+
+    RectTransform* version = shell::Element("VersionText", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {800, 60}, {0, 40});
+    Label* versionLabel = shell::AddLabel(version, "", 34, Color(1, 1, 1, 0.6f));
+    versionLabel->fontStyle = FontStyle::Regular;
+    version->gameObject->AddComponent<AppVersionText>()->versionText = versionLabel;
+    return controller;
+}
+
+}  // namespace
+
+void RegisterHomeScene() {
+    ScreenManager::RegisterScene("Home", BuildHome);
+    GameLinks::Get().startGame = [](GameMode m) { HomeController::StartGame(m); };
+}
+
+}  // namespace bf

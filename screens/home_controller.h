@@ -1,0 +1,55 @@
+// Home: starts or continues a game, shows the diamond balance and the best score, opens the
+// settings. The back key sends the app to the background; the game never quits by itself.
+#pragma once
+
+#include <vector>
+
+#include "core/const.h"
+#include "platform/screens/screen_manager.h"
+#include "platform/ui/text_effects.h"
+#include "platform/ui/widgets.h"
+#include "ui/mg_anim.h"
+
+namespace bf {
+
+class HomeController : public ScreenController {
+public:
+    Ref<Button> arcadeButton, continueButton, settingButton;
+    Ref<NumberLabel> gemText;
+    Ref<Label> bestScoreText;
+    Ref<MgObject> content;
+    std::vector<Ref<MgObject>> animatedButtons;  // popped in, in order, when shown
+
+    std::string SceneName() const override { return "Home"; }
+    void OnActive(const std::any& data) override;
+    void OnShown() override;
+    void OnKeyBack() override;
+    Routine AnimateIn() override;
+    Routine AnimateOut() override;
+
+    // Starts a new game of the mode, or continues its unfinished one after the interstitial step.
+    static void StartGame(GameMode gameMode);
+
+    void OnArcadeModeBtn() { StartGame(GameMode::Arcade); }
+    void OnLevelModeBtn() { StartGame(GameMode::Level); }
+    void OnContinueBtn();
+    void OnSettingBtn();
+    void HideBannner() {}
+    // Debug: plays the Level stage with that number; false (logged "invalid id") for other text.
+    bool DebugLoadLevel(const std::string& levelName);
+    void DebugEditLevel();
+
+protected:
+    void OnDestroy() override;
+
+private:
+    // The "Interstitial_Continue" step, then the game-play screen continuing that mode.
+    static void ContinueAfterInterstitial(GameMode gameMode);
+    void Refresh();
+    Routine CoPopButtons();
+    Routine m_Pop;
+};
+
+void RegisterHomeScene();
+
+}  // namespace bf

@@ -1,0 +1,149 @@
+#include "screens/main_controller.h"
+
+#include <ctime>
+
+#include "core/const.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/random.h"
+#include "platform/storage/preference_store.h"
+#include "screens/launch_counters.h"
+#include "screens/shell_widgets.h"
+#include "services/ads/ads_manager.h"
+#include "services/analytics/analytics_manager.h"
+#include "services/analytics/remote_config_helper.h"
+
+namespace bf {
+namespace {
+
+// Owner of the start screen's subscriptions to the services, which outlive the screen.
+const char kServiceHooks = 0;
+
+}  // namespace
+
+void MainController::OnShown() {
+    if (m_Started) return;
+    m_Started = true;
+    m_Start = CoStart();
+}
+
+Routine MainController::AnimateIn() { co_await shell::ShowAll(Ref<GameObject>(gameObject)); }
+
+Routine MainController::CoStart() {
+    ScreenManager::Instance().dialogDim = Color(0, 0, 0, 0.6f);
+
+    if (AdsManager* ads = AdsManager::instance) {
+        Ref<MainController> self(this);
+        ads->RequestInterstitialNoShow(
+            AdPlacementType::Splash_Inter,
+            [self](bool loaded) {
+                if (MainController* c = self.Get()) c->doneLoading = true, c->adLoaded = loaded;
+            },
+            false);
+    } else {
+        Log::Info("No ad mediation: the start goes on without the opening interstitial");
+        doneLoading = true;
+    }
+
+    float progress = 0;
+    while (!doneLoading || progress < 0.7f) {
+        if (progress < 0.7f) progress += Random::Range(0.1f, 0.2f);
+        if (ProgressBar* bar = loadingSlider.Get()) bar->SetValue(progress);
+        co_await WaitForSecondsRealtime(0.3f);
+    }
+    if (ProgressBar* bar = loadingSlider.Get()) bar->SetValue(1);
+
+    bool showOnOpen = false;
+    if (PlayerPrefs::GetInt(Const::PREF_OPEN_COUNT, 0) != 0) {
+        if (AnalyticsManager::ServiceReady) CopyRemoteShowOnOpen();
+        RemoteConfigHelper::onFetchComplete.Unsubscribe(&kServiceHooks);
+        RemoteConfigHelper::onFetchComplete.Subscribe(&kServiceHooks, [](bool) { CopyRemoteShowOnOpen(); });
+        showOnOpen = PlayerPrefs::GetInt(Const::PREF_SHOW_ON_OPEN, 1) == 1;
+    }
+
+    const LaunchCount count = UpdateLaunchCounters(ShellClock::Now());
+    if (count.newDay) {
+        if (AnalyticsManager::ServiceReady) {
+            ReportRetention(true);
+        } else {
+            AnalyticsManager::handleOnReady.Unsubscribe(&kServiceHooks);
+            AnalyticsManager::handleOnReady.Subscribe(&kServiceHooks, [](bool ok) { ReportRetention(ok); });
+        }
+    }
+
+    if (adLoaded && showOnOpen && AdsManager::instance) AdsManager::instance->ShowInterstitial(AdPlacementType::Splash_Inter);
+    ScreenManager::Load("Home");
+    ScheduleDailyReminders();
+}
+
+void MainController::CopyRemoteShowOnOpen() {
+    const bool show = RemoteConfigHelper::GetBool(Const::RMCF_SHOW_SPLASH_INTER, true);
+    PlayerPrefs::SetInt(Const::PREF_SHOW_ON_OPEN, show ? 1 : 0);
+    PlayerPrefs::Save();
+    PlayerPrefs::Flush();
+    Log::Info("Set pref show ads remote config {0}", show);
+}
+
+void MainController::ReportRetention(bool success) {
+    if (!success) return;
+    AnalyticsManager::LogEvent("AppRetention", "unique_days_used", PlayerPrefs::GetInt(Const::PREF_UNIQUE_DAYS_USED, 0));
+    AnalyticsManager::LogEvent("AppRetention", "days_used", PlayerPrefs::GetInt(Const::PREF_DAYS_USED, 0));
+    AnalyticsManager::LogEvent("AppRetention", "open_count", PlayerPrefs::GetInt(Const::PREF_OPEN_COUNT, 0));
+}
+
+SystemTime MainController::GetRemindTime(int hour, int minute) {
+    const SystemTime now = ShellClock::Now();
+    const std::time_t tt = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    tm.tm_hour = hour, tm.tm_min = minute, tm.tm_sec = 0, tm.tm_isdst = -1;
+    SystemTime at = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    if (at - now < std::chrono::hours(3)) {
+        Log::Info("Time too close or too late to notify, scheduled to tomorrow");
+        tm.tm_mday += 1;  // mktime carries it into the next month and keeps the wall-clock time
+        tm.tm_isdst = -1;
+        at = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    }
+    return at;
+}
+
+void MainController::ScheduleDailyReminders() {
+    const std::chrono::seconds day(24 * 3600);
+    ReminderScheduler::ScheduleRepeatNotification(
+        {Const::NOTI_TITLE, REMIND_TEXT, GetRemindTime(11, 59), day, Const::NOTI_REPEAT_ID_MORNING, CHANNEL});
+    ReminderScheduler::ScheduleRepeatNotification(
+        {Const::NOTI_TITLE, REMIND_TEXT, GetRemindTime(20, 0), day, Const::NOTI_REPEAT_ID_NIGHT, CHANNEL});
+}
+
+namespace {
+
+ScreenController* BuildMain(GameObject& root) {
+    shell::AddScreenCanvas(root);
+    RectTransform* bg = shell::Fill("Background", &root);
+    shell::AddImage(bg, shell::UiSprite("background"))->raycastTarget = true;
+
+    RectTransform* content = shell::Fill("Content", &root);
+    shell::AddFade(content, 0.3f);
+    RectTransform* title = shell::Element("Title", content->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 338}, {0, 260});
+    shell::AddImage(title, shell::UiSprite("title"))->preserveAspect = true;
+
+    RectTransform* track = shell::Element("LoadingBar", content->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {760, 56}, {0, 420});
+    shell::AddImage(track, shell::UiSprite("progress_track"), 20, 1);
+    RectTransform* fillArea = shell::Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-12, -12}, {6, 0});
+    RectTransform* fill = shell::Element("Fill", fillArea->gameObject, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    shell::AddImage(fill, shell::UiSprite("progress_fill"), 20, 1);
+    auto* bar = track->gameObject->AddComponent<ProgressBar>();
+    bar->fillRect = fill;
+
+    RectTransform* text = shell::Element("LoadingText", content->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {760, 80}, {0, 510});
+    shell::Shadow(shell::AddLabel(text, "Loading...", 46));
+
+    auto* controller = root.AddComponent<MainController>();
+    controller->loadingSlider = bar;
+    return controller;
+}
+
+}  // namespace
+
+void RegisterMainScene() { ScreenManager::RegisterScene("Main", BuildMain); }
+
+}  // namespace bf

@@ -1,0 +1,42 @@
+// The start screen "Main": the loading bar while the opening interstitial loads, the launch
+// counters, the opening interstitial when allowed, then Home and the daily reminders.
+#pragma once
+
+#include "platform/screens/screen_manager.h"
+#include "platform/ui/widgets.h"
+#include "screens/shell_os.h"
+
+namespace bf {
+
+class MainController : public ScreenController {
+public:
+    static inline const std::string REMIND_TEXT =
+        "Hurry up, all of those diamonds are waiting for you. Tap Here to Play now!";
+    static inline const std::string CHANNEL = "general_channel";
+
+    Ref<ProgressBar> loadingSlider;
+    bool doneLoading = false;
+    bool adLoaded = false;
+
+    std::string SceneName() const override { return "Main"; }
+    void OnShown() override;
+    void OnKeyBack() override {}
+    Routine AnimateIn() override;
+
+    // Today at hour:minute, or the same time tomorrow when that is less than 3 hours ahead.
+    static SystemTime GetRemindTime(int hour, int minute);
+    // Copies the remote "show_splash_interstitial" into "SHOW_ON_OPEN".
+    static void CopyRemoteShowOnOpen();
+    // Logs "AppRetention" with the three counters (only on success).
+    static void ReportRetention(bool success);
+    static void ScheduleDailyReminders();
+
+private:
+    Routine CoStart();
+    bool m_Started = false;
+    Routine m_Start;
+};
+
+void RegisterMainScene();
+
+}  // namespace bf

@@ -1,0 +1,140 @@
+#include "screens/popup_controller.h"
+
+#include "platform/runtime/log.h"
+#include "platform/storage/json_mapper.h"
+#include "screens/shell_widgets.h"
+
+namespace bf {
+
+std::optional<PopupData> PopupController::FromJson(const Json& json, std::string& error) {
+    if (!json.is_object()) {
+        error = "popup data must be an object with \"text\"";
+        return std::nullopt;
+    }
+    PopupType type = PopupType::OK;
+    if (auto it = json.find("type"); it != json.end()) {
+        if (*it == 0 || *it == "OK") type = PopupType::OK;
+        else if (*it == 1 || *it == "YES_NO") type = PopupType::YES_NO;
+        else {
+            error = "popup \"type\" is 0 (\"OK\") or 1 (\"YES_NO\"), not " + it->dump();
+            return std::nullopt;
+        }
+    }
+    auto text = [&](const char* key, std::string& out) {
+        auto it = json.find(key);
+        if (it == json.end()) return true;
+        if (!it->is_string()) {
+            error = std::string("popup \"") + key + "\" must be text";
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    };
+    PopupData data(type, "", {}, {});
+    if (!text("title", data.title) || !text("text", data.text) || !text("okText", data.okText) ||
+        !text("cancelText", data.cancelText))
+        return std::nullopt;
+    return data;
+}
+
+void PopupController::OnActive(const std::any& data) {
+    ScreenController::OnActive(data);
+    m_OkTapped = false;
+    m_Closing = false;
+    if (const auto* record = std::any_cast<PopupData>(&data)) {
+        m_Data = *record;
+    } else if (const auto* json = std::any_cast<Json>(&data)) {
+        std::string error;
+        m_Data = FromJson(*json, error);
+        if (!m_Data) Log::Error("Popup: {0}", error);
+    } else {
+        Log::Error("Popup opened without a PopupData; closing it");
+    }
+    if (!m_Data) {
+        m_Closing = true;
+        ScreenManager::Close();
+        return;
+    }
+    Apply();
+}
+
+void PopupController::Apply() {
+    const PopupData& d = *m_Data;
+    const bool yesNo = d.type == PopupType::YES_NO;
+    if (Button* b = okButton.Get()) b->gameObject->SetActive(!yesNo);
+    if (Button* b = yesButton.Get()) b->gameObject->SetActive(yesNo);
+    if (Button* b = noButton.Get()) b->gameObject->SetActive(yesNo);
+    if (Label* l = titleText.Get()) l->SetText(d.title);
+    if (Label* l = messageText.Get()) l->SetText(d.text);
+    if (!d.okText.empty()) {
+        if (Label* l = okCaption.Get()) l->SetText(d.okText);
+        if (Label* l = yesCaption.Get()) l->SetText(d.okText);
+    }
+    if (!d.cancelText.empty())
+        if (Label* l = noCaption.Get()) l->SetText(d.cancelText);
+}
+
+void PopupController::OnOkButton() {
+    if (m_Closing) return;  // a second tap while hiding changes nothing
+    m_Closing = true;
+    m_OkTapped = true;
+    ScreenManager::Close();
+}
+
+void PopupController::OnCancelButton() {
+    if (m_Closing) return;
+    m_Closing = true;
+    m_OkTapped = false;
+    ScreenManager::Close();
+}
+
+void PopupController::OnHidden() {
+    if (!m_Data) return;
+    // Taken out first, so the callbacks run exactly once even if one opens another popup.
+    PopupData data = std::move(*m_Data);
+    m_Data.reset();
+    if (m_OkTapped) {
+        if (data.onOk) data.onOk();
+    } else if (data.onCancel) {
+        data.onCancel();
+    }
+}
+
+Routine PopupController::AnimateIn() { co_await shell::ShowAll(Ref<GameObject>(gameObject)); }
+Routine PopupController::AnimateOut() { co_await shell::HideAll(Ref<GameObject>(gameObject)); }
+
+namespace {
+
+ScreenController* BuildPopup(GameObject& root) {
+    shell::AddScreenCanvas(root);
+    auto* controller = root.AddComponent<PopupController>();
+    shell::Panel panel = shell::AddPanel(&root, "PopupPanel", {900, 720}, "NOTICE");
+    GameObject* p = panel.rect->gameObject;
+
+    RectTransform* msg = shell::Element("PopupMessage", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-120, -360}, {0, 10});
+    Label* message = shell::AddLabel(msg, "", 52, shell::kPanelText);
+    message->fontStyle = FontStyle::Regular;
+    message->minFontSize = 28;
+
+    Ref<PopupController> self(controller);
+    auto ok = [self] { if (self) self->OnOkButton(); };
+    auto cancel = [self] { if (self) self->OnCancelButton(); };
+    const float buttonsY = -360 + 120;
+    shell::ButtonParts okB = shell::AddButton(p, "PopupOkButton", "button_primary", {460, 150}, {0, buttonsY}, "OK", 60, ok);
+    shell::ButtonParts yesB = shell::AddButton(p, "PopupYesButton", "button_primary", {360, 150}, {200, buttonsY}, "YES", 60, ok);
+    shell::ButtonParts noB = shell::AddButton(p, "PopupNoButton", "button_secondary", {360, 150}, {-200, buttonsY}, "NO", 60, cancel);
+
+    controller->titleText = panel.title;
+    controller->messageText = message;
+    controller->okButton = okB.button, controller->okCaption = okB.caption;
+    controller->yesButton = yesB.button, controller->yesCaption = yesB.caption;
+    controller->noButton = noB.button, controller->noCaption = noB.caption;
+    controller->panel = panel.anim;
+    return controller;
+}
+
+}  // namespace
+
+void RegisterPopupScene() { ScreenManager::RegisterScene("Popup", BuildPopup); }
+
+}  // namespace bf

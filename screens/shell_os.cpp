@@ -1,0 +1,77 @@
+#include "screens/shell_os.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/runtime/log.h"
+#include "platform/storage/preference_store.h"
+#include "screens/launch_counters.h"
+
+namespace bf {
+
+ShellOs& ShellOs::Get() {
+    static ShellOs os;
+    return os;
+}
+
+void ShellOs::Reset() {
+    ShellOs& os = Get();
+    os.openUrl = {};
+    os.share = {};
+    os.moveTaskToBack = {};
+    os.temporaryCachePath = {};
+    os.onApplicationFocus = {};
+    os.requests.clear();
+}
+
+bool ShellOs::OpenURL(const std::string& url) {
+    ShellOs& os = Get();
+    if (os.openUrl) return os.openUrl(url);
+    Log::Info("Open URL {0}", url);
+    os.requests.push_back({"openUrl", url});
+    return true;
+}
+
+void ShellOs::Share(const ShareRequest& request) {
+    ShellOs& os = Get();
+    if (os.share) return os.share(request);
+    Log::Info("Share \"{0}\" / \"{1}\": {2} {3}", request.subject, request.title, request.text, request.filePath);
+    os.requests.push_back({"share", request.subject + "|" + request.title + "|" + request.text + "|" + request.filePath});
+}
+
+void ShellOs::MoveTaskToBack() {
+    ShellOs& os = Get();
+    if (os.moveTaskToBack) return os.moveTaskToBack();
+    Log::Info("Move the app to the background");
+    os.requests.push_back({"moveToBackground", ""});
+}
+
+std::string ShellOs::TemporaryCachePath() {
+    ShellOs& os = Get();
+    if (os.temporaryCachePath) return os.temporaryCachePath();
+    std::error_code ec;
+    const auto dir = UserDataDir() / "cache";
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
+}
+
+ReminderScheduler& ReminderScheduler::Get() {
+    static ReminderScheduler scheduler;
+    return scheduler;
+}
+
+void ReminderScheduler::Reset() {
+    Get().scheduleRepeatNotification = {};
+    Get().scheduled.clear();
+}
+
+void ReminderScheduler::ScheduleRepeatNotification(const ReminderRequest& request) {
+    ReminderScheduler& s = Get();
+    if (s.scheduleRepeatNotification) return s.scheduleRepeatNotification(request);
+    Log::Info("Reminder {0} requested for {1} every {2} h on {3}: {4}", request.id, ToStringISO(request.fireTime),
+              request.repeatInterval.count() / 3600, request.channel, request.text);
+    std::erase_if(s.scheduled, [&](const ReminderRequest& r) { return r.id == request.id; });
+    s.scheduled.push_back(request);
+}
+
+}  // namespace bf

@@ -1,0 +1,49 @@
+#include "screens/shell_screens.h"
+
+#include <chrono>
+
+#include "platform/runtime/script_registry.h"
+#include "platform/storage/json_mapper.h"
+#include "screens/feedback_controller.h"
+#include "screens/home_controller.h"
+#include "screens/launch_counters.h"
+#include "screens/loading_controller.h"
+#include "screens/main_controller.h"
+#include "screens/popup_controller.h"
+#include "screens/privacy_policy_controller.h"
+#include "screens/rate_popup_controller.h"
+#include "screens/setting_controller.h"
+#include "screens/shell_os.h"
+
+namespace bf {
+namespace {
+
+Json ShellDump() {
+    Json os = Json::array();
+    for (const OsRequest& r : ShellOs::Get().requests) os.push_back({{"kind", r.kind}, {"detail", r.detail}});
+    Json reminders = Json::array();
+    for (const ReminderRequest& r : ReminderScheduler::Get().scheduled)
+        reminders.push_back({{"id", r.id},
+                             {"fireTime", ToStringISO(r.fireTime)},
+                             {"repeatHours", r.repeatInterval.count() / 3600},
+                             {"title", r.title},
+                             {"text", r.text},
+                             {"channel", r.channel}});
+    return Json{{"os", os}, {"reminders", reminders}};
+}
+
+}  // namespace
+
+void RegisterShellScreens() {
+    RegisterMainScene();
+    RegisterLoadingScene();
+    RegisterHomeScene();
+    RegisterSettingScene();
+    RegisterPopupScene();
+    RegisterRatePopupScene();
+    RegisterFeedbackScene();
+    RegisterPrivacyPolicyScene();
+    ScriptRegistry::AddDumpSection("shell", ShellDump);
+}
+
+}  // namespace bf

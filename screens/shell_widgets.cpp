@@ -1,0 +1,185 @@
+#include "screens/shell_widgets.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "services/audio/audio_manager.h"
+
+namespace bf::shell {
+
+std::string UiSprite(const std::string& name) { return "Sprites/UI/" + name + ".svg"; }
+
+RectTransform* Element(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                       Vector2 size, Vector2 position) {
+    GameObject* obj = CreateGameObject(name, parent);
+    auto* rt = obj->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->pivot = pivot;
+    rt->sizeDelta = size;
+    rt->anchoredPosition = position;
+    return rt;
+}
+
+RectTransform* Centered(const std::string& name, GameObject* parent, Vector2 size, Vector2 position) {
+    return Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
+}
+
+RectTransform* Fill(const std::string& name, GameObject* parent) {
+    return Element(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+Image* AddImage(RectTransform* rt, const std::string& path, float border, float multiplier) {
+    auto* image = rt->gameObject->AddComponent<Image>();
+    image->sprite = Sprite(path);
+    if (border > 0) {
+        image->sprite.border = {border, border, border, border};
+        image->type = ImageType::Sliced;
+        image->pixelsPerUnitMultiplier = multiplier;
+    }
+    image->raycastTarget = false;
+    return image;
+}
+
+Label* AddLabel(RectTransform* rt, const std::string& text, float size, Color color, bool rich) {
+    Label* label = rich ? rt->gameObject->AddComponent<RichLabel>() : rt->gameObject->AddComponent<Label>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->autoSize = true;
+    label->minFontSize = size * 0.5f;
+    return label;
+}
+
+void Shadow(Label* label, float alpha) {
+    label->shadowColor = Color(0, 0, 0, alpha);
+    label->shadowOffset = {0, -5};
+}
+
+namespace {
+
+void WithTapSound(Button* button, std::function<void()> onClick) {
+    if (!onClick) return;
+    button->onClick.Subscribe(button, [fn = std::move(onClick)] {
+        // A button never creates the audio object by itself.
+        if (AudioManager::instance) AudioManager::instance->PlayButtonTapSfx();
+        fn();
+    });
+}
+
+}  // namespace
+
+ButtonParts AddButton(GameObject* parent, const std::string& name, const std::string& sprite, Vector2 size, Vector2 position,
+                      const std::string& caption, float fontSize, std::function<void()> onClick) {
+    RectTransform* rt = Centered(name, parent, size, position);
+    AddImage(rt, UiSprite(sprite), 64, 1)->raycastTarget = true;
+    auto* button = rt->gameObject->AddComponent<Button>();
+    WithTapSound(button, std::move(onClick));
+    // The picture's label area is y 10..96 of its 128: keep the caption off the 3D lip.
+    RectTransform* text = Element(name + "Text", rt->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -size.y * 0.32f},
+                                  {0, size.y * 0.09f});
+    Label* label = AddLabel(text, caption, fontSize, Color::White());
+    label->wordWrap = false;
+    Shadow(label, 0.35f);
+    return {button, label};
+}
+
+Button* AddRoundButton(GameObject* parent, const std::string& name, const std::string& sprite, float size, Vector2 anchor,
+                       Vector2 position, std::function<void()> onClick) {
+    RectTransform* rt = Element(name, parent, anchor, anchor, {0.5f, 0.5f}, {size, size}, position);
+    AddImage(rt, UiSprite(sprite))->raycastTarget = true;
+    auto* button = rt->gameObject->AddComponent<Button>();
+    WithTapSound(button, std::move(onClick));
+    return button;
+}
+
+Canvas* AddScreenCanvas(GameObject& root) { return root.AddComponent<Canvas>(); }
+
+Panel AddPanel(GameObject* root, const std::string& name, Vector2 size, const std::string& title) {
+    RectTransform* rt = Centered(name, root, size, {0, 0});
+    // Borders at 0.55 keep the corners round and the header band in proportion on a large panel.
+    AddImage(rt, UiSprite("panel"), 64, 0.55f)->raycastTarget = true;  // taps on it stay on it
+    rt->gameObject->AddComponent<CanvasGroup>()->alpha = 0;
+    auto* fade = rt->gameObject->AddComponent<MgAnimFade>();
+    fade->isCustomAnim = true;
+    fade->customAnimTime = 0.25f;
+    auto* move = rt->gameObject->AddComponent<MgAnimMove>();
+    move->isCustomAnim = true;
+    move->customAnimTime = 0.3f;
+    move->easeType = Ease::OutBack;
+    move->startPos = {0, -140};
+    move->endPos = {0, 0};
+    rt->anchoredPosition = move->startPos;
+    auto* mg = rt->gameObject->AddComponent<MgObject>();
+
+    // The header band is the picture's top 56 of 256 pixels, drawn at 1 / 0.55.
+    const float header = 56 / 0.55f;
+    RectTransform* titleRect = Element(name + "Title", rt->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {-120, header - 16}, {0, -10});
+    Label* titleLabel = AddLabel(titleRect, title, 60, Color::White());
+    titleLabel->wordWrap = false;
+    Shadow(titleLabel, 0.35f);
+    return {rt, titleLabel, mg};
+}
+
+MgObject* AddFade(RectTransform* rt, float seconds) {
+    rt->gameObject->AddComponent<CanvasGroup>()->alpha = 0;
+    auto* fade = rt->gameObject->AddComponent<MgAnimFade>();
+    fade->isCustomAnim = true;
+    fade->customAnimTime = seconds;
+    return rt->gameObject->AddComponent<MgObject>();
+}
+
+MgObject* AddPop(RectTransform* rt, float seconds) {
+    auto* scale = rt->gameObject->AddComponent<MgAnimScale>();
+    scale->isCustomAnim = true;
+    scale->customAnimTime = seconds;
+    return rt->gameObject->AddComponent<MgObject>();
+}
+
+namespace {
+
+std::vector<Ref<MgObject>> Animated(GameObject* root) {
+    std::vector<MgObject*> found;
+    root->GetComponentsInChildren(found);
+    return {found.begin(), found.end()};
+}
+
+float AnimTime(MgObject* mg) {
+    float t = 0;
+    for (auto& a : mg->m_AnimList)
+        if (MgAnimBase* anim = a.Get()) t = std::max(t, anim->AnimTime());
+    return t;
+}
+
+}  // namespace
+
+Routine ShowAll(Ref<GameObject> root, float stagger) {
+    GameObject* obj = root.Get();
+    if (!obj) co_return;
+    float longest = 0, delay = 0;
+    for (auto& ref : Animated(obj)) {
+        MgObject* mg = ref.Get();
+        if (!mg) continue;
+        longest = std::max(longest, delay + AnimTime(mg));
+        if (delay > 0) co_await WaitForSecondsRealtime(stagger);
+        if ((mg = ref.Get())) mg->Show(false);
+        delay += stagger;
+    }
+    co_await WaitForSecondsRealtime(std::max(0.f, longest - std::max(0.f, delay - stagger)));
+}
+
+Routine HideAll(Ref<GameObject> root) {
+    GameObject* obj = root.Get();
+    if (!obj) co_return;
+    float longest = 0;
+    for (auto& ref : Animated(obj)) {
+        MgObject* mg = ref.Get();
+        if (!mg) continue;
+        if (auto* move = mg->GetComponent<MgAnimMove>()) move->easeType = Ease::InQuad;
+        mg->Hide(false);
+        longest = std::max(longest, AnimTime(mg));
+    }
+    co_await WaitForSecondsRealtime(longest);
+}
+
+}  // namespace bf::shell
