@@ -5,6 +5,7 @@
 
 #include "platform/pool/object_pool.h"
 #include "platform/render/camera.h"
+#include "platform/runtime/log.h"
 #include "play/game_block_controller.h"
 #include "play/score_feedback.h"
 #include "play/screen_widgets.h"
@@ -18,6 +19,10 @@ void PauseGameFromHud() {
     GameBlockController* controller = GameBlockController::instance;
     // As the back key: only between moves, never over an ended game or a dialog's pause.
     if (!controller || !controller->CanMakeMove()) return;
+    if (!ScreenManager::HasScene("Pause")) {
+        Log::Error("The screen \"Pause\" is not available");
+        return;
+    }
     controller->TogglePause(true);
     ScreenManager::Add("Pause");
     AnalyticsManager::LogEvent("Playgame_Pausegame_Cliked");

@@ -92,9 +92,11 @@ Button* AddRoundButton(GameObject* parent, const std::string& name, const std::s
 
 Panel AddPanel(GameObject* root, const std::string& name, Vector2 size, Vector2 position, const std::string& sprite) {
     RectTransform* rt = Centered(name, root, size, position);
-    // The picture's borders at 0.6 keep the corners round on a panel this large.
-    Image* image = AddImage(rt, Ui(sprite), 64, 0.6f);
-    image->raycastTarget = true;  // taps on the panel do not fall through
+    if (!sprite.empty()) {
+        // The picture's borders at 0.6 keep the corners round on a panel this large.
+        Image* image = AddImage(rt, Ui(sprite), 64, 0.6f);
+        image->raycastTarget = true;  // taps on the panel do not fall through
+    }
     // Hidden until the screen's show animation starts.
     rt->gameObject->AddComponent<CanvasGroup>()->alpha = 0;
     auto* fade = rt->gameObject->AddComponent<MgAnimFade>();

@@ -45,8 +45,9 @@ ButtonParts AddButton(GameObject* parent, const std::string& name, const std::st
 Button* AddRoundButton(GameObject* parent, const std::string& name, const std::string& sprite, float size, Vector2 anchor,
                        Vector2 position, std::function<void()> onClick);
 
-// A dialog panel (panel.svg) at the centre of the root with a fade and a rise as its show and
-// hide, both on real time so they run while the game is paused.
+// A dialog panel (panel.svg, or no picture for an empty `sprite`: a plain group) at the centre
+// of the root with a fade and a rise as its show and hide, both on real time so they run while
+// the game is paused.
 struct Panel {
     RectTransform* rect = nullptr;
     MgObject* anim = nullptr;

@@ -1,0 +1,458 @@
+#include "play/end_screens.h"
+
+#include <fmt/format.h>
+
+#include "core/game_links.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/script_registry.h"
+#include "platform/storage/json_mapper.h"
+#include "play/game_block_controller.h"
+#include "play/game_save.h"
+#include "play/item_acquire.h"
+#include "play/result_level_data.h"
+#include "play/score_feedback.h"
+#include "play/screen_widgets.h"
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
+#include "services/ads/ads_manager.h"
+#include "services/analytics/analytics_manager.h"
+#include "services/audio/audio_manager.h"
+
+namespace bf {
+
+using namespace widgets;
+
+namespace {
+
+// Opens a screen that another part of the game provides; a missing one is logged, not fatal.
+bool LoadIfThere(const std::string& scene) {
+    if (!ScreenManager::HasScene(scene)) {
+        Log::Error("The screen \"{0}\" is not available", scene);
+        return false;
+    }
+    ScreenManager::Load(scene);
+    return true;
+}
+
+void StartLevelGame() {
+    if (auto& start = GameLinks::Get().startGame) start(GameMode::Level);
+    else ScreenManager::Load("GameBlock", GameSceneData(GameMode::Level, false));
+}
+
+// The title in the header band of a panel.
+Label* PanelTitle(GameObject* panel, const std::string& text) {
+    RectTransform* rt = Element(panel->name + "Title", panel, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {-80, 84}, {0, -54});
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    Label* label = AddLabel(rt, text, 60, Color::White());
+    Shadow(label, 0.3f);
+    return label;
+}
+
+Label* BodyText(GameObject* parent, const std::string& name, const std::string& text, Vector2 size, Vector2 position, float fontSize) {
+    Label* label = AddLabel(Centered(name, parent, size, position), text, fontSize, kInk, true);
+    label->fontStyle = FontStyle::Regular;
+    return label;
+}
+
+// A full-screen backdrop for the screens that replace the game.
+void Backdrop(GameObject& root) {
+    RectTransform* back = Fill("Background", &root);
+    AddImage(back, Ui("background"))->raycastTarget = true;
+}
+
+template <class T>
+T* FindController() {
+    for (const ScreenEntry& e : ScreenManager::Instance().Entries())
+        if (auto* c = dynamic_cast<T*>(e.controller.Get())) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Pause ------------------------------------------------------------------------------------
+
+void PauseController::OnKeyBack() {
+    if (m_Closing) return;
+    m_Closing = true;
+    ScreenManager::Close();
+    AnalyticsManager::LogEvent("Playgame_Pausedialog_Resume_Clicked");
+}
+
+void PauseController::OnSettingBtn() {
+    if (ScreenManager::HasScene("Setting")) ScreenManager::Add("Setting");
+    else Log::Error("The screen \"Setting\" is not available");
+}
+
+void PauseController::OnHomeBtn() {
+    // The game record stays as it is, to be continued from Home.
+    LoadIfThere("Home");
+}
+
+void PauseController::OnGiveUpBtn() {
+    if (m_Closing) return;
+    isSurrender = true;
+    AnalyticsManager::LogEvent("Playgame_Giveupdialog_Show");
+    OnKeyBack();
+}
+
+void PauseController::OnHidden() {
+    GameBlockController* game = GameBlockController::instance;
+    // A screen load tears the dialog down too: an ended game stays as it is.
+    if (!game || game->HasGameEnded()) return;
+    if (!isSurrender) {
+        game->TogglePause(false);
+        return;
+    }
+    if (!ScreenManager::HasScene("Popup")) {
+        // Without the confirmation popup the player's choice stands.
+        Log::Error("The screen \"Popup\" is not available; giving up without asking");
+        ConfirmSurrender();
+        return;
+    }
+    ScreenManager::Add("Popup", PopupData(PopupType::YES_NO, "Do you want to give up?", &PauseController::ConfirmSurrender, [] {
+        if (GameBlockController* g = GameBlockController::instance) g->TogglePause(false);
+        AnalyticsManager::LogEvent("Playgame_Giveupdialog_No_Clicked");
+    }));
+}
+
+void PauseController::ConfirmSurrender() {
+    AnalyticsManager::LogEvent("Playgame_Giveupdialog_Yes_Clicked");
+    GameBlockController* game = GameBlockController::instance;
+    if (!game) return;
+    game->TogglePause(false);
+    game->OnLose(true, "");
+}
+
+Routine PauseController::AnimateIn() { return ShowAnimated(panel); }
+Routine PauseController::AnimateOut() { return HideAnimated(panel); }
+
+// ---- Second chance ------------------------------------------------------------------------------
+
+void PopupSecondChanceController::OnActive(const std::any& data) {
+    if (const auto* popup = std::any_cast<PopupData>(&data)) {
+        m_Data = *popup;
+    } else if (const auto* json = std::any_cast<Json>(&data)) {
+        m_Data = PopupData(PopupType::YES_NO, json->value("title", std::string("Second Chance")), json->value("text", std::string()),
+                           nullptr, nullptr);
+    } else {
+        Log::Error("PopupSecondChance opened without a popup record");
+    }
+    if (Label* t = title.Get()) t->text = m_Data.title;
+    if (Label* t = text.Get()) t->text = m_Data.text;
+    if (Label* t = yesText.Get(); t && !m_Data.okText.empty()) t->text = m_Data.okText;
+    if (Label* t = noText.Get(); t && !m_Data.cancelText.empty()) t->text = m_Data.cancelText;
+    StartRoutine(CoShowNoButton());
+}
+
+Routine PopupSecondChanceController::CoShowNoButton() {
+    if (Button* no = noBtn.Get()) no->gameObject->SetActive(false);
+    co_await WaitForSecondsRealtime(kNoButtonDelay);
+    if (Button* no = noBtn.Get()) no->gameObject->SetActive(true);
+}
+
+void PopupSecondChanceController::OnYesBtn() { CloseWith(true); }
+
+void PopupSecondChanceController::OnNoBtn() {
+    const Button* no = noBtn.Get();
+    if (!no || !no->gameObject->ActiveInHierarchy()) return;
+    CloseWith(false);
+}
+
+void PopupSecondChanceController::CloseWith(bool ok) {
+    if (m_Closing) return;
+    m_Closing = true;
+    m_Ok = ok;
+    ScreenManager::Close();
+}
+
+void PopupSecondChanceController::OnHidden() {
+    // The record's actions run once the dialog has gone.
+    const PopupData::Callback action = m_Ok ? m_Data.onOk : m_Data.onCancel;
+    if (action) action();
+}
+
+Routine PopupSecondChanceController::AnimateIn() { return ShowAnimated(panel); }
+Routine PopupSecondChanceController::AnimateOut() { return HideAnimated(panel); }
+
+// ---- Arcade game over -------------------------------------------------------------------------------
+
+std::string LoseController::BonusText(int gems) {
+    if (gems < Const::WATCH_AD_BONUS_GEM)
+        return fmt::format("Get {0} {1} {2}", Const::WATCH_AD_BONUS_GEM, Const::DIAMOND_EMOJI, Const::ADS_REWARD_EMOJI);
+    return fmt::format("x2 Diamond {1} {2}", 0, Const::DIAMOND_EMOJI, Const::ADS_REWARD_EMOJI);
+}
+
+void LoseController::OnActive(const std::any& data) {
+    ScreenController::OnActive(data);
+    const GameSave* save = User::data().GetCurrentSave();
+    const int score = save ? save->score : 0;
+    const int gems = save ? save->gems_acquired : 0;
+    if (Label* l = scoreNumber.Get()) l->text = std::to_string(score);
+    if (Label* l = bestNumber.Get()) l->text = std::to_string(User::data().highscore_arcade);
+    gotNoGem = gems < Const::WATCH_AD_BONUS_GEM;
+    gemsAcquired = gems;
+    if (Label* l = diamondNumber.Get()) l->text = std::to_string(gemsAcquired);
+    if (Label* l = doubleDiamondBtnText.Get()) l->text = BonusText(gems);
+    StartRoutine(CoShowNoThanks());
+}
+
+Routine LoseController::CoShowNoThanks() {
+    if (Button* b = noThanksBtn.Get()) b->gameObject->SetActive(false);
+    co_await WaitForSecondsRealtime(2);
+    if (Button* b = noThanksBtn.Get(); b && !watchedBonusAd) b->gameObject->SetActive(true);
+}
+
+void LoseController::OnShown() {
+    ScreenController::OnShown();
+    AudioManager::Instance()->PlaySfx("lose");
+}
+
+void LoseController::OnDoubleDiamondBtn() {
+    if (watchedBonusAd) return;
+    Ref<LoseController> self(this);
+    AdsManager::Reward([self](bool watched) {
+        if (self) self->ReceiveReward(watched);
+    }, AdPlacementType::X2diamond_Rewarded);
+}
+
+void LoseController::ReceiveReward(bool watched) {
+    if (!watched || watchedBonusAd) return;
+    int granted = 0;
+    if (gotNoGem) {
+        granted = Const::WATCH_AD_BONUS_GEM;
+        User::AddGems(granted);
+        gemsAcquired += granted;
+        AnalyticsManager::LogEvent("Lose_RewardDiamond_Bonus_Watched");
+    } else {
+        granted = gemsAcquired;
+        User::AddGems(granted);
+        gemsAcquired *= 2;
+        AnalyticsManager::LogEvent("Lose_RewardDiamond_Double_Watched");
+    }
+    User::Save();
+    if (Label* l = diamondNumber.Get()) l->text = std::to_string(gemsAcquired);
+    if (Button* b = doubleDiamondBtn.Get()) b->gameObject->SetActive(false);
+    watchedBonusAd = true;
+    if (Button* b = homeBtn.Get()) b->gameObject->SetActive(true);
+    if (Button* b = noThanksBtn.Get()) b->gameObject->SetActive(false);
+    const ItemMetaData* gem = ReferenceManager::Instance().GetItemMetaData(Const::ITEM_GEM_ID);
+    ScreenManager::Add("ItemAcquire", ItemAcquireController::SceneData(gem, granted, false));
+}
+
+void LoseController::OnNewGameBtn() {
+    GameMode mode = User::data().game_mode_current;
+    if (mode != GameMode::Level && mode != GameMode::Arcade) mode = GameMode::Arcade;
+    ScreenManager::Load("GameBlock", GameSceneData(mode, false));
+}
+
+void LoseController::OnHomeBtn() { LoadIfThere("Home"); }
+void LoseController::OnShopBtn() { LoadIfThere("Shop"); }
+
+Routine LoseController::AnimateIn() { return ShowAnimated(content); }
+
+// ---- Level complete -------------------------------------------------------------------------------
+
+void WinDialogController::OnActive(const std::any& data) {
+    if (const auto* popup = std::any_cast<PopupData>(&data)) onClick = popup->onOk;
+    else onClick = StartLevelGame;  // from a script: straight on to the next level
+    canClick = true;
+}
+
+void WinDialogController::OnClick() {
+    if (!canClick) return;
+    canClick = false;
+    if (onClick) onClick();
+}
+
+Routine WinDialogController::AnimateIn() { return ShowAnimated(panel); }
+
+// ---- Level result -----------------------------------------------------------------------------------
+
+void ResultLevelController::OnActive(const std::any& data) {
+    if (const auto* scene = std::any_cast<ResultLevelSceneData>(&data)) isWin = scene->isWin;
+    else if (const auto* json = std::any_cast<Json>(&data)) isWin = json->value("isWin", false);
+    if (Label* t = title.Get()) t->text = isWin ? "VICTORY" : "GAME OVER";
+    if (Button* b = nextBtn.Get()) b->gameObject->SetActive(isWin);
+    if (Button* b = retryBtn.Get()) b->gameObject->SetActive(!isWin);
+    if (Image* icon = winIcon.Get()) icon->grayscale = isWin ? 0.f : 1.f;
+    if (!isWin) AudioManager::Instance()->PlaySfx("lose");
+}
+
+// The profile's current level: the next one after a win, the same one again after a loss.
+void ResultLevelController::OnNextBtn() { StartLevelGame(); }
+void ResultLevelController::OnHomeBtn() { LoadIfThere("Home"); }
+
+Routine ResultLevelController::AnimateIn() { return ShowAnimated(content); }
+
+// ---- Layouts --------------------------------------------------------------------------------------------
+
+namespace {
+
+template <class C>
+std::function<void()> Call(C* controller, void (C::*method)()) {
+    Ref<C> self(controller);
+    return [self, method] {
+        if (C* c = self.Get()) (c->*method)();
+    };
+}
+
+ScreenController* BuildPause(GameObject& root) {
+    ScreenCanvas(root);
+    auto* c = root.AddComponent<PauseController>();
+    Panel panel = AddPanel(&root, "PausePanel", {800, 1060}, {0, 0});
+    c->panel = panel.anim;
+    GameObject* p = panel.rect->gameObject;
+    PanelTitle(p, "PAUSED");
+    const int score = GameBlockController::instance ? GameBlockController::instance->Score() : 0;
+    BodyText(p, "PauseScore", fmt::format("Score <b>{0}</b>", score), {640, 90}, {0, 360}, 58);
+    AddButton(p, "PauseResumeButton", "button_primary", {600, 165}, {0, 200}, "RESUME", 70, Call(c, &PauseController::OnKeyBack));
+    AddButton(p, "PauseSettingButton", "button_blue", {600, 165}, {0, 20}, "SETTINGS", 62, Call(c, &PauseController::OnSettingBtn));
+    AddButton(p, "PauseHomeButton", "button_blue", {600, 165}, {0, -160}, "HOME", 62, Call(c, &PauseController::OnHomeBtn));
+    AddButton(p, "PauseGiveUpButton", "button_secondary", {600, 165}, {0, -340}, "GIVE UP", 62, Call(c, &PauseController::OnGiveUpBtn));
+    return c;
+}
+
+ScreenController* BuildSecondChance(GameObject& root) {
+    ScreenCanvas(root);
+    auto* c = root.AddComponent<PopupSecondChanceController>();
+    Panel panel = AddPanel(&root, "SecondChancePanel", {860, 900}, {0, 40});
+    c->panel = panel.anim;
+    GameObject* p = panel.rect->gameObject;
+    c->title = PanelTitle(p, "Second Chance");
+    RectTransform* icon = Centered("SecondChanceIcon", p, {170, 170}, {0, 230});
+    AddImage(icon, Ui("ads"));
+    c->text = BodyText(p, "SecondChanceText", "", {740, 230}, {0, 20}, 54);
+    ButtonParts yes = AddButton(p, "PopupYesButton", "button_primary", {560, 170}, {0, -200}, "YES " + Const::ADS_REWARD_EMOJI, 70,
+                                Call(c, &PopupSecondChanceController::OnYesBtn), true);
+    c->yesBtn = yes.button;
+    c->yesText = yes.caption;
+    ButtonParts no = AddButton(p, "PopupNoButton", "button_grey", {360, 130}, {0, -350}, "NO", 56,
+                               Call(c, &PopupSecondChanceController::OnNoBtn));
+    c->noBtn = no.button;
+    c->noText = no.caption;
+    return c;
+}
+
+ScreenController* BuildLose(GameObject& root) {
+    ScreenCanvas(root);
+    Backdrop(root);
+    auto* c = root.AddComponent<LoseController>();
+    Panel content = AddPanel(&root, "LoseContent", {1080, 1800}, {0, 0}, "");
+    c->content = content.anim;
+    GameObject* g = content.rect->gameObject;
+
+    RectTransform* banner = Centered("GameOverBanner", g, {640, 360}, {0, 640});
+    AddImage(banner, Ui("game_over"))->preserveAspect = true;
+
+    RectTransform* card = Centered("LosePanel", g, {880, 900}, {0, 40});
+    AddImage(card, Ui("panel"), 64, 0.6f)->raycastTarget = true;
+    GameObject* p = card->gameObject;
+    PanelTitle(p, "SCORE");
+    RectTransform* score = Centered("LoseScore", p, {760, 190}, {0, 250});
+    Label* scoreLabel = AddLabel(score, "0", 170, kInk);
+    scoreLabel->shadowColor = Color(0, 0, 0, 0.15f);
+    scoreLabel->shadowOffset = {0, -6};
+    c->scoreNumber = scoreLabel;
+
+    RectTransform* best = Centered("LoseBest", p, {520, 80}, {0, 110});
+    AddImage(Element("LoseBestIcon", best->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {76, 76}, {110, 0}), Ui("trophy"));
+    RectTransform* bestText = Element("LoseBestText", best->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-170, 0}, {55, 0});
+    Label* bestLabel = AddLabel(bestText, "0", 56, Color::Hex(0xd98a0b));
+    bestLabel->alignment = TextAlign::Left;
+    c->bestNumber = bestLabel;
+
+    // The diamonds this game brought.
+    RectTransform* gems = Centered("LoseDiamonds", p, {700, 150}, {0, -60});
+    AddImage(gems, Ui("panel_dark"), 64, 1.2f);
+    AddImage(Element("LoseDiamondIcon", gems->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {90, 4}), Ui("diamond"));
+    RectTransform* gemText = Element("LoseDiamondText", gems->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-180, -20}, {60, 0});
+    Label* gemLabel = AddLabel(gemText, "0", 90, Color::White());
+    Shadow(gemLabel);
+    c->diamondNumber = gemLabel;
+
+    ButtonParts bonus = AddButton(p, "LoseBonusButton", "button_secondary", {680, 170}, {0, -270}, "", 62,
+                                  Call(c, &LoseController::OnDoubleDiamondBtn), true);
+    c->doubleDiamondBtn = bonus.button;
+    c->doubleDiamondBtnText = bonus.caption;
+
+    AddButton(g, "LoseNewGameButton", "button_primary", {680, 180}, {0, -580}, "NEW GAME", 74, Call(c, &LoseController::OnNewGameBtn));
+    ButtonParts noThanks = AddButton(g, "LoseNoThanksButton", "button_grey", {440, 130}, {0, -760}, "No thanks", 54,
+                                     Call(c, &LoseController::OnHomeBtn));
+    c->noThanksBtn = noThanks.button;
+    ButtonParts home = AddButton(g, "LoseHomeButton", "button_blue", {440, 130}, {0, -760}, "HOME", 56, Call(c, &LoseController::OnHomeBtn));
+    home.button->gameObject->SetActive(false);  // offered once the bonus is taken; "No thanks" leads home before that
+    c->homeBtn = home.button;
+    return c;
+}
+
+ScreenController* BuildWinDialog(GameObject& root) {
+    ScreenCanvas(root);
+    auto* c = root.AddComponent<WinDialogController>();
+    Panel panel = AddPanel(&root, "WinPanel", {860, 1000}, {0, 0}, "");
+    c->panel = panel.anim;
+    GameObject* g = panel.rect->gameObject;
+    RectTransform* card = Centered("WinCard", g, {860, 720}, {0, -100});
+    AddImage(card, Ui("panel"), 64, 0.6f)->raycastTarget = true;
+    RectTransform* banner = Centered("LevelCompleteBanner", g, {900, 360}, {0, 300});
+    AddImage(banner, Ui("level_complete"))->preserveAspect = true;
+    BodyText(card->gameObject, "WinText", "Great job! Ready for the next one?", {720, 200}, {0, 30}, 58);
+    AddButton(card->gameObject, "WinNextButton", "button_primary", {600, 170}, {0, -200}, "NEXT LEVEL", 70,
+              Call(c, &WinDialogController::OnClick));
+    return c;
+}
+
+ScreenController* BuildResultLevel(GameObject& root) {
+    ScreenCanvas(root);
+    Backdrop(root);
+    auto* c = root.AddComponent<ResultLevelController>();
+    Panel content = AddPanel(&root, "ResultContent", {1080, 1800}, {0, 0}, "");
+    c->content = content.anim;
+    GameObject* g = content.rect->gameObject;
+    RectTransform* title = Centered("ResultTitle", g, {960, 200}, {0, 560});
+    Label* titleLabel = AddLabel(title, "", 140, kGold);
+    titleLabel->shadowColor = Color::Hex(0x7a4300);
+    titleLabel->shadowOffset = {0, -8};
+    c->title = titleLabel;
+    RectTransform* icon = Centered("ResultIcon", g, {460, 460}, {0, 160});
+    Image* crown = AddImage(icon, Ui("crown"));
+    crown->preserveAspect = true;
+    c->winIcon = crown;
+    c->nextBtn = AddButton(g, "ResultNextButton", "button_primary", {680, 180}, {0, -300}, "NEXT LEVEL", 74,
+                           Call(c, &ResultLevelController::OnNextBtn)).button;
+    // Retry plays the profile's current level, which a loss left unchanged.
+    c->retryBtn = AddButton(g, "ResultRetryButton", "button_primary", {680, 180}, {0, -300}, "RETRY", 74,
+                            Call(c, &ResultLevelController::OnNextBtn)).button;
+    AddButton(g, "ResultHomeButton", "button_blue", {480, 140}, {0, -500}, "HOME", 60, Call(c, &ResultLevelController::OnHomeBtn));
+    return c;
+}
+
+Json LoseDump() {
+    LoseController* lose = FindController<LoseController>();
+    if (!lose) return nullptr;
+    auto shown = [](const Ref<Button>& b) { return b && b->gameObject->ActiveInHierarchy(); };
+    return Json{{"score", lose->scoreNumber ? lose->scoreNumber->text : ""},
+                {"diamonds", lose->diamondNumber ? lose->diamondNumber->text : ""},
+                {"bonusText", lose->doubleDiamondBtnText ? lose->doubleDiamondBtnText->text : ""},
+                {"gemsAcquired", lose->gemsAcquired},
+                {"gotNoGem", lose->gotNoGem},
+                {"watchedBonusAd", lose->watchedBonusAd},
+                {"bonusShown", shown(lose->doubleDiamondBtn)},
+                {"noThanksShown", shown(lose->noThanksBtn)},
+                {"homeShown", shown(lose->homeBtn)}};
+}
+
+}  // namespace
+
+void RegisterGameScreens() {
+    ScreenManager::RegisterScene("Pause", BuildPause);
+    ScreenManager::RegisterScene("PopupSecondChance", BuildSecondChance);
+    ScreenManager::RegisterScene("Lose", BuildLose);
+    ScreenManager::RegisterScene("WinDialog", BuildWinDialog);
+    ScreenManager::RegisterScene("ResultLevel", BuildResultLevel);
+    RegisterItemAcquireScene();
+    RegisterScoreFeedbackPrefabs();
+    ScriptRegistry::AddDumpSection("lose", LoseDump);
+}
+
+}  // namespace bf

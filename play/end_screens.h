@@ -1,0 +1,131 @@
+// The screens around the end of a game and the pause: "Pause", "PopupSecondChance", "Lose",
+// "WinDialog" and "ResultLevel". "Lose" and "ResultLevel" replace the game-play screen; the
+// others are dialogs above it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/screens/screen_manager.h"
+#include "platform/ui/widgets.h"
+#include "screens/popup_data.h"
+#include "ui/mg_anim.h"
+
+namespace bf {
+
+class PauseController : public ScreenController {
+public:
+    bool isSurrender = false;  // closing because the player chose to give up
+    Ref<MgObject> panel;
+
+    std::string SceneName() const override { return "Pause"; }
+    void OnGiveUpBtn();
+    void OnSettingBtn();
+    void OnHomeBtn();
+    void OnKeyBack() override;  // also the resume button
+    void OnHidden() override;
+    // The confirmed give-up: a loss without the second-chance offer. Static because it runs
+    // from the confirmation popup, after this dialog has gone.
+    static void ConfirmSurrender();
+
+    Routine AnimateIn() override;
+    Routine AnimateOut() override;
+
+private:
+    bool m_Closing = false;
+};
+
+// The second-chance offer: a yes/no popup whose No button shows up only after 2 s of real time.
+class PopupSecondChanceController : public ScreenController {
+public:
+    static constexpr float kNoButtonDelay = 2.0f;  // real seconds
+
+    Ref<Label> title, text;
+    Ref<Label> yesText, noText;
+    Ref<Button> yesBtn, noBtn;
+    Ref<MgObject> panel;
+
+    std::string SceneName() const override { return "PopupSecondChance"; }
+    void OnActive(const std::any& data) override;
+    void OnHidden() override;
+    void OnKeyBack() override {}  // the offer needs an answer
+    void OnYesBtn();
+    void OnNoBtn();
+
+    Routine AnimateIn() override;
+    Routine AnimateOut() override;
+
+private:
+    Routine CoShowNoButton();
+    void CloseWith(bool ok);
+
+    PopupData m_Data{PopupType::YES_NO, "", nullptr, nullptr};
+    bool m_Ok = false;
+    bool m_Closing = false;
+};
+
+class LoseController : public ScreenController {
+public:
+    Ref<Label> scoreNumber, diamondNumber, bestNumber;
+    Ref<Label> doubleDiamondBtnText;
+    Ref<Button> homeBtn, noThanksBtn, doubleDiamondBtn;
+    Ref<MgObject> content;
+
+    bool gotNoGem = false;
+    int gemsAcquired = 0;
+    bool watchedBonusAd = false;
+
+    std::string SceneName() const override { return "Lose"; }
+    void OnActive(const std::any& data) override;
+    void OnShown() override;
+    void OnKeyBack() override {}
+    void OnNewGameBtn();
+    void OnHomeBtn();
+    void OnShopBtn();
+    void OnDoubleDiamondBtn();
+    void ReceiveReward(bool watched);
+    // The bonus button's caption for a game that brought `gems` diamonds.
+    static std::string BonusText(int gems);
+
+    Routine AnimateIn() override;
+
+private:
+    Routine CoShowNoThanks();
+};
+
+class WinDialogController : public ScreenController {
+public:
+    std::function<void()> onClick;
+    bool canClick = true;
+    Ref<MgObject> panel;
+
+    std::string SceneName() const override { return "WinDialog"; }
+    void OnActive(const std::any& data) override;
+    void OnClick();
+    void OnKeyBack() override {}
+
+    Routine AnimateIn() override;
+};
+
+class ResultLevelController : public ScreenController {
+public:
+    Ref<Label> title;
+    Ref<Button> nextBtn, retryBtn;
+    Ref<Image> winIcon;
+    Ref<MgObject> content;
+    bool isWin = false;
+
+    std::string SceneName() const override { return "ResultLevel"; }
+    void OnActive(const std::any& data) override;
+    void OnNextBtn();
+    void OnHomeBtn();
+    void OnKeyBack() override { OnHomeBtn(); }
+
+    Routine AnimateIn() override;
+};
+
+// Registers the scenes above, "ItemAcquire", the score feedback prefabs and the "lose" dump
+// section of the script runner.
+void RegisterGameScreens();
+
+}  // namespace bf

@@ -1,0 +1,143 @@
+#include "play/item_acquire.h"
+
+#include <fmt/format.h>
+
+#include "core/game_links.h"
+#include "platform/runtime/log.h"
+#include "platform/storage/json_mapper.h"
+#include "play/screen_widgets.h"
+#include "profile/item_catalogue.h"
+
+namespace bf {
+
+using namespace widgets;
+
+// ---- Icon display -------------------------------------------------------------------------------
+
+void ItemIconDisplay::Setup(const ItemMetaData& item) {
+    if (Label* name = nameLabel.Get()) name->text = item.itemName;
+    if (const auto* skin = dynamic_cast<const BlockSkinData*>(&item)) {
+        for (size_t i = 0; i < previewImages.size(); ++i) {
+            Image* preview = previewImages[i].Get();
+            if (!preview) continue;
+            preview->gameObject->SetActive(true);
+            if (i < skin->blockSprites.size()) preview->sprite = skin->blockSprites[i];
+        }
+        if (Image* main = icon.Get()) main->gameObject->SetActive(false);
+        return;
+    }
+    for (auto& preview : previewImages)
+        if (Image* p = preview.Get()) p->gameObject->SetActive(false);
+    const ShopItemData* shop = item.ShopItemData();
+    SetIcon(shop && shop->icon.Valid() ? shop->icon : item.icon);
+}
+
+void ItemIconDisplay::SetIcon(const Sprite& sprite) {
+    Image* main = icon.Get();
+    if (!main) return;
+    main->gameObject->SetActive(true);
+    main->sprite = sprite;
+    if (setIconNativeSize) main->SetNativeSize();
+}
+
+void ItemIconDisplay::SetAmount(int amount) {
+    if (Label* a = amountLabel.Get()) a->text = fmt::format("x{0}", amount);
+}
+
+// ---- Dialog -------------------------------------------------------------------------------------
+
+std::string ItemAcquireController::LabelText(const std::string& itemName, int amount) {
+    return fmt::format("<color=#FFFE7A>{0}</color> x{1}", itemName, amount);
+}
+
+void ItemAcquireController::OnActive(const std::any& data) {
+    if (const auto* scene = std::any_cast<SceneData>(&data)) {
+        m_Data = *scene;
+    } else if (const auto* json = std::any_cast<Json>(&data)) {
+        const int id = json->value("itemId", 0);
+        m_Data = SceneData(ReferenceManager::Instance().GetItemMetaData(id), json->value("amount", 1), json->value("isSkinData", false));
+        if (!m_Data.itemData) Log::Error("ItemAcquire: no item with id {0}", id);
+    }
+    if (GameObject* play = playBtn.Get()) play->SetActive(m_Data.isSkinData);
+    const ItemMetaData* item = m_Data.itemData;
+    if (!item) {
+        if (Label* l = label.Get()) l->text = "";
+        return;
+    }
+    if (ItemIconDisplay* display = iconDisplay.Get()) {
+        display->Setup(*item);
+        if (MgObject* mg = display->mgObject.Get()) mg->Show(false);
+    }
+    if (Label* l = label.Get()) l->text = LabelText(item->itemName, m_Data.amount);
+}
+
+void ItemAcquireController::OnPlayBtn() {
+    if (auto& start = GameLinks::Get().startGame) start(GameMode::Level);
+    else Log::Error("ItemAcquire: no Home to start a Level game from");
+}
+
+void ItemAcquireController::OnKeyBack() {
+    if (m_Closing) return;
+    m_Closing = true;
+    ScreenManager::Close();
+    if (ItemIconDisplay* display = iconDisplay.Get())
+        if (MgObject* mg = display->mgObject.Get()) mg->Hide(false);
+}
+
+Routine ItemAcquireController::AnimateIn() { return ShowAnimated(panel); }
+Routine ItemAcquireController::AnimateOut() { return HideAnimated(panel); }
+
+namespace {
+
+ScreenController* BuildItemAcquire(GameObject& root) {
+    ScreenCanvas(root);
+    auto* controller = root.AddComponent<ItemAcquireController>();
+    // A dark panel, so the item's name reads in its pale yellow.
+    Panel panel = AddPanel(&root, "ItemAcquirePanel", {820, 900}, {0, 40}, "panel_dark");
+    controller->panel = panel.anim;
+    GameObject* p = panel.rect->gameObject;
+
+    RectTransform* heading = Element("ItemAcquireTitle", p, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {700, 84}, {0, -54});
+    Shadow(AddLabel(heading, "YOU GOT", 60, Color::White()), 0.3f);
+
+    // The picture: a glow of stars behind the item, which pops in on its own.
+    RectTransform* glow = Centered("ItemGlow", p, {420, 420}, {0, 70});
+    Image* star = AddImage(glow, Ui("star"));
+    star->color = Color(1, 1, 1, 0.35f);
+
+    RectTransform* holder = Centered("ItemIcon", p, {300, 300}, {0, 70});
+    holder->gameObject->SetActive(false);
+    auto* display = holder->gameObject->AddComponent<ItemIconDisplay>();
+    RectTransform* icon = Centered("ItemIconImage", holder->gameObject, {280, 280}, {0, 0});
+    Image* iconImage = AddImage(icon, Ui("diamond"));
+    iconImage->preserveAspect = true;
+    display->icon = iconImage;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 at{(i % 2 == 0 ? -72.f : 72.f), (i < 2 ? 72.f : -72.f)};
+        Image* preview = AddImage(Centered("ItemPreview" + std::to_string(i), holder->gameObject, {140, 140}, at), Ui("diamond"));
+        preview->gameObject->SetActive(false);
+        display->previewImages.emplace_back(preview);
+    }
+    holder->gameObject->AddComponent<MgAnimScale>();
+    display->mgObject = holder->gameObject->AddComponent<MgObject>();
+    holder->gameObject->SetActive(true);
+    controller->iconDisplay = display;
+
+    RectTransform* text = Centered("ItemAcquireText", p, {700, 120}, {0, -170});
+    Label* label = AddLabel(text, "", 76, Color::White(), true);
+    label->shadowColor = Color(0, 0, 0, 0.35f);
+    label->shadowOffset = {0, -4};
+    controller->label = label;
+
+    Ref<ItemAcquireController> self(controller);
+    AddButton(p, "ItemAcquireOkButton", "button_primary", {520, 170}, {0, -330}, "CLAIM", 72, [self] {
+        if (self) self->OnKeyBack();
+    });
+    return controller;
+}
+
+}  // namespace
+
+void RegisterItemAcquireScene() { ScreenManager::RegisterScene("ItemAcquire", BuildItemAcquire); }
+
+}  // namespace bf

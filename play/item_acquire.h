@@ -1,0 +1,64 @@
+// The item-acquired dialog ("ItemAcquire"): shows a reward or a bought skin with its amount.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/screens/screen_manager.h"
+#include "platform/ui/widgets.h"
+#include "ui/mg_anim.h"
+
+namespace bf {
+
+class ItemMetaData;
+
+// The picture of an item: its shop icon, or for a block skin the skin's block pictures.
+class ItemIconDisplay : public Component {
+public:
+    Ref<Label> nameLabel;    // optional
+    Ref<Label> amountLabel;  // optional
+    Ref<Image> icon;
+    std::vector<Ref<Image>> previewImages;
+    bool setIconNativeSize = false;
+    Ref<MgObject> mgObject;  // its show and hide animation
+
+    void Setup(const ItemMetaData& item);
+    void SetIcon(const Sprite& sprite);
+    void SetAmount(int amount);
+};
+
+class ItemAcquireController : public ScreenController {
+public:
+    struct SceneData {
+        const ItemMetaData* itemData = nullptr;
+        int amount = 0;
+        bool isSkinData = false;
+        SceneData() = default;
+        SceneData(const ItemMetaData* item, int amount, bool isSkin) : itemData(item), amount(amount), isSkinData(isSkin) {}
+    };
+
+    Ref<ItemIconDisplay> iconDisplay;
+    Ref<Label> label;
+    Ref<GameObject> playBtn;  // the shop's work adds it; hidden unless a skin is shown
+    Ref<MgObject> panel;
+
+    std::string SceneName() const override { return "ItemAcquire"; }
+    // A SceneData, or from a script {"itemId": N, "amount": N, "isSkinData": bool}.
+    void OnActive(const std::any& data) override;
+    void OnPlayBtn();
+    void OnKeyBack() override;
+
+    Routine AnimateIn() override;
+    Routine AnimateOut() override;
+
+    const SceneData& Data() const { return m_Data; }
+    static std::string LabelText(const std::string& itemName, int amount);
+
+private:
+    SceneData m_Data;
+    bool m_Closing = false;
+};
+
+void RegisterItemAcquireScene();
+
+}  // namespace bf

@@ -1,0 +1,359 @@
+// The pause and end-of-game screens and the game screen's feedback, on a live game screen.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/game_setup.h"
+#include "app/script_runner.h"
+#include "core/game_links.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/recording_backend.h"
+#include "platform/pool/object_pool.h"
+#include "platform/services/house_ads.h"
+#include "platform/services/os.h"
+#include "platform/services/remote_values.h"
+#include "platform/storage/preference_store.h"
+#include "platform/storage/resources.h"
+#include "platform/storage/settings.h"
+#include "play/end_screens.h"
+#include "play/game_block_controller.h"
+#include "play/game_hud.h"
+#include "play/game_save.h"
+#include "play/item_acquire.h"
+#include "play/result_level_data.h"
+#include "play/score_feedback.h"
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
+#include "services/ads/ads_manager.h"
+#include "services/ads/custom_mediation.h"
+#include "services/analytics/services_setup.h"
+#include "tests/support/test_support.h"
+
+namespace bf {
+namespace {
+
+class GameScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(test::ContentDir());
+        SetUserDataDir(dir.Path());
+        ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
+        PlayerPrefs::DeleteAll();
+        User::Load();
+        GameLinks::Reset();
+        audio = &static_cast<RecordingAudioBackend&>(AudioBackend::Use(std::make_unique<RecordingAudioBackend>()));
+        RegisterGameModules();
+        RegisterGameScreens();
+        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+        Run(R"({"advance": 0.1})");
+        controller = GameBlockController::instance;
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override {
+        Time::SetTimeScale(1);
+        PlayerPrefs::Flush();
+    }
+
+    void Run(const std::string& line) { ASSERT_EQ(runner.RunLine(line), "") << line; }
+    void Tap(const std::string& name) { Run(R"({"tap": {"object": ")" + name + R"("}})"); }
+    bool Shown(const std::string& name) { return runtime.FindActiveObject(name) != nullptr; }
+    std::vector<std::string> Screens() { return ScreenManager::Instance().SceneNames(); }
+    template <class T>
+    T* Top() { return dynamic_cast<T*>(ScreenManager::TopController()); }
+    int Count(const std::string& clip) {
+        int n = 0;
+        for (auto& p : audio->Plays()) n += p.clip == clip;
+        return n;
+    }
+    bool Playing() const { return HasFlag(GameBlockController::instance->gameState, GameState::Playing); }
+
+    test::TempDir dir;
+    Runtime runtime;
+    ScriptRunner runner{runtime};
+    RecordingAudioBackend* audio = nullptr;
+    GameBlockController* controller = nullptr;
+};
+
+TEST_F(GameScreensTest, PauseButtonPausesAndResumeSetsPlayingAgain) {
+    Tap("PauseButton");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"GameBlock", "Pause"}));
+    EXPECT_FALSE(Playing());
+    // A second pause while paused must not flip the state back on.
+    PauseGameFromHud();
+    EXPECT_FALSE(Playing());
+
+    Tap("PauseResumeButton");
+    EXPECT_FALSE(Playing());  // the game resumes once the dialog has gone
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
+    EXPECT_TRUE(Playing());
+    // The back key on the dialog resumes too.
+    controller->OnKeyBack();
+    Run(R"({"advance": 0.5})");
+    Run(R"({"back": true})");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
+    EXPECT_TRUE(Playing());
+}
+
+// "Popup" as the give-up confirmation reaches it: by name, with its record.
+struct RecordedPopup : ScreenController {
+    static inline std::optional<PopupData> last;
+    std::string SceneName() const override { return "Popup"; }
+    void OnActive(const std::any& data) override {
+        if (auto* popup = std::any_cast<PopupData>(&data)) last = *popup;
+    }
+};
+
+TEST_F(GameScreensTest, GiveUpAsksFirstThenLosesAtOnceOrResumes) {
+    ScreenManager::RegisterScene("Popup", [](GameObject& root) { return root.AddComponent<RecordedPopup>(); });
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        RecordedPopup::last.reset();
+        Tap("PauseButton");
+        Run(R"({"advance": 0.5})");
+        Tap("PauseGiveUpButton");
+        Run(R"({"advance": 0.5})");
+        EXPECT_EQ(Screens(), (std::vector<std::string>{"GameBlock", "Popup"}));
+        ASSERT_TRUE(RecordedPopup::last.has_value());
+        EXPECT_EQ(RecordedPopup::last->type, PopupType::YES_NO);
+        EXPECT_EQ(RecordedPopup::last->title, "NOTICE");
+        EXPECT_EQ(RecordedPopup::last->text, "Do you want to give up?");
+        EXPECT_FALSE(Playing());
+        Run(R"({"close": true})");
+        Run(R"({"advance": 0.1})");
+        // The second chance is still there: a confirmed give-up skips it.
+        ASSERT_TRUE(controller->CurrentSave()->CanReward(RewardAvailable::Type::SecondChance, 0));
+        if (confirm) RecordedPopup::last->onOk();
+        else RecordedPopup::last->onCancel();
+        if (!confirm) {
+            EXPECT_TRUE(Playing());
+            continue;
+        }
+        EXPECT_EQ(controller->gameState, GameState::Lost);
+        EXPECT_TRUE(controller->CurrentSave()->is_completed);
+    }
+    Run(R"({"advance": 4})");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Lose"});
+}
+
+TEST_F(GameScreensTest, SecondChanceNoButtonWaitsTwoSecondsOfRealTime) {
+    // The offer the controller makes when no piece fits; a stopped game clock must not matter.
+    Time::SetTimeScale(0);
+    controller->OnLose(false, "You have no possible moves.");
+    Run(R"({"advance": 0.1})");
+    auto* offer = Top<PopupSecondChanceController>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->title->text, "Second Chance");
+    EXPECT_EQ(offer->text->text, "You have no possible moves. Watch a video for a Second Chance?");
+    EXPECT_TRUE(Shown("PopupYesButton"));
+    Run(R"({"advance": 1.8})");
+    EXPECT_FALSE(Shown("PopupNoButton"));
+    EXPECT_NE(runner.RunLine(R"({"tap": {"object": "PopupNoButton"}})"), "");
+    offer->OnNoBtn();  // a press that reached it anyway does nothing
+    Run(R"({"advance": 0.3})");
+    EXPECT_EQ(Top<PopupSecondChanceController>(), offer);
+    EXPECT_TRUE(Shown("PopupNoButton"));
+
+    // No runs the record's cancel action (the loss) once the dialog has gone.
+    Tap("PopupNoButton");
+    EXPECT_NE(controller->gameState, GameState::Lost);
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(controller->gameState, GameState::Lost);
+}
+
+TEST_F(GameScreensTest, SecondChanceYesRunsTheOkActionAfterHiding) {
+    int ok = 0, cancel = 0;
+    ScreenManager::Add("PopupSecondChance", PopupData(PopupType::YES_NO, "Second Chance", "Go on?", [&] { ++ok; }, [&] { ++cancel; }));
+    Run(R"({"advance": 0.5})");
+    Tap("PopupYesButton");
+    Tap("PopupYesButton");  // a second tap while it hides
+    EXPECT_EQ(ok, 0);
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(cancel, 0);
+    Run(R"({"back": true})");  // no dialog: the game's own pause
+}
+
+struct BonusCase {
+    int gems;
+    const char* text;
+    int shownAfter;
+    int granted;
+};
+
+TEST_F(GameScreensTest, LoseShowsTheGameAndTheBonusAddsDiamondsOnce) {
+    const BonusCase cases[] = {
+        {14, "Get 15 <sprite=\"diamond\" index=0> <sprite=\"ads\" index=0>", 29, 15},
+        {15, "x2 Diamond <sprite=\"diamond\" index=0> <sprite=\"ads\" index=0>", 30, 15},
+        {40, "x2 Diamond <sprite=\"diamond\" index=0> <sprite=\"ads\" index=0>", 80, 40},
+    };
+    for (const BonusCase& c : cases) {
+        SCOPED_TRACE(c.gems);
+        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+        Run(R"({"advance": 0.1})");
+        GameSave* save = User::data().GetCurrentSave();
+        save->score = 1234;
+        save->gems_acquired = c.gems;
+        const int owned = User::data().gems_owned;
+        Run(R"({"open": "Lose"})");
+        Run(R"({"advance": 0.1})");
+        Run(R"({"expect": {"lose.score": "1234", "lose.diamonds": ")" + std::to_string(c.gems) +
+            R"(", "lose.bonusShown": true, "lose.noThanksShown": false, "lose.homeShown": false}})");
+        auto* lose = Top<LoseController>();
+        ASSERT_NE(lose, nullptr);
+        EXPECT_EQ(lose->doubleDiamondBtnText->text, c.text);
+        Run(R"({"advance": 2})");
+        Run(R"({"expect": {"lose.noThanksShown": true}})");
+
+        lose->ReceiveReward(false);  // declined: nothing changes
+        EXPECT_EQ(User::data().gems_owned, owned);
+        Run(R"({"expect": {"lose.bonusShown": true, "lose.watchedBonusAd": false}})");
+
+        lose->ReceiveReward(true);
+        lose->ReceiveReward(true);
+        EXPECT_EQ(User::data().gems_owned, owned + c.granted);
+        Run(R"({"advance": 0.5})");
+        Run(R"({"expect": {"lose.diamonds": ")" + std::to_string(c.shownAfter) +
+            R"(", "lose.bonusShown": false, "lose.noThanksShown": false, "lose.homeShown": true, "screens.-1": "ItemAcquire"}})");
+        auto* acquired = Top<ItemAcquireController>();
+        ASSERT_NE(acquired, nullptr);
+        EXPECT_EQ(acquired->Data().amount, c.granted);
+        ASSERT_NE(acquired->Data().itemData, nullptr);
+        EXPECT_EQ(acquired->Data().itemData->id, Const::ITEM_GEM_ID);
+        EXPECT_EQ(acquired->label->text, "<color=#FFFE7A>Diamond</color> x" + std::to_string(c.granted));
+        Tap("ItemAcquireOkButton");
+        Run(R"({"advance": 0.5})");
+        EXPECT_EQ(Screens(), std::vector<std::string>{"Lose"});
+    }
+    EXPECT_EQ(Count("lose"), 3);
+    // A new game starts from the screen, not continued.
+    Tap("LoseNewGameButton");
+    Run(R"({"advance": 0.1})");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
+    EXPECT_EQ(GameBlockController::instance->Score(), 0);
+}
+
+TEST_F(GameScreensTest, LoseBonusVideoWatchedThroughTheAdServices) {
+    Settings::Reload();
+    RemoteValues::SetUrl("");
+    Os::ForceNetworkReachable(true);
+    CustomMediation::Reset();
+    AdNetworkSetting::Reload();
+    RegisterServicesScriptCommands();
+    StartServices();
+    Run(R"({"ads": {"mobile": {"fill": false}, "video": {"fill": true, "loadDelay": 0, "closeEarly": false}, "rewardSeconds": 1}})");
+    User::data().GetCurrentSave()->gems_acquired = 4;
+    const int owned = User::data().gems_owned;
+    Run(R"({"open": "Lose"})");
+    Run(R"({"advance": 0.5})");
+    Tap("LoseBonusButton");
+    for (int i = 0; i < 600 && !Top<LoseController>()->watchedBonusAd; ++i) {
+        runtime.Step(1 / 60.f);
+        if (HouseAdOverlay* o = HouseAds::Instance().Overlay(); o && o->CountdownOver()) HouseAds::Instance().TapClose();
+    }
+    auto* lose = Top<LoseController>();
+    ASSERT_NE(lose, nullptr);
+    EXPECT_TRUE(lose->watchedBonusAd);
+    EXPECT_EQ(User::data().gems_owned, owned + 15);
+    EXPECT_EQ(lose->diamondNumber->text, "19");
+    Os::ForceNetworkReachable(std::nullopt);
+}
+
+TEST_F(GameScreensTest, ScoreTextPicksItsComplimentAndShowsTheDiamonds) {
+    struct Case {
+        int number, gem, compliment;
+        const char* gemText;
+    };
+    const Case cases[] = {{10, 0, 0, ""}, {30, 2, 1, "+2<sprite=\"diamond\" index=0>"}, {60, 0, 2, ""}, {100, 10, 2, "+10<sprite=\"diamond\" index=0>"}};
+    const Prefab* prefab = Prefabs::Find(kPuzzleScoreTextPrefab);
+    ASSERT_NE(prefab, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto* text = Pool::Spawn(*prefab, {}, 0)->GetComponent<PuzzleScoreText>();
+        int announced = -1;
+        text->onSetupScore.Subscribe(this, [&](int n) { announced = n; });
+        text->SetupScore({c.number, c.gem});
+        EXPECT_EQ(PuzzleScoreText::ComplimentIndex(c.number), c.compliment);
+        EXPECT_EQ(text->complimentSpriteRender->sprite.path, "Sprites/UI/compliment_" + std::to_string(c.compliment + 1) + ".svg");
+        EXPECT_EQ(text->gemText->text, c.gemText);
+        EXPECT_EQ(text->numberDisplay->Value(), c.number);
+        EXPECT_EQ(announced, c.number);
+        text->onSetupScore.UnsubscribeAll(this);
+    }
+    // Each text floats away and goes back to the pool on its own.
+    Run(R"({"advance": 1.5})");
+    EXPECT_EQ(runtime.Service<ObjectPool>().FreeCount(kPuzzleScoreTextPrefab), 4u);
+}
+
+TEST_F(GameScreensTest, FlyingDiamondsCatchTheCounterUpToTheProfile) {
+    GemBoardIngame* counter = GemBoardIngame::instance;
+    ASSERT_NE(counter, nullptr);
+    const int before = User::data().gems_owned;
+    EXPECT_EQ(counter->displayValue, before);
+    // Two diamond blocks in one clear: two bursts.
+    controller->OnGemAcquire(5, {0, 0, 0});
+    controller->OnGemAcquire(3, {1, 1, 0});
+    EXPECT_EQ(User::data().gems_owned, before + 8);
+    Run(R"({"advance": 0.3})");
+    EXPECT_LT(counter->displayValue, before + 8);
+    Run(R"({"advance": 2})");
+    EXPECT_EQ(counter->displayValue, before + 8);
+    EXPECT_EQ(Count("earn diamond"), 8);
+    EXPECT_EQ(runtime.Service<ObjectPool>().FreeCount(kGemFlyPrefab), 8u);  // both bursts fly at once, and all come back
+
+    // Shown only after diamonds: hidden at once, back for a while after the next one.
+    counter->SetShownOnlyWhenGetDiamond(true);
+    EXPECT_FALSE(counter->IsShown());
+    controller->OnGemAcquire(1, {0, 0, 0});
+    EXPECT_TRUE(counter->IsShown());
+    Run(R"({"advance": 2.5})");
+    EXPECT_TRUE(counter->IsShown());
+    Run(R"({"advance": 0.7})");
+    EXPECT_FALSE(counter->IsShown());
+    EXPECT_EQ(counter->displayValue, User::data().gems_owned);
+}
+
+TEST_F(GameScreensTest, MenuBalanceFollowsDiamondsAddedOutsideTheGame) {
+    GameObject* canvas = CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GemBoard* board = BuildGemBoard(canvas, {0.5f, 0.5f}, {0, 0});
+    Run(R"({"advance": 0.1})");
+    User::AddGems(7);
+    Run(R"({"advance": 1})");
+    EXPECT_EQ(board->gemText->Value(), User::data().gems_owned);
+    EXPECT_EQ(board->gemText->GetComponent<Label>()->text, std::to_string(User::data().gems_owned));
+    DestroyImmediate(canvas);
+    User::AddGems(1);  // an unsubscribed balance is not touched
+}
+
+TEST_F(GameScreensTest, WinDialogStartsTheNextLevelOnceAndResultLevelShowsTheOutcome) {
+    int started = 0;
+    ScreenManager::Add("WinDialog", PopupData(PopupType::OK, "", [&] { ++started; }, nullptr));
+    Run(R"({"advance": 0.5})");
+    Tap("WinNextButton");
+    Tap("WinNextButton");
+    Run(R"({"back": true})");
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(Screens().back(), "WinDialog");
+
+    for (bool win : {true, false}) {
+        ScreenManager::Load("ResultLevel", ResultLevelSceneData{win});
+        Run(R"({"advance": 0.5})");
+        auto* result = Top<ResultLevelController>();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->title->text, win ? "VICTORY" : "GAME OVER");
+        EXPECT_EQ(Shown("ResultNextButton"), win);
+        EXPECT_EQ(Shown("ResultRetryButton"), !win);
+        EXPECT_EQ(result->winIcon->grayscale, win ? 0.f : 1.f);
+    }
+    EXPECT_EQ(Count("lose"), 1);
+    GameMode asked = GameMode::Arcade;
+    GameLinks::Get().startGame = [&](GameMode m) { asked = m; };
+    Tap("ResultRetryButton");
+    EXPECT_EQ(asked, GameMode::Level);
+}
+
+}  // namespace
+}  // namespace bf
