@@ -1,0 +1,118 @@
+// Home: new and continued games, the back key, and the settings screen it opens.
+#include <gtest/gtest.h>
+
+#include "core/game_links.h"
+#include "play/game_block_controller.h"
+#include "platform/storage/preference_store.h"
+#include "profile/user.h"
+#include "screens/home_controller.h"
+#include "services/audio/audio_manager.h"
+#include "tests/screens/shell_fixture.h"
+
+namespace bf::test {
+namespace {
+
+class HomeTest : public ShellTest {
+protected:
+    void OpenHome() {
+        Run(R"({"open": "Home"})");
+        Advance(1.5);
+    }
+    // A game of Arcade with one piece down, left unfinished.
+    void LeaveUnfinishedArcadeGame() {
+        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+        Advance(0.2);
+        Run(R"({"deal": [1, 1, 1]})");
+        Run(R"({"drag": {"slot": 0, "cell": [4, 4]}})");
+        Advance(0.5);
+        ASSERT_EQ(GameBlockController::instance->Score(), 1);
+    }
+    GameSceneData Opened() {
+        EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
+        return GameBlockController::instance ? GameBlockController::instance->m_SceneData : GameSceneData();
+    }
+};
+
+TEST_F(HomeTest, ArcadeStartsANewGameOrContinuesTheUnfinishedOne) {
+    OpenHome();
+    EXPECT_EQ(runtime.FindActiveObject("ContinueButton"), nullptr);  // nothing to continue yet
+    Click("ArcadeButton");
+    Advance(0.5);
+    GameSceneData fresh = Opened();
+    EXPECT_FALSE(fresh.isContinue);
+    EXPECT_EQ(fresh.gameMode, GameMode::Arcade);
+    EXPECT_EQ(User::data().game_mode_current, GameMode::Arcade);
+
+    LeaveUnfinishedArcadeGame();
+    OpenHome();
+    EXPECT_NE(runtime.FindActiveObject("ContinueButton"), nullptr);
+    Click("ArcadeButton");
+    Advance(0.5);
+    EXPECT_TRUE(Opened().isContinue);
+    EXPECT_EQ(GameBlockController::instance->Score(), 1);  // the same game, restored
+
+    // The game's own links reach Home's StartGame too (the win flow's next level).
+    OpenHome();
+    ASSERT_TRUE(GameLinks::Get().startGame);
+    GameLinks::Get().startGame(GameMode::Level);
+    Advance(0.5);
+    EXPECT_FALSE(Opened().isContinue);
+    EXPECT_EQ(User::data().game_mode_current, GameMode::Level);
+}
+
+TEST_F(HomeTest, ContinueButtonContinuesTheCurrentMode) {
+    LeaveUnfinishedArcadeGame();
+    OpenHome();
+    Click("ContinueButton");
+    Advance(0.5);
+    GameSceneData data = Opened();
+    EXPECT_TRUE(data.isContinue);
+    EXPECT_EQ(data.gameMode, GameMode::Arcade);
+}
+
+TEST_F(HomeTest, BackKeySendsTheAppToTheBackgroundAndStays) {
+    OpenHome();
+    ScreenManager::Instance().HandleBackKey();
+    Advance(0.5);
+    EXPECT_EQ(Requests("moveToBackground").size(), 1u);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Home"});
+}
+
+TEST_F(HomeTest, DebugLoadLevelRefusesTextThatIsNotANumber) {
+    OpenHome();
+    auto* home = dynamic_cast<HomeController*>(ScreenManager::TopController());
+    ASSERT_NE(home, nullptr);
+    for (const char* bad : {"", "12a", "level 3", " 4"}) EXPECT_FALSE(home->DebugLoadLevel(bad)) << bad;
+    Advance(0.5);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Home"});
+    EXPECT_TRUE(home->DebugLoadLevel("12"));
+    Advance(0.5);
+    EXPECT_EQ(Opened().gameMode, GameMode::Level);
+    EXPECT_EQ(User::data().game_level, 12);
+}
+
+TEST_F(HomeTest, SettingsSaveTheVolumesAndGoBackWhereTheyCameFrom) {
+    OpenHome();
+    Click("SettingButton");
+    Advance(1);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Setting"});
+    GameObject* music = runtime.FindActiveObject("SettingMusicSlider");
+    ASSERT_NE(music, nullptr);
+    music->GetComponent<Slider>()->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(AudioManager::BgmVolume(), 0.25f);
+    EXPECT_FALSE(PlayerPrefs::HasKey(AudioManager::PREF_BGM_VOLUME));  // only leaving stores it
+    ScreenManager::Instance().HandleBackKey();
+    Advance(1);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Home"});
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_BGM_VOLUME, 1), 0.25f);
+
+    // Pushed as a dialog (from the pause screen), it closes itself.
+    Run(R"({"add": "Setting"})");
+    Advance(1);
+    Click("SettingBackButton");
+    Advance(1);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Home"});
+}
+
+}  // namespace
+}  // namespace bf::test
