@@ -15,6 +15,8 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/render/display.h"
 #include "platform/runtime/log.h"
+#include "platform/services/analytics_viewer.h"
+#include "platform/services/remote_values.h"
 #include "platform/runtime/random.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/storage/preference_store.h"
@@ -68,6 +70,14 @@ int RunApp(int argc, char** argv) {
     if (options->showHelp) {
         std::cout << UsageText();
         return 0;
+    }
+
+    if (options->analytics) return RunAnalyticsViewer(options->userData.empty() ? UserDataDir() : std::filesystem::path(options->userData));
+    if (!options->remoteConfig.empty()) {
+        if (!RemoteValues::SetUrl(options->remoteConfig, &error)) {
+            std::cerr << "brightfold: " << error << "\n";
+            return 2;
+        }
     }
 
     Resources::SetFallbackRoot(BF_SOURCE_CONTENT);

@@ -11,6 +11,8 @@ const char* UsageText() {
            "  --user-data DIR        folder for the profile and preferences\n"
            "  --content DIR          folder of the packaged content\n"
            "  --seed N               seed of the general random source\n"
+           "  --analytics            print the recorded analytics events and exit\n"
+           "  --remote-config URL    where remote values are fetched from (http, https, file)\n"
            "  --help                 this text\n";
 }
 
@@ -36,6 +38,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.userData)) return std::nullopt;
         } else if (a == "--content") {
             if (!value(o.content)) return std::nullopt;
+        } else if (a == "--analytics") {
+            o.analytics = true;
+        } else if (a == "--remote-config") {
+            if (!value(o.remoteConfig)) return std::nullopt;
         } else if (a == "--seed") {
             std::string text;
             if (!value(text)) return std::nullopt;
@@ -53,6 +59,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (!o.script.empty() && !o.headless) {
         error = "--script needs --headless";
+        return std::nullopt;
+    }
+    if (o.analytics && (o.headless || !o.script.empty())) {
+        error = "--analytics runs on its own";
         return std::nullopt;
     }
     if (o.headless && o.script.empty() && !o.showHelp) {

@@ -13,6 +13,8 @@ struct AppOptions {
     std::string userData;      // --user-data DIR
     std::string content;       // --content DIR
     std::optional<int> seed;   // --seed N
+    bool analytics = false;    // --analytics: print the recorded analytics and exit
+    std::string remoteConfig;  // --remote-config URL
     bool showHelp = false;
 };
 

@@ -20,6 +20,9 @@ TEST(Options, WrongValuesAreRefusedWithAMessage) {
         {{"--script", "s.jsonl"}, "--script needs --headless"},
         {{"--user-data"}, "option --user-data needs a value"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"--analytics", "--user-data", "d"}, ""},
+        {{"--analytics", "--headless", "--script", "s.jsonl"}, "--analytics runs on its own"},
+        {{"--remote-config"}, "option --remote-config needs a value"},
     };
     for (const Case& c : cases) {
         std::string error;
