@@ -1,0 +1,111 @@
+// The start screen and Home with the real ad mediation: the opening interstitial only when
+// allowed, and the interstitial before a continued game.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/const.h"
+#include "platform/services/house_ads.h"
+#include "platform/services/os.h"
+#include "platform/services/remote_values.h"
+#include "platform/storage/preference_store.h"
+#include "platform/storage/settings.h"
+#include "play/game_block_controller.h"
+#include "services/ads/ads_manager.h"
+#include "services/ads/custom_mediation.h"
+#include "services/analytics/services_setup.h"
+#include "tests/screens/shell_fixture.h"
+
+namespace bf::test {
+namespace {
+
+class StartAdsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Settings::Reload();
+        Settings::Override("analyticsReadyDelay", 0.2);
+        RemoteValues::SetUrl("");
+        Os::ForceNetworkReachable(true);
+        CustomMediation::Reset();
+        AdNetworkSetting::Reload();
+        StartServices();
+    }
+    void TearDown() override {
+        Os::ForceNetworkReachable(std::nullopt);
+        RemoteValues::SetUrl("");
+        Settings::Reload();
+        ShellTest::TearDown();
+    }
+    // Frames on the virtual clock with a little real waiting for the services' threads.
+    void Steps(double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60); i < n; ++i) {
+            runtime.Step(1 / 60.f);
+            if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    bool InterstitialShown() {
+        const Json last = HouseAds::Instance().DumpState()["lastShown"];
+        return !last.is_null() && last["kind"] == "interstitial";
+    }
+};
+
+TEST_F(StartAdsTest, OpeningInterstitialOnlyOnALaterStartThatAllowsIt) {
+    struct Case {
+        const char* what;
+        int openCount;
+        const char* remote;  // a fetched "show_splash_interstitial", or nullptr
+        bool shown;
+    };
+    // In order: the remote value of one case stays active for the next.
+    for (const Case c : {Case{"first start", 0, nullptr, false}, Case{"later start", 3, nullptr, true},
+                         Case{"later start, remote switch off", 3, "false", false}, Case{"back on", 3, "true", true}}) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::DeleteAll();
+        if (c.openCount) PlayerPrefs::SetInt(Const::PREF_OPEN_COUNT, c.openCount);
+        if (c.remote) Run(std::string(R"({"remoteConfig": {"show_splash_interstitial": )") + c.remote + "}}");
+        const Json before = HouseAds::Instance().DumpState()["lastShown"];
+        Run(R"({"open": "Empty"})");
+        Run(R"({"open": "Main"})");
+        Steps(5);
+        EXPECT_EQ(Screens().front(), "Home");
+        EXPECT_EQ(PlayerPrefs::GetInt(Const::PREF_OPEN_COUNT), c.openCount + 1);
+        if (c.openCount) {
+            EXPECT_EQ(PlayerPrefs::GetInt(Const::PREF_SHOW_ON_OPEN, -1), c.shown ? 1 : 0);
+        }
+        const Json after = HouseAds::Instance().DumpState()["lastShown"];
+        if (c.shown) {
+            EXPECT_TRUE(InterstitialShown());
+            EXPECT_TRUE(after["outcome"].is_null());  // on screen now
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        while (HouseAds::Instance().Overlay()) {
+            Steps(0.5);
+            HouseAds::Instance().TapClose();
+        }
+    }
+}
+
+TEST_F(StartAdsTest, ContinuingAGameShowsTheLoadingOverlayThenTheInterstitial) {
+    Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+    Steps(0.2);
+    Run(R"({"deal": [1, 1, 1]})");
+    Run(R"({"drag": {"slot": 0, "cell": [4, 4]}})");
+    Steps(0.5);
+    Run(R"({"open": "Home"})");
+    Steps(1);
+    Click("ContinueButton");
+    Steps(0.1);
+    EXPECT_NE(ScreenManager::Instance().LoadingOverlay(), nullptr);
+    EXPECT_NE(runtime.FindActiveObject("LoadingSpinner"), nullptr);
+    Steps(3);
+    EXPECT_TRUE(InterstitialShown());
+    ASSERT_NE(GameBlockController::instance, nullptr);
+    EXPECT_TRUE(GameBlockController::instance->m_SceneData.isContinue);
+    EXPECT_EQ(ScreenManager::Instance().LoadingOverlay(), nullptr);
+}
+
+}  // namespace
+}  // namespace bf::test
