@@ -5,6 +5,7 @@
 
 #include "core/const.h"
 #include "platform/render/display.h"
+#include "platform/render/renderer2d.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/settings.h"
 #include "screens/png_file.h"
@@ -32,6 +33,8 @@ void ShareScript::ShareScreenshot() { m_Capture = CoShareScreenshot(); }
 
 Routine ShareScript::CoShareScreenshot() {
     co_await WaitForEndOfFrame();
+    // Headless runs draw only on demand: draw this frame so there is one to copy.
+    if (Display::IsOpen() && Display::Headless()) RenderSystem::Current().Render(false);
     Pixels frame;
     if (!Display::ReadPixels(frame) || frame.height <= BottomRowsLeftOut) {
         Log::Error("No drawn screen to share; sharing the text alone");
