@@ -189,7 +189,7 @@ void LoseController::OnActive(const std::any& data) {
     const int score = save ? save->score : 0;
     const int gems = save ? save->gems_acquired : 0;
     if (Label* l = scoreNumber.Get()) l->text = std::to_string(score);
-    if (Label* l = bestNumber.Get()) l->text = std::to_string(User::data().highscore_arcade);
+    if (Label* l = bestNumber.Get()) l->text = fmt::format("<sprite=\"trophy\" index=0> BEST {0}", User::data().highscore_arcade);
     gotNoGem = gems < Const::WATCH_AD_BONUS_GEM;
     gemsAcquired = gems;
     if (Label* l = diamondNumber.Get()) l->text = std::to_string(gemsAcquired);
@@ -342,7 +342,7 @@ ScreenController* BuildLose(GameObject& root) {
     c->content = content.anim;
     GameObject* g = content.rect->gameObject;
 
-    RectTransform* banner = Centered("GameOverBanner", g, {640, 360}, {0, 640});
+    RectTransform* banner = Centered("GameOverBanner", g, {640, 360}, {0, 690});
     AddImage(banner, Ui("game_over"))->preserveAspect = true;
 
     RectTransform* card = Centered("LosePanel", g, {880, 900}, {0, 40});
@@ -355,15 +355,12 @@ ScreenController* BuildLose(GameObject& root) {
     scoreLabel->shadowOffset = {0, -6};
     c->scoreNumber = scoreLabel;
 
-    RectTransform* best = Centered("LoseBest", p, {520, 80}, {0, 110});
-    AddImage(Element("LoseBestIcon", best->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {76, 76}, {110, 0}), Ui("trophy"));
-    RectTransform* bestText = Element("LoseBestText", best->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-170, 0}, {55, 0});
-    Label* bestLabel = AddLabel(bestText, "0", 56, Color::Hex(0xd98a0b));
-    bestLabel->alignment = TextAlign::Left;
+    RectTransform* best = Centered("LoseBest", p, {600, 80}, {0, 110});
+    Label* bestLabel = AddLabel(best, "", 56, Color::Hex(0xd98a0b), true);
     c->bestNumber = bestLabel;
 
     // The diamonds this game brought.
-    RectTransform* gems = Centered("LoseDiamonds", p, {700, 150}, {0, -60});
+    RectTransform* gems = Centered("LoseDiamonds", p, {540, 150}, {0, -60});
     AddImage(gems, Ui("panel_dark"), 64, 1.2f);
     AddImage(Element("LoseDiamondIcon", gems->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {90, 4}), Ui("diamond"));
     RectTransform* gemText = Element("LoseDiamondText", gems->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-180, -20}, {60, 0});
@@ -371,7 +368,7 @@ ScreenController* BuildLose(GameObject& root) {
     Shadow(gemLabel);
     c->diamondNumber = gemLabel;
 
-    ButtonParts bonus = AddButton(p, "LoseBonusButton", "button_secondary", {680, 170}, {0, -270}, "", 62,
+    ButtonParts bonus = AddButton(p, "LoseBonusButton", "button_secondary", {680, 170}, {0, -270}, "", 68,
                                   Call(c, &LoseController::OnDoubleDiamondBtn), true);
     c->doubleDiamondBtn = bonus.button;
     c->doubleDiamondBtnText = bonus.caption;
@@ -451,6 +448,7 @@ void RegisterGameScreens() {
     ScreenManager::RegisterScene("WinDialog", BuildWinDialog);
     ScreenManager::RegisterScene("ResultLevel", BuildResultLevel);
     RegisterItemAcquireScene();
+    SpriteAtlas::Register("trophy", Sprite(Ui("trophy")));
     RegisterScoreFeedbackPrefabs();
     ScriptRegistry::AddDumpSection("lose", LoseDump);
 }

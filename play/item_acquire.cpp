@@ -100,10 +100,11 @@ ScreenController* BuildItemAcquire(GameObject& root) {
     RectTransform* heading = Element("ItemAcquireTitle", p, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {700, 84}, {0, -54});
     Shadow(AddLabel(heading, "YOU GOT", 60, Color::White()), 0.3f);
 
-    // The picture: a glow of stars behind the item, which pops in on its own.
-    RectTransform* glow = Centered("ItemGlow", p, {420, 420}, {0, 70});
-    Image* star = AddImage(glow, Ui("star"));
-    star->color = Color(1, 1, 1, 0.35f);
+    // A soft light behind the item, which pops in on its own.
+    RectTransform* glow = Centered("ItemGlow", p, {520, 520}, {0, 70});
+    Image* light = AddImage(glow, "Sprites/Effects/particle.svg");
+    light->color = Color(0.55f, 0.85f, 1, 0.55f);
+    light->additive = true;
 
     RectTransform* holder = Centered("ItemIcon", p, {300, 300}, {0, 70});
     holder->gameObject->SetActive(false);
