@@ -89,7 +89,7 @@ ScreenController* BuildSetting(GameObject& root) {
     shell::AddRoundButton(p, "SettingBackButton", "close", 130, {1, 1}, {-40, -40}, [self] { if (self) self->OnKeyBack(); });
 
     RectTransform* volumes = shell::Centered("VolumeLabel", p, {780, 70}, {0, 330});
-    Label* volLabel = shell::AddLabel(volumes, "SOUND", 44, shell::kPanelText);
+    Label* volLabel = shell::AddLabel(volumes, "VOLUME", 44, shell::kPanelText);
     volLabel->alignment = TextAlign::Left;
     controller->musicSlider = AddVolumeRow(p, "SettingMusicSlider", "music_on", 220, true);
     controller->soundSlider = AddVolumeRow(p, "SettingSoundSlider", "sound_on", 70, false);

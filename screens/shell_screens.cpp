@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/runtime/script_registry.h"
+#include "platform/screens/screen_manager.h"
 #include "platform/storage/json_mapper.h"
 #include "screens/feedback_controller.h"
 #include "screens/home_controller.h"
@@ -44,6 +45,17 @@ void RegisterShellScreens() {
     RegisterFeedbackScene();
     RegisterPrivacyPolicyScene();
     ScriptRegistry::AddDumpSection("shell", ShellDump);
+    ScriptRegistry::AddCommand("loading", [](const Json& arg) -> std::string {
+        if (!arg.is_boolean()) return "loading expects true or false";
+        ScreenManager::LoadingAnimation(arg.get<bool>());
+        ScreenManager::Instance().Flush();
+        return "";
+    });
+    ScriptRegistry::AddCommand("focus", [](const Json& arg) -> std::string {
+        if (!arg.is_boolean()) return "focus expects true (the app regains the focus) or false (it loses it)";
+        ShellOs::ApplicationFocus(arg.get<bool>());
+        return "";
+    });
 }
 
 }  // namespace bf
