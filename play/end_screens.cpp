@@ -130,46 +130,20 @@ Routine PauseController::AnimateOut() { return HideAnimated(panel); }
 // ---- Second chance ------------------------------------------------------------------------------
 
 void PopupSecondChanceController::OnActive(const std::any& data) {
-    if (const auto* popup = std::any_cast<PopupData>(&data)) {
-        m_Data = *popup;
-    } else if (const auto* json = std::any_cast<Json>(&data)) {
-        m_Data = PopupData(PopupType::YES_NO, json->value("title", std::string("Second Chance")), json->value("text", std::string()),
-                           nullptr, nullptr);
-    } else {
-        Log::Error("PopupSecondChance opened without a popup record");
-    }
-    if (Label* t = title.Get()) t->text = m_Data.title;
-    if (Label* t = text.Get()) t->text = m_Data.text;
-    if (Label* t = yesText.Get(); t && !m_Data.okText.empty()) t->text = m_Data.okText;
-    if (Label* t = noText.Get(); t && !m_Data.cancelText.empty()) t->text = m_Data.cancelText;
-    StartRoutine(CoShowNoButton());
+    PopupController::OnActive(data);
+    if (Data()) StartRoutine(CoShowNoButton());
 }
 
 Routine PopupSecondChanceController::CoShowNoButton() {
-    if (Button* no = noBtn.Get()) no->gameObject->SetActive(false);
+    if (Button* no = noButton.Get()) no->gameObject->SetActive(false);
     co_await WaitForSecondsRealtime(kNoButtonDelay);
-    if (Button* no = noBtn.Get()) no->gameObject->SetActive(true);
+    if (Button* no = noButton.Get()) no->gameObject->SetActive(true);
 }
-
-void PopupSecondChanceController::OnYesBtn() { CloseWith(true); }
 
 void PopupSecondChanceController::OnNoBtn() {
-    const Button* no = noBtn.Get();
+    const Button* no = noButton.Get();
     if (!no || !no->gameObject->ActiveInHierarchy()) return;
-    CloseWith(false);
-}
-
-void PopupSecondChanceController::CloseWith(bool ok) {
-    if (m_Closing) return;
-    m_Closing = true;
-    m_Ok = ok;
-    ScreenManager::Close();
-}
-
-void PopupSecondChanceController::OnHidden() {
-    // The record's actions run once the dialog has gone.
-    const PopupData::Callback action = m_Ok ? m_Data.onOk : m_Data.onCancel;
-    if (action) action();
+    OnCancelButton();
 }
 
 Routine PopupSecondChanceController::AnimateIn() { return ShowAnimated(panel); }
@@ -319,18 +293,19 @@ ScreenController* BuildSecondChance(GameObject& root) {
     Panel panel = AddPanel(&root, "SecondChancePanel", {860, 900}, {0, 40});
     c->panel = panel.anim;
     GameObject* p = panel.rect->gameObject;
-    c->title = PanelTitle(p, "Second Chance");
+    c->titleText = PanelTitle(p, "Second Chance");
     RectTransform* icon = Centered("SecondChanceIcon", p, {170, 170}, {0, 230});
     AddImage(icon, Ui("ads"));
-    c->text = BodyText(p, "SecondChanceText", "", {740, 230}, {0, 20}, 54);
+    c->messageText = BodyText(p, "SecondChanceText", "", {740, 230}, {0, 20}, 54);
+    // The offer has no OK button: Yes watches the video, No (late) takes the loss.
     ButtonParts yes = AddButton(p, "PopupYesButton", "button_primary", {560, 170}, {0, -200}, "YES " + Const::ADS_REWARD_EMOJI, 70,
                                 Call(c, &PopupSecondChanceController::OnYesBtn), true);
-    c->yesBtn = yes.button;
-    c->yesText = yes.caption;
+    c->yesButton = yes.button;
+    c->yesCaption = yes.caption;
     ButtonParts no = AddButton(p, "PopupNoButton", "button_grey", {360, 130}, {0, -350}, "NO", 56,
                                Call(c, &PopupSecondChanceController::OnNoBtn));
-    c->noBtn = no.button;
-    c->noText = no.caption;
+    c->noButton = no.button;
+    c->noCaption = no.caption;
     return c;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/widgets.h"
+#include "screens/popup_controller.h"
 #include "screens/popup_data.h"
 #include "ui/mg_anim.h"
 
@@ -35,21 +36,16 @@ private:
     bool m_Closing = false;
 };
 
-// The second-chance offer: a yes/no popup whose No button shows up only after 2 s of real time.
-class PopupSecondChanceController : public ScreenController {
+// The second-chance offer: the generic yes/no popup whose No button shows up only after 2 s of
+// real time.
+class PopupSecondChanceController : public PopupController {
 public:
     static constexpr float kNoButtonDelay = 2.0f;  // real seconds
 
-    Ref<Label> title, text;
-    Ref<Label> yesText, noText;
-    Ref<Button> yesBtn, noBtn;
-    Ref<MgObject> panel;
-
     std::string SceneName() const override { return "PopupSecondChance"; }
     void OnActive(const std::any& data) override;
-    void OnHidden() override;
-    void OnKeyBack() override {}  // the offer needs an answer
-    void OnYesBtn();
+    void OnYesBtn() { OnOkButton(); }
+    // Nothing while the button is still hidden.
     void OnNoBtn();
 
     Routine AnimateIn() override;
@@ -57,11 +53,6 @@ public:
 
 private:
     Routine CoShowNoButton();
-    void CloseWith(bool ok);
-
-    PopupData m_Data{PopupType::YES_NO, "", nullptr, nullptr};
-    bool m_Ok = false;
-    bool m_Closing = false;
 };
 
 class LoseController : public ScreenController {

@@ -145,8 +145,8 @@ TEST_F(GameScreensTest, SecondChanceNoButtonWaitsTwoSecondsOfRealTime) {
     Run(R"({"advance": 0.1})");
     auto* offer = Top<PopupSecondChanceController>();
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(offer->title->text, "Second Chance");
-    EXPECT_EQ(offer->text->text, "You have no possible moves. Watch a video for a Second Chance?");
+    EXPECT_EQ(offer->titleText->text, "Second Chance");
+    EXPECT_EQ(offer->messageText->text, "You have no possible moves. Watch a video for a Second Chance?");
     EXPECT_TRUE(Shown("PopupYesButton"));
     Run(R"({"advance": 1.8})");
     EXPECT_FALSE(Shown("PopupNoButton"));
