@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "services/audio/audio_manager.h"
+#include "services/audio/button_audio.h"
 
 namespace bf::shell {
 
@@ -59,12 +59,8 @@ void Shadow(Label* label, float alpha) {
 namespace {
 
 void WithTapSound(Button* button, std::function<void()> onClick) {
-    if (!onClick) return;
-    button->onClick.Subscribe(button, [fn = std::move(onClick)] {
-        // A button never creates the audio object by itself.
-        if (AudioManager::instance) AudioManager::instance->PlayButtonTapSfx();
-        fn();
-    });
+    button->gameObject->AddComponent<ButtonAudio>();
+    if (onClick) button->onClick.Subscribe(button, [fn = std::move(onClick)] { fn(); });
 }
 
 }  // namespace
