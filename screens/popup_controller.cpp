@@ -108,18 +108,19 @@ namespace {
 ScreenController* BuildPopup(GameObject& root) {
     shell::AddScreenCanvas(root);
     auto* controller = root.AddComponent<PopupController>();
-    shell::Panel panel = shell::AddPanel(&root, "PopupPanel", {900, 720}, "NOTICE");
+    shell::Panel panel = shell::AddPanel(&root, "PopupPanel", {900, 760}, "NOTICE");
     GameObject* p = panel.rect->gameObject;
 
-    RectTransform* msg = shell::Element("PopupMessage", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-120, -360}, {0, 10});
-    Label* message = shell::AddLabel(msg, "", 52, shell::kPanelText);
+    // Between the header band and the buttons, with a clear gap above the buttons.
+    RectTransform* msg = shell::Element("PopupMessage", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-120, -372}, {0, 64});
+    Label* message = shell::AddLabel(msg, "", 52, shell::kPanelText, true);
     message->fontStyle = FontStyle::Regular;
     message->minFontSize = 28;
 
     Ref<PopupController> self(controller);
     auto ok = [self] { if (self) self->OnOkButton(); };
     auto cancel = [self] { if (self) self->OnCancelButton(); };
-    const float buttonsY = -360 + 120;
+    const float buttonsY = -380 + 130;
     shell::ButtonParts okB = shell::AddButton(p, "PopupOkButton", "button_primary", {460, 150}, {0, buttonsY}, "OK", 60, ok);
     shell::ButtonParts yesB = shell::AddButton(p, "PopupYesButton", "button_primary", {360, 150}, {200, buttonsY}, "YES", 60, ok);
     shell::ButtonParts noB = shell::AddButton(p, "PopupNoButton", "button_secondary", {360, 150}, {-200, buttonsY}, "NO", 60, cancel);

@@ -74,7 +74,8 @@ ButtonParts AddButton(GameObject* parent, const std::string& name, const std::st
     // The picture's label area is y 10..96 of its 128: keep the caption off the 3D lip.
     RectTransform* text = Element(name + "Text", rt->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -size.y * 0.32f},
                                   {0, size.y * 0.09f});
-    Label* label = AddLabel(text, caption, fontSize, Color::White());
+    // Rich, so a caption may carry a picture ("Watch <sprite="ads" index=0>").
+    Label* label = AddLabel(text, caption, fontSize, Color::White(), true);
     label->wordWrap = false;
     Shadow(label, 0.35f);
     return {button, label};
