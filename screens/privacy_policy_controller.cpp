@@ -1,5 +1,7 @@
 #include "screens/privacy_policy_controller.h"
 
+#include <cmath>
+
 #include "core/const.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/widgets.h"
@@ -38,6 +40,26 @@ Routine PrivacyPolicyController::AnimateOut() { co_await shell::HideAll(Ref<Game
 
 namespace {
 
+// Grows the scrolled content to the height of its wrapped text, so the end of the text can be
+// reached and no blank space follows it.
+class FitContentToText : public Component {
+public:
+    Ref<Label> label;
+    Ref<RectTransform> content;
+    float padding = 80;
+
+protected:
+    void LateUpdate() override {
+        Label* l = label.Get();
+        RectTransform* c = content.Get();
+        if (!l || !c || !l->rectTransform()) return;
+        const float width = l->rectTransform()->LocalRect().width;
+        if (width <= 0) return;
+        const float height = l->PreferredSize(width).y;
+        if (height > 0 && std::abs(c->sizeDelta.y - (height + padding)) > 1) c->sizeDelta.y = height + padding;
+    }
+};
+
 ScreenController* BuildPrivacyPolicy(GameObject& root) {
     shell::AddScreenCanvas(root);
     auto* controller = root.AddComponent<PrivacyPolicyController>();
@@ -59,6 +81,9 @@ ScreenController* BuildPrivacyPolicy(GameObject& root) {
     text->alignment = TextAlign::Left;
     text->verticalAlignment = TextVAlign::Top;
     scroll->content = contentRect;
+    auto* fit = contentRect->gameObject->AddComponent<FitContentToText>();
+    fit->label = text;
+    fit->content = contentRect;
 
     auto* link = root.AddComponent<OpenUrlScript>();
     link->url = Settings::GetString("privacyPolicyUrl", "https://brightfold.example/privacy");
