@@ -5,7 +5,13 @@
 #include <chrono>
 #include <thread>
 
+#include <sstream>
+
 #include "core/const.h"
+#include "platform/services/analytics_platform.h"
+#include "screens/launch_counters.h"
+#include "services/analytics/analytics_manager.h"
+#include "tests/support/test_support.h"
 #include "platform/services/house_ads.h"
 #include "platform/services/os.h"
 #include "platform/services/remote_values.h"
@@ -105,6 +111,29 @@ TEST_F(StartAdsTest, ContinuingAGameShowsTheLoadingOverlayThenTheInterstitial) {
     ASSERT_NE(GameBlockController::instance, nullptr);
     EXPECT_TRUE(GameBlockController::instance->m_SceneData.isContinue);
     EXPECT_EQ(ScreenManager::Instance().LoadingOverlay(), nullptr);
+}
+
+TEST_F(StartAdsTest, ANewDayReportsTheRetentionCounters) {
+    for (int i = 0; i < 1000 && !AnalyticsManager::ServiceReady; ++i) {
+        runtime.Step(1 / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(AnalyticsManager::ServiceReady);
+    PlayerPrefs::SetInt(Const::PREF_OPEN_COUNT, 3);
+    PlayerPrefs::SetInt(Const::PREF_UNIQUE_DAYS_USED, 1);
+    PlayerPrefs::SetInt(Const::PREF_DAYS_USED, 4);
+    PlayerPrefs::SetString(Const::PREF_LAST_OPEN_TIME, ToStringISO(LocalTime(2024, 5, 8, 0)));
+    Run(R"({"open": "Main"})");
+    Steps(5);
+
+    std::vector<Json> retention;
+    std::istringstream in(ReadFile(dir / AnalyticsPlatform::kFileName));
+    for (std::string line; std::getline(in, line);)
+        if (auto json = ParseJson(line); json && (*json)["name"] == "AppRetention") retention.push_back((*json)["parameters"]);
+    ASSERT_EQ(retention.size(), 3u);
+    EXPECT_EQ(retention[0], (Json{{"unique_days_used", 2}}));
+    EXPECT_EQ(retention[1], (Json{{"days_used", 6}}));
+    EXPECT_EQ(retention[2], (Json{{"open_count", 4}}));
 }
 
 }  // namespace
