@@ -355,5 +355,33 @@ TEST_F(GameScreensTest, WinDialogStartsTheNextLevelOnceAndResultLevelShowsTheOut
     EXPECT_EQ(asked, GameMode::Level);
 }
 
+TEST_F(GameScreensTest, AcquiredSkinShowsItsBlocksInPlaceOfTheIcon) {
+    for (int id : {101, Const::ITEM_GEM_ID}) {
+        SCOPED_TRACE(id);
+        const bool skin = id == 101;
+        ScreenManager::Add("ItemAcquire", Json{{"itemId", id}, {"amount", 1}, {"isSkinData", skin}});
+        Run(R"({"advance": 0.7})");
+        auto* dialog = Top<ItemAcquireController>();
+        ASSERT_NE(dialog, nullptr);
+        ItemIconDisplay* display = dialog->iconDisplay.Get();
+        EXPECT_EQ(display->icon->gameObject->ActiveSelf(), !skin);
+        for (size_t i = 0; i < display->previewImages.size(); ++i) {
+            EXPECT_EQ(display->previewImages[i]->gameObject->ActiveSelf(), skin);
+            if (skin) {
+                const auto* data = dynamic_cast<const BlockSkinData*>(dialog->Data().itemData);
+                ASSERT_NE(data, nullptr);
+                EXPECT_EQ(display->previewImages[i]->sprite.path, data->blockSprites[i].path);
+            }
+        }
+        if (!skin) {
+            EXPECT_EQ(display->icon->sprite.path, "Sprites/UI/diamond.svg");
+        }
+        EXPECT_EQ(dialog->label->text, skin ? "<color=#FFFE7A>Candy</color> x1" : "<color=#FFFE7A>Diamond</color> x1");
+        Run(R"({"back": true})");
+        Run(R"({"advance": 0.5})");
+        EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
+    }
+}
+
 }  // namespace
 }  // namespace bf
