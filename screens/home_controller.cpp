@@ -53,6 +53,10 @@ Routine HomeController::CoPopButtons() {
         if (MgObject* mg = ref.Get()) mg->Show(false);
         co_await WaitForSecondsRealtime(0.08f);
     }
+    // Once it has popped in, the play button breathes gently to invite a tap.
+    co_await WaitForSeconds(0.5f);
+    if (Button* b = arcadeButton.Get())
+        Tweens::Scale(b->transform(), {1.04f, 1.04f, 1}, 0.9f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 }
 
 void HomeController::OnKeyBack() { ShellOs::MoveTaskToBack(); }
