@@ -91,6 +91,14 @@ void HomeController::OnContinueBtn() { ContinueAfterInterstitial(User::data().ga
 
 void HomeController::OnSettingBtn() { ScreenManager::Load("Setting", SettingController::SceneData("Home", false)); }
 
+void HomeController::OnShopBtn() {
+    if (!ScreenManager::HasScene("Shop")) {
+        Log::Warning("The shop is not part of this build");
+        return;
+    }
+    ScreenManager::Load("Shop");
+}
+
 bool HomeController::DebugLoadLevel(const std::string& levelName) {
     int id = 0;
     const char* end = levelName.data() + levelName.size();

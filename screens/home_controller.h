@@ -34,6 +34,8 @@ public:
     void OnLevelModeBtn() { StartGame(GameMode::Level); }
     void OnContinueBtn();
     void OnSettingBtn();
+    // The shop screen, once the shop is part of the build (its button comes with it).
+    void OnShopBtn();
     void HideBannner() {}
     // Debug: plays the Level stage with that number; false (logged "invalid id") for other text.
     bool DebugLoadLevel(const std::string& levelName);
