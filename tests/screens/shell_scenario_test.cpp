@@ -43,7 +43,9 @@ TEST(ShellScenario, TwoStartsThreeDaysApartCountTheDaysAndContinueTheGame) {
     EXPECT_EQ(prefs["OPEN_COUNT"], 1);
     EXPECT_FALSE(prefs.contains("UNIQUE_DAYS_USED"));
 
-    const std::string threeDaysAgo = ToStringISO(LocalMidnight(std::chrono::system_clock::now() - std::chrono::hours(72)));
+    // Noon three days back, whatever summer-time switch lies between.
+    const auto today = LocalMidnight(std::chrono::system_clock::now());
+    const std::string threeDaysAgo = ToStringISO(LocalMidnight(today - std::chrono::hours(60)));
     auto second = RunScript(dir, "second.jsonl", R"({"pref": {"LAST_OPEN": ")" + threeDaysAgo + R"("}}
 {"open": "Main"}
 {"advance": 5}
