@@ -130,7 +130,14 @@ Routine PauseController::AnimateOut() { return HideAnimated(panel); }
 // ---- Second chance ------------------------------------------------------------------------------
 
 void PopupSecondChanceController::OnActive(const std::any& data) {
-    PopupController::OnActive(data);
+    // A script's offer is a yes/no question unless it says otherwise.
+    if (const auto* json = std::any_cast<Json>(&data); json && json->is_object() && !json->contains("type")) {
+        Json offer = *json;
+        offer["type"] = 1;
+        PopupController::OnActive(std::any(offer));
+    } else {
+        PopupController::OnActive(data);
+    }
     if (Data()) StartRoutine(CoShowNoButton());
 }
 

@@ -61,7 +61,10 @@ void ItemAcquireController::OnActive(const std::any& data) {
     if (GameObject* play = playBtn.Get()) play->SetActive(m_Data.isSkinData);
     const ItemMetaData* item = m_Data.itemData;
     if (!item) {
-        if (Label* l = label.Get()) l->text = "";
+        // Nothing to show: the dialog goes again rather than show a wrong picture.
+        Log::Error("ItemAcquire opened without an item; closing it");
+        m_Closing = true;
+        ScreenManager::Close();
         return;
     }
     if (ItemIconDisplay* display = iconDisplay.Get()) {

@@ -174,6 +174,15 @@ TEST_F(GameScreensTest, SecondChanceYesRunsTheOkActionAfterHiding) {
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(cancel, 0);
     Run(R"({"back": true})");  // no dialog: the game's own pause
+    Run(R"({"advance": 0.5})");
+    Run(R"({"back": true})");
+    Run(R"({"advance": 0.5})");
+
+    // From a script the offer is a yes/no question too.
+    Run(R"({"add": "PopupSecondChance", "data": {"text": "Go on?"}})");
+    Run(R"({"advance": 0.5})");
+    EXPECT_TRUE(Shown("PopupYesButton"));
+    EXPECT_FALSE(Shown("PopupOkButton"));
 }
 
 struct BonusCase {
@@ -381,6 +390,10 @@ TEST_F(GameScreensTest, AcquiredSkinShowsItsBlocksInPlaceOfTheIcon) {
         Run(R"({"advance": 0.5})");
         EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
     }
+    // An unknown item is not shown as something else.
+    Run(R"({"add": "ItemAcquire", "data": {"itemId": 9999}})");
+    Run(R"({"advance": 0.7})");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
 }
 
 }  // namespace
