@@ -6,6 +6,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
 #include "platform/storage/preference_store.h"
+#include "platform/tween/tween.h"
 #include "screens/launch_counters.h"
 #include "screens/shell_widgets.h"
 #include "services/ads/ads_manager.h"
@@ -46,10 +47,18 @@ Routine MainController::CoStart() {
 
     float progress = 0;
     while (!doneLoading || progress < 0.7f) {
-        if (progress < 0.7f) progress += Random::Range(0.1f, 0.2f);
-        if (ProgressBar* bar = loadingSlider.Get()) bar->SetValue(progress);
+        if (progress < 0.7f) {
+            const float from = progress;
+            progress += Random::Range(0.1f, 0.2f);
+            // The bar glides to each new value instead of jumping.
+            Ref<ProgressBar> bar = loadingSlider;
+            Tweens::Float(from, progress, 0.25f, [bar](float v) { if (ProgressBar* b = bar.Get()) b->SetValue(v); })
+                .SetUpdate(true)
+                .SetOwner(gameObject);
+        }
         co_await WaitForSecondsRealtime(0.3f);
     }
+    Tweens::KillOwner(gameObject);
     if (ProgressBar* bar = loadingSlider.Get()) bar->SetValue(1);
 
     bool showOnOpen = false;
