@@ -63,6 +63,7 @@ struct LevelLink {
     std::function<void(bool)> showLoseCountdown;
     std::function<void(float fraction, int percent)> showLoseTime;
     std::function<void(bool)> showVictoryBanner;
+    std::function<void(bool)> toggleObjectiveDialog;
 };
 
 struct GameLinks {

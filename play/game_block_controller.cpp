@@ -83,6 +83,7 @@ void GameBlockController::OnActive(const std::any& data) {
 
 void GameBlockController::OnShown() {
     ScreenController::OnShown();
+    ToggleObjectiveDialog(true);
     if (AdsManager* ads = AdsManager::instance) ads->ShowBanner(AdPlacementType::PlayView_Banner_50);
 }
 
@@ -335,6 +336,36 @@ void GameBlockController::OnColorBlockBreak(BlockColor color, Vector3 position) 
 void GameBlockController::TogglePause(bool isPause) {
     if (isPause) SubtractGameState(GameState::Playing);
     else AddGameState(GameState::Playing);
+}
+
+// ---- Level display buttons ---------------------------------------------------------------
+
+void GameBlockController::ToggleObjectiveDialog(bool show) {
+    if (!IsLevelMode()) return;
+    if (auto& dialog = GameLinks::Get().level.toggleObjectiveDialog) dialog(show);
+}
+
+void GameBlockController::OnShowObjectiveButton() {
+    if (CanMakeMove()) ToggleObjectiveDialog(true);
+}
+
+void GameBlockController::OnRetryButton() { ScreenManager::Load("GameBlock"); }
+
+void GameBlockController::LoadResultScene() {
+    if (isLoadingResultScene) return;
+    isLoadingResultScene = true;
+    ScreenManager::Load("ResultLevel", ResultLevelSceneData{true});
+}
+
+void GameBlockController::SkipLevel() {
+    Ref<GameBlockController> self(this);
+    ScreenManager::Add("Popup", PopupData(PopupType::YES_NO, "Watch a video to skip level?", [self] {
+        AdsManager::Reward([self](bool watched) {
+            if (!watched || !self) return;
+            self->ToggleObjectiveDialog(false);
+            self->OnWin();
+        }, AdPlacementType::Skip_Level_Reward);
+    }, nullptr));
 }
 
 // ---- Loss and win --------------------------------------------------------------------------

@@ -123,6 +123,13 @@ public:
     void SetTimeToLose(float value);
     bool IsCountingDownToLose() const { return m_IsCountingDownToLose; }
 
+    // Buttons of the Level display.
+    void SkipLevel();
+    void OnShowObjectiveButton();
+    void OnRetryButton();
+    void LoadResultScene();
+    void ToggleObjectiveDialog(bool show);
+
     void OnLose(bool isGiveUp, const std::string& reason);
     void HandleRewardSecondChance(bool watched);
     void Lose();
