@@ -27,51 +27,31 @@
 #include "services/ads/ads_manager.h"
 #include "services/ads/custom_mediation.h"
 #include "services/analytics/services_setup.h"
+#include "tests/support/game_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace bf {
 namespace {
 
-class GameScreensTest : public ::testing::Test {
+class GameScreensTest : public test::GameScreenTest {
 protected:
     void SetUp() override {
-        Resources::SetRoot(test::ContentDir());
-        SetUserDataDir(dir.Path());
-        ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
-        PlayerPrefs::DeleteAll();
-        User::Load();
-        GameLinks::Reset();
-        audio = &static_cast<RecordingAudioBackend&>(AudioBackend::Use(std::make_unique<RecordingAudioBackend>()));
-        RegisterGameModules();
+        GameScreenTest::SetUp();
         RegisterGameScreens();
-        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
-        Run(R"({"advance": 0.1})");
-        controller = GameBlockController::instance;
-        ASSERT_NE(controller, nullptr);
+        OpenGame();
     }
     void TearDown() override {
         Time::SetTimeScale(1);
-        PlayerPrefs::Flush();
+        GameScreenTest::TearDown();
     }
 
-    void Run(const std::string& line) { ASSERT_EQ(runner.RunLine(line), "") << line; }
     void Tap(const std::string& name) { Run(R"({"tap": {"object": ")" + name + R"("}})"); }
     bool Shown(const std::string& name) { return runtime.FindActiveObject(name) != nullptr; }
     std::vector<std::string> Screens() { return ScreenManager::Instance().SceneNames(); }
     template <class T>
     T* Top() { return dynamic_cast<T*>(ScreenManager::TopController()); }
-    int Count(const std::string& clip) {
-        int n = 0;
-        for (auto& p : audio->Plays()) n += p.clip == clip;
-        return n;
-    }
+    int Events(const std::string& name) const { return Recorded("event", name); }
     bool Playing() const { return HasFlag(GameBlockController::instance->gameState, GameState::Playing); }
-
-    test::TempDir dir;
-    Runtime runtime;
-    ScriptRunner runner{runtime};
-    RecordingAudioBackend* audio = nullptr;
-    GameBlockController* controller = nullptr;
 };
 
 TEST_F(GameScreensTest, PauseButtonPausesAndResumeSetsPlayingAgain) {
@@ -85,6 +65,7 @@ TEST_F(GameScreensTest, PauseButtonPausesAndResumeSetsPlayingAgain) {
 
     Tap("PauseResumeButton");
     EXPECT_FALSE(Playing());  // the game resumes once the dialog has gone
+    EXPECT_EQ(Events("Playgame_Pausedialog_Resume_Clicked"), 1);
     Run(R"({"advance": 0.5})");
     EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
     EXPECT_TRUE(Playing());
@@ -127,10 +108,14 @@ TEST_F(GameScreensTest, GiveUpAsksFirstThenLosesAtOnceOrResumes) {
         ASSERT_TRUE(controller->CurrentSave()->CanReward(RewardAvailable::Type::SecondChance, 0));
         if (confirm) RecordedPopup::last->onOk();
         else RecordedPopup::last->onCancel();
+        EXPECT_EQ(Events("Playgame_Giveupdialog_Show"), confirm ? 2 : 1);
+        EXPECT_EQ(Events("Playgame_Pausedialog_Resume_Clicked"), confirm ? 2 : 1);
         if (!confirm) {
             EXPECT_TRUE(Playing());
+            EXPECT_EQ(Events("Playgame_Giveupdialog_No_Clicked"), 1);
             continue;
         }
+        EXPECT_EQ(Events("Playgame_Giveupdialog_Yes_Clicked"), 1);
         EXPECT_EQ(controller->gameState, GameState::Lost);
         EXPECT_TRUE(controller->CurrentSave()->is_completed);
     }
@@ -220,8 +205,11 @@ TEST_F(GameScreensTest, LoseShowsTheGameAndTheBonusAddsDiamondsOnce) {
         EXPECT_EQ(User::data().gems_owned, owned);
         Run(R"({"expect": {"lose.bonusShown": true, "lose.watchedBonusAd": false}})");
 
+        const char* event = c.gems < 15 ? "Lose_RewardDiamond_Bonus_Watched" : "Lose_RewardDiamond_Double_Watched";
+        const int sent = Events(event);
         lose->ReceiveReward(true);
         lose->ReceiveReward(true);
+        EXPECT_EQ(Events(event), sent + 1);
         EXPECT_EQ(User::data().gems_owned, owned + c.granted);
         Run(R"({"advance": 0.5})");
         Run(R"({"expect": {"lose.diamonds": ")" + std::to_string(c.shownAfter) +
@@ -236,7 +224,7 @@ TEST_F(GameScreensTest, LoseShowsTheGameAndTheBonusAddsDiamondsOnce) {
         Run(R"({"advance": 0.5})");
         EXPECT_EQ(Screens(), std::vector<std::string>{"Lose"});
     }
-    EXPECT_EQ(Count("lose"), 3);
+    EXPECT_EQ(Plays("lose"), 3);
     // A new game starts from the screen, not continued.
     Tap("LoseNewGameButton");
     Run(R"({"advance": 0.1})");
@@ -309,7 +297,7 @@ TEST_F(GameScreensTest, FlyingDiamondsCatchTheCounterUpToTheProfile) {
     EXPECT_LT(counter->displayValue, before + 8);
     Run(R"({"advance": 2})");
     EXPECT_EQ(counter->displayValue, before + 8);
-    EXPECT_EQ(Count("earn diamond"), 8);
+    EXPECT_EQ(Plays("earn diamond"), 8);
     EXPECT_EQ(runtime.Service<ObjectPool>().FreeCount(kGemFlyPrefab), 8u);  // both bursts fly at once, and all come back
 
     // Shown only after diamonds: hidden at once, back for a while after the next one.
@@ -357,7 +345,7 @@ TEST_F(GameScreensTest, WinDialogStartsTheNextLevelOnceAndResultLevelShowsTheOut
         EXPECT_EQ(Shown("ResultRetryButton"), !win);
         EXPECT_EQ(result->winIcon->grayscale, win ? 0.f : 1.f);
     }
-    EXPECT_EQ(Count("lose"), 1);
+    EXPECT_EQ(Plays("lose"), 1);
     GameMode asked = GameMode::Arcade;
     GameLinks::Get().startGame = [&](GameMode m) { asked = m; };
     Tap("ResultRetryButton");
