@@ -7,6 +7,7 @@
 #include "profile/profile_script_commands.h"
 #include "screens/shell_screens.h"
 #include "services/analytics/services_setup.h"
+#include "play/end_screens.h"
 #include "play/game_block_controller.h"
 #include "services/audio/audio_commands.h"
 #include "services/audio/audio_manager.h"
@@ -24,6 +25,7 @@ struct EmptyScreen : ScreenController {
 void RegisterGameModules() {
     ScreenManager::RegisterScene("Empty", [](GameObject& root) { return root.AddComponent<EmptyScreen>(); });
     RegisterGameBlockScene();
+    RegisterGameScreens();
     RegisterShellScreens();
     RegisterReferenceBlockPrefab();
     RegisterAudioPrefabs();

@@ -34,7 +34,8 @@ ScreenController* BuildGameBlock(GameObject& root) {
     auto* camera = cameraObj->AddComponent<Camera>();
     camera->orthographicSize = 6.4f;
     camera->backgroundColor = Color::Hex(0x1d1f4a);
-    cameraObj->AddComponent<CameraScreenResolution>();
+    // Screens wider than 9:16 keep the reference height, so the display and the hold row fit.
+    cameraObj->AddComponent<CameraScreenResolution>()->onlyScaleThinnerScreen = true;
 
     AddSprite(root, "Background", "Sprites/UI/background.svg", {7.2f * 1.3f, 12.8f * 1.3f}, "Background", -100);
     SpriteRenderer* frame = AddSprite(root, "BoardFrame", "Sprites/Board/board_frame.svg", {6.3f * 1.094f, 6.3f * 1.094f}, "Background", 0);

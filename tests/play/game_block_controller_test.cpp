@@ -12,7 +12,8 @@
 namespace bf {
 namespace {
 
-// Stands in for the dialogs the loss opens, keeping what they were opened with.
+// Stands in for the dialogs the loss opens, keeping what they were opened with (each test's
+// set-up registers the real screens again first).
 struct RecordingDialog : ScreenController {
     std::string name;
     static inline std::vector<PopupData> popups;
@@ -28,7 +29,6 @@ protected:
         GameScreenTest::SetUp();
         RecordingDialog::popups.clear();
         for (std::string name : {"PopupSecondChance", "Lose", "Pause"}) {
-            if (ScreenManager::HasScene(name)) continue;  // the real screen, once it exists
             ScreenManager::RegisterScene(name, [name](GameObject& root) {
                 auto* dialog = root.AddComponent<RecordingDialog>();
                 dialog->name = name;
