@@ -58,7 +58,7 @@ Label* BodyText(GameObject* parent, const std::string& name, const std::string& 
 // A full-screen backdrop for the screens that replace the game.
 void Backdrop(GameObject& root) {
     RectTransform* back = Fill("Background", &root);
-    AddImage(back, Ui("background"))->raycastTarget = true;
+    AddImage(back, UiSprite("background"))->raycastTarget = true;
 }
 
 template <class T>
@@ -279,7 +279,7 @@ std::function<void()> Call(C* controller, void (C::*method)()) {
 }
 
 ScreenController* BuildPause(GameObject& root) {
-    ScreenCanvas(root);
+    AddScreenCanvas(root);
     auto* c = root.AddComponent<PauseController>();
     Panel panel = AddPanel(&root, "PausePanel", {800, 1060}, {0, 0});
     c->panel = panel.anim;
@@ -295,14 +295,14 @@ ScreenController* BuildPause(GameObject& root) {
 }
 
 ScreenController* BuildSecondChance(GameObject& root) {
-    ScreenCanvas(root);
+    AddScreenCanvas(root);
     auto* c = root.AddComponent<PopupSecondChanceController>();
     Panel panel = AddPanel(&root, "SecondChancePanel", {860, 900}, {0, 40});
     c->panel = panel.anim;
     GameObject* p = panel.rect->gameObject;
     c->titleText = PanelTitle(p, "Second Chance");
     RectTransform* icon = Centered("SecondChanceIcon", p, {170, 170}, {0, 230});
-    AddImage(icon, Ui("ads"));
+    AddImage(icon, UiSprite("ads"));
     c->messageText = BodyText(p, "SecondChanceText", "", {740, 230}, {0, 20}, 54);
     // The offer has no OK button: Yes watches the video, No (late) takes the loss.
     ButtonParts yes = AddButton(p, "PopupYesButton", "button_primary", {560, 170}, {0, -200}, "YES " + Const::ADS_REWARD_EMOJI, 70,
@@ -317,7 +317,7 @@ ScreenController* BuildSecondChance(GameObject& root) {
 }
 
 ScreenController* BuildLose(GameObject& root) {
-    ScreenCanvas(root);
+    AddScreenCanvas(root);
     Backdrop(root);
     auto* c = root.AddComponent<LoseController>();
     Panel content = AddPanel(&root, "LoseContent", {1080, 1800}, {0, 0}, "");
@@ -325,10 +325,10 @@ ScreenController* BuildLose(GameObject& root) {
     GameObject* g = content.rect->gameObject;
 
     RectTransform* banner = Centered("GameOverBanner", g, {640, 360}, {0, 690});
-    AddImage(banner, Ui("game_over"))->preserveAspect = true;
+    AddImage(banner, UiSprite("game_over"))->preserveAspect = true;
 
     RectTransform* card = Centered("LosePanel", g, {880, 900}, {0, 40});
-    AddImage(card, Ui("panel"), 64, 0.6f)->raycastTarget = true;
+    AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
     GameObject* p = card->gameObject;
     PanelTitle(p, "SCORE");
     RectTransform* score = Centered("LoseScore", p, {760, 190}, {0, 250});
@@ -343,8 +343,8 @@ ScreenController* BuildLose(GameObject& root) {
 
     // The diamonds this game brought.
     RectTransform* gems = Centered("LoseDiamonds", p, {540, 150}, {0, -60});
-    AddImage(gems, Ui("panel_dark"), 64, 1.2f);
-    AddImage(Element("LoseDiamondIcon", gems->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {90, 4}), Ui("diamond"));
+    AddImage(gems, UiSprite("panel_dark"), 64, 1.2f);
+    AddImage(Element("LoseDiamondIcon", gems->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {90, 4}), UiSprite("diamond"));
     RectTransform* gemText = Element("LoseDiamondText", gems->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-180, -20}, {60, 0});
     Label* gemLabel = AddLabel(gemText, "0", 90, Color::White());
     Shadow(gemLabel);
@@ -366,15 +366,15 @@ ScreenController* BuildLose(GameObject& root) {
 }
 
 ScreenController* BuildWinDialog(GameObject& root) {
-    ScreenCanvas(root);
+    AddScreenCanvas(root);
     auto* c = root.AddComponent<WinDialogController>();
     Panel panel = AddPanel(&root, "WinPanel", {860, 1000}, {0, 0}, "");
     c->panel = panel.anim;
     GameObject* g = panel.rect->gameObject;
     RectTransform* card = Centered("WinCard", g, {860, 720}, {0, -100});
-    AddImage(card, Ui("panel"), 64, 0.6f)->raycastTarget = true;
+    AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
     RectTransform* banner = Centered("LevelCompleteBanner", g, {900, 360}, {0, 300});
-    AddImage(banner, Ui("level_complete"))->preserveAspect = true;
+    AddImage(banner, UiSprite("level_complete"))->preserveAspect = true;
     BodyText(card->gameObject, "WinText", "Great job! Ready for the next one?", {720, 200}, {0, 30}, 58);
     AddButton(card->gameObject, "WinNextButton", "button_primary", {600, 170}, {0, -200}, "NEXT LEVEL", 70,
               Call(c, &WinDialogController::OnClick));
@@ -382,7 +382,7 @@ ScreenController* BuildWinDialog(GameObject& root) {
 }
 
 ScreenController* BuildResultLevel(GameObject& root) {
-    ScreenCanvas(root);
+    AddScreenCanvas(root);
     Backdrop(root);
     auto* c = root.AddComponent<ResultLevelController>();
     Panel content = AddPanel(&root, "ResultContent", {1080, 1800}, {0, 0}, "");
@@ -394,7 +394,7 @@ ScreenController* BuildResultLevel(GameObject& root) {
     titleLabel->shadowOffset = {0, -8};
     c->title = titleLabel;
     RectTransform* icon = Centered("ResultIcon", g, {460, 460}, {0, 160});
-    Image* crown = AddImage(icon, Ui("crown"));
+    Image* crown = AddImage(icon, UiSprite("crown"));
     crown->preserveAspect = true;
     c->winIcon = crown;
     c->nextBtn = AddButton(g, "ResultNextButton", "button_primary", {680, 180}, {0, -300}, "NEXT LEVEL", 74,
@@ -430,7 +430,7 @@ void RegisterGameScreens() {
     ScreenManager::RegisterScene("WinDialog", BuildWinDialog);
     ScreenManager::RegisterScene("ResultLevel", BuildResultLevel);
     RegisterItemAcquireScene();
-    SpriteAtlas::Register("trophy", Sprite(Ui("trophy")));
+    SpriteAtlas::Register("trophy", Sprite(UiSprite("trophy")));
     RegisterScoreFeedbackPrefabs();
     ScriptRegistry::AddDumpSection("lose", LoseDump);
 }

@@ -34,9 +34,9 @@ GemBoardIngame* BuildGemCounter(GameObject* canvas, RectTransform* flyLayer) {
     // Built inactive so the counter wakes with every reference in place.
     RectTransform* pill = Element("GemBoardIngame", canvas, {1, 1}, {1, 1}, {0.5f, 0.5f}, {290, 110}, {-190, -118});
     pill->gameObject->SetActive(false);
-    AddImage(pill, Ui("panel_dark"), 64, 1.2f)->color = Color(1, 1, 1, 0.92f);
+    AddImage(pill, UiSprite("panel_dark"), 64, 1.2f)->color = Color(1, 1, 1, 0.92f);
     RectTransform* icon = Element("GemIcon", pill->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {46, 2});
-    AddImage(icon, Ui("diamond"));
+    AddImage(icon, UiSprite("diamond"));
     RectTransform* number = Element("GemText", pill->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-112, -20}, {42, 0});
     Shadow(AddLabel(number, "0", 58, Color::White()));
     auto* label = number->gameObject->AddComponent<NumberLabel>();
@@ -61,14 +61,14 @@ GemBoardIngame* BuildGemCounter(GameObject* canvas, RectTransform* flyLayer) {
 void BuildGameHud(GameObject& root, GameBlockController& controller) {
     RegisterScoreFeedbackPrefabs();
     GameObject* hud = CreateGameObject("HudCanvas", &root);
-    ScreenCanvas(*hud);
+    AddScreenCanvas(*hud);
 
     AddRoundButton(hud, "PauseButton", "pause", 140, {0, 1}, {110, -118}, PauseGameFromHud);
 
     // The best score: a trophy and the number, small and golden above the score.
     RectTransform* best = Element("BestScore", hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {420, 84}, {0, -96});
     RectTransform* trophy = Centered("BestScoreIcon", best->gameObject, {84, 84}, {-50, 0});
-    AddImage(trophy, Ui("trophy"));
+    AddImage(trophy, UiSprite("trophy"));
     RectTransform* bestNumber = Centered("BestScoreText", best->gameObject, {200, 84}, {50, 0});
     Label* bestLabel = AddLabel(bestNumber, "0", 60, kGold);
     bestLabel->autoSize = false;

@@ -93,7 +93,7 @@ Routine ItemAcquireController::AnimateOut() { return HideAnimated(panel); }
 namespace {
 
 ScreenController* BuildItemAcquire(GameObject& root) {
-    ScreenCanvas(root);
+    AddScreenCanvas(root);
     auto* controller = root.AddComponent<ItemAcquireController>();
     // A dark panel, so the item's name reads in its pale yellow.
     Panel panel = AddPanel(&root, "ItemAcquirePanel", {820, 900}, {0, 40}, "panel_dark");
@@ -113,12 +113,12 @@ ScreenController* BuildItemAcquire(GameObject& root) {
     holder->gameObject->SetActive(false);
     auto* display = holder->gameObject->AddComponent<ItemIconDisplay>();
     RectTransform* icon = Centered("ItemIconImage", holder->gameObject, {280, 280}, {0, 0});
-    Image* iconImage = AddImage(icon, Ui("diamond"));
+    Image* iconImage = AddImage(icon, UiSprite("diamond"));
     iconImage->preserveAspect = true;
     display->icon = iconImage;
     for (int i = 0; i < 4; ++i) {
         const Vector2 at{(i % 2 == 0 ? -72.f : 72.f), (i < 2 ? 72.f : -72.f)};
-        Image* preview = AddImage(Centered("ItemPreview" + std::to_string(i), holder->gameObject, {140, 140}, at), Ui("diamond"));
+        Image* preview = AddImage(Centered("ItemPreview" + std::to_string(i), holder->gameObject, {140, 140}, at), UiSprite("diamond"));
         preview->gameObject->SetActive(false);
         display->previewImages.emplace_back(preview);
     }

@@ -188,10 +188,10 @@ void RegisterScoreFeedbackPrefabs() {
         rt->sizeDelta = {560, 300};
         root.AddComponent<CanvasGroup>()->blocksRaycasts = false;
         auto* text = root.AddComponent<PuzzleScoreText>();
-        for (int i = 0; i < 3; ++i) text->complimentSprites[i] = Sprite(Ui("compliment_" + std::to_string(i + 1)));
+        for (int i = 0; i < 3; ++i) text->complimentSprites[i] = Sprite(UiSprite("compliment_" + std::to_string(i + 1)));
 
         RectTransform* picture = Centered("Compliment", &root, {480, 160}, {0, 90});
-        Image* image = AddImage(picture, Ui("compliment_1"));
+        Image* image = AddImage(picture, UiSprite("compliment_1"));
         image->preserveAspect = true;
         text->complimentSpriteRender = image;
 
@@ -210,7 +210,7 @@ void RegisterScoreFeedbackPrefabs() {
     Prefabs::Register(Prefab{kGemFlyPrefab, [](GameObject& root) {
         auto* rt = root.AddComponent<RectTransform>();
         rt->sizeDelta = {64, 64};
-        AddImage(rt, Ui("diamond"));
+        AddImage(rt, UiSprite("diamond"));
         auto* fly = root.AddComponent<GemFlyToBoard>();
         fly->rectTransform = rt;
     }});
@@ -219,9 +219,9 @@ void RegisterScoreFeedbackPrefabs() {
 GemBoard* BuildGemBoard(GameObject* parent, Vector2 anchor, Vector2 position) {
     using namespace widgets;
     RectTransform* pill = Element("GemBoard", parent, anchor, anchor, {0.5f, 0.5f}, {300, 110}, position);
-    AddImage(pill, Ui("panel_dark"), 64, 1.2f)->color = Color(1, 1, 1, 0.92f);
+    AddImage(pill, UiSprite("panel_dark"), 64, 1.2f)->color = Color(1, 1, 1, 0.92f);
     RectTransform* icon = Element("GemBoardIcon", pill->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {96, 96}, {48, 2});
-    AddImage(icon, Ui("diamond"));
+    AddImage(icon, UiSprite("diamond"));
     RectTransform* number = Element("GemBoardText", pill->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-116, -20}, {44, 0});
     Shadow(AddLabel(number, "0", 58, Color::White()));
     auto* numberLabel = number->gameObject->AddComponent<NumberLabel>();

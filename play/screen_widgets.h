@@ -1,11 +1,12 @@
-// Small builders for the layouts of the game-play screen and its dialogs: rectangles, pictures,
-// labels, the glossy buttons and the show/hide animation of a dialog panel.
+// Builders for the layouts of the game-play screen and its dialogs: the glossy buttons and the
+// show/hide animation of a dialog panel, over the shared layout builders.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
 #include "ui/mg_anim.h"
 
@@ -15,23 +16,15 @@ inline const Color kInk = Color::Hex(0x1d1246);
 inline const Color kGold = Color::Hex(0xffc93a);
 inline const Color kCream = Color::Hex(0xfff3b0);
 
-// "Sprites/UI/<name>.svg".
-std::string Ui(const std::string& name);
-
-RectTransform* Element(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                       Vector2 size, Vector2 position);
-// Anchored and pivoted at the parent's centre.
-RectTransform* Centered(const std::string& name, GameObject* parent, Vector2 size, Vector2 position);
-// Fills the parent.
-RectTransform* Fill(const std::string& name, GameObject* parent);
-
-// A picture; `border` > 0 nine-slices it with that inset (picture pixels), divided by `multiplier`.
-Image* AddImage(RectTransform* rt, const std::string& path, float border = 0, float multiplier = 1);
-Label* AddLabel(RectTransform* rt, const std::string& text, float size, Color color = Color::White(), bool rich = false);
-void Shadow(Label* label, float alpha = 0.45f);
-
-// A screen canvas on a screen's root.
-Canvas* ScreenCanvas(GameObject& root, int sortingOrder = 0);
+// The shared layout builders.
+using ui::AddImage;
+using ui::AddLabel;
+using ui::AddScreenCanvas;
+using ui::Centered;
+using ui::Element;
+using ui::Fill;
+using ui::Shadow;
+using ui::UiSprite;
 
 struct ButtonParts {
     Button* button = nullptr;
