@@ -1,10 +1,13 @@
 #include "platform/services/house_ad_view.h"
 
+#include "platform/ui/ui_builder.h"
+
 #include <cmath>
 #include <functional>
 
 #include "platform/services/house_ads.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
 
 namespace bf {
@@ -37,60 +40,27 @@ const Creative& CreativeFor(const std::string& adId) {
     return kCreatives[std::hash<std::string>{}(adId) % (sizeof kCreatives / sizeof kCreatives[0])];
 }
 
-std::string Ui(const char* name) { return std::string("Sprites/UI/") + name + ".svg"; }
+using ui::AddImage;
+using ui::Centered;
+using ui::Element;
+using ui::Shadow;
+using ui::UiSprite;
 
-RectTransform* Element(const char* name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
-                       Vector2 position) {
-    GameObject* obj = CreateGameObject(name, parent);
-    auto* rt = obj->AddComponent<RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = pivot;
-    rt->sizeDelta = size;
-    rt->anchoredPosition = position;
-    return rt;
-}
-
-RectTransform* Centered(const char* name, GameObject* parent, Vector2 size, Vector2 position) {
-    return Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
-}
-
-Image* AddImage(RectTransform* rt, const std::string& path, float border = 0, float multiplier = 1) {
-    auto* image = rt->gameObject->AddComponent<Image>();
-    image->sprite = Sprite(path);
-    if (border > 0) {
-        image->sprite.border = {border, border, border, border};
-        image->type = ImageType::Sliced;
-        image->pixelsPerUnitMultiplier = multiplier;
-    }
-    image->raycastTarget = false;
-    return image;
-}
-
-Label* AddLabel(RectTransform* rt, const std::string& text, float size, Color color, TextAlign align = TextAlign::Center) {
-    auto* label = rt->gameObject->AddComponent<Label>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
+Label* AdLabel(RectTransform* rt, const std::string& text, float size, Color color, TextAlign align = TextAlign::Center) {
+    Label* label = ui::AddLabel(rt, text, size, color);
     label->alignment = align;
-    label->autoSize = true;
     label->minFontSize = size * 0.6f;
     return label;
-}
-
-void Shadow(Label* label, float alpha = 0.45f) {
-    label->shadowColor = Color(0, 0, 0, alpha);
-    label->shadowOffset = {0, -5};
 }
 
 // The "Ad" pill every ad carries.
 void AdBadge(GameObject* parent, Vector2 anchor, Vector2 pivot, Vector2 position, float scale) {
     auto* badge = Element("AdBadge", parent, anchor, anchor, pivot, Vector2{132, 64} * scale, position);
-    AddImage(badge, Ui("panel_dark"), 64, 2 / scale)->color = Color(1, 1, 1, 0.92f);
+    AddImage(badge, UiSprite("panel_dark"), 64, 2 / scale)->color = Color(1, 1, 1, 0.92f);
     auto* icon = Element("AdBadgeIcon", badge->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, Vector2{48, 48} * scale, {8 * scale, 0});
-    AddImage(icon, Ui("ads"));
+    AddImage(icon, UiSprite("ads"));
     auto* text = Element("AdBadgeText", badge->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-56 * scale, 0}, {26 * scale, 0});
-    AddLabel(text, "Ad", 38 * scale, Color::Hex(0xffd54a));
+    AdLabel(text, "Ad", 38 * scale, Color::Hex(0xffd54a));
 }
 
 // A small board of the skin's blocks: two lines about to clear, the reason to play.
@@ -151,41 +121,41 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
 
     // The backdrop takes every tap that misses the close control.
     auto* backdrop = Element("AdBackdrop", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    AddImage(backdrop, Ui("background"))->raycastTarget = true;
+    AddImage(backdrop, UiSprite("background"))->raycastTarget = true;
     auto* veil = Element("AdVeil", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     veil->gameObject->AddComponent<Image>()->color = Color(0.02f, 0.02f, 0.1f, 0.35f);
     veil->gameObject->GetComponent<Image>()->raycastTarget = false;
 
     AdBadge(root, {0, 1}, {0, 1}, {44, -52}, 1.2f);
     auto* top = Element("AdCountdown", root, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {560, 90}, {0, -50});
-    view->countdown = AddLabel(top, "", 46, Color::White());
+    view->countdown = AdLabel(top, "", 46, Color::White());
     Shadow(view->countdown.Get());
 
     // The card with the promotion.
     auto* card = Centered("AdCard", root, {920, 1240}, {0, 30});
-    AddImage(card, Ui("panel"), 64, 0.6f);
+    AddImage(card, UiSprite("panel"), 64, 0.6f);
     auto* logo = Element("AdLogo", card->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {760, 274}, {0, 96});
-    AddImage(logo, Ui("title"))->preserveAspect = true;
+    AddImage(logo, UiSprite("title"))->preserveAspect = true;
     // The headline on a band of the promotion's colour.
     auto* ribbon = Element("AdRibbon", card->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 132}, {0, -196});
-    AddImage(ribbon, Ui("panel_dark"), 64, 1)->color = creative.accent;
+    AddImage(ribbon, UiSprite("panel_dark"), 64, 1)->color = creative.accent;
     auto* headline = Element("AdHeadline", ribbon->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -20}, {0, -6});
-    Shadow(AddLabel(headline, creative.headline, 84, Color::White()), 0.55f);
+    Shadow(AdLabel(headline, creative.headline, 84, Color::White()), 0.55f);
     MiniBoard(card->gameObject, creative, {0, 40});
     auto* tagline = Element("AdTagline", card->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {780, 170}, {0, 250});
-    auto* taglineLabel = AddLabel(tagline, creative.tagline, 50, kInk);
+    auto* taglineLabel = AdLabel(tagline, creative.tagline, 50, kInk);
     taglineLabel->fontStyle = FontStyle::Regular;
     auto* action = Element("AdAction", card->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {560, 170}, {0, 60});
-    AddImage(action, Ui("button_primary"), 64, 1);
+    AddImage(action, UiSprite("button_primary"), 64, 1);
     auto* actionText = Element("AdActionText", action->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-80, -50}, {0, 14});
-    Shadow(AddLabel(actionText, creative.action, 64, Color::White()));
+    Shadow(AdLabel(actionText, creative.action, 64, Color::White()));
 
     // A rewarded video shows how far it has got; an interstitial waits before it may go.
     if (rewarded) {
         auto* track = Element("AdProgress", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {920, 46}, {0, 170});
-        AddImage(track, Ui("progress_track"), 20, 1);
+        AddImage(track, UiSprite("progress_track"), 20, 1);
         auto* fill = Element("AdProgressFill", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        auto* fillImage = AddImage(fill, Ui("progress_fill"));
+        auto* fillImage = AddImage(fill, UiSprite("progress_fill"));
         fillImage->type = ImageType::Filled;
         fillImage->fillMethod = FillMethod::Horizontal;
         fillImage->fillAmount = 0;
@@ -194,10 +164,10 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
         view->progress = bar;
     }
     auto* hint = Element("AdHint", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, 80}, {0, rewarded ? 236.f : 170.f});
-    view->hint = AddLabel(hint, "", 40, Color(1, 1, 1, 0.9f));
+    view->hint = AdLabel(hint, "", 40, Color(1, 1, 1, 0.9f));
     view->hint->fontStyle = FontStyle::Regular;
     auto* footer = Element("AdFooter", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, 60}, {0, 70});
-    auto* footerLabel = AddLabel(footer, std::string("A Brightfold house ad on the ") +
+    auto* footerLabel = AdLabel(footer, std::string("A Brightfold house ad on the ") +
                                              (overlay.network == AdNetworkId::Mobile ? "mobile network" : "video network"),
                                  32, Color(1, 1, 1, 0.55f));
     footerLabel->fontStyle = FontStyle::Regular;
@@ -206,11 +176,11 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
     auto* waitImage = AddImage(wait, "Sprites/Effects/particle.svg");
     waitImage->color = Color(0, 0, 0, 0.6f);
     auto* waitText = Element("AdWaitNumber", wait->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    view->waitNumber = AddLabel(waitText, "", 60, Color::White());
+    view->waitNumber = AdLabel(waitText, "", 60, Color::White());
     view->waitBadge = wait->gameObject;
 
     auto* close = Element("AdCloseButton", root, {1, 1}, {1, 1}, {1, 1}, {130, 130}, {-44, -40});
-    AddImage(close, Ui("close"))->raycastTarget = true;
+    AddImage(close, UiSprite("close"))->raycastTarget = true;
     close->gameObject->AddComponent<Button>()->onClick.Subscribe(root, [] { HouseAds::Instance().TapClose(); });
     view->close = close->gameObject;
 }
@@ -249,19 +219,19 @@ void BuildBannerView(HouseAdBanner& banner) {
         canvas->sortingOrder = kBannerOrder;
         view = root->AddComponent<HouseAdBannerView>();
         auto* strip = Element("AdBannerStrip", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 172}, {0, 0});
-        auto* back = AddImage(strip, Ui("panel_dark"), 64, 1.5f);
+        auto* back = AddImage(strip, UiSprite("panel_dark"), 64, 1.5f);
         back->raycastTarget = true;  // a tap on the banner does not fall through to the game
         auto* preview = Element("AdBannerPicture", strip->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 124}, {28, 0});
         view->preview = AddImage(preview, "");
         auto* text = Element("AdBannerText", strip->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-470, -60}, {176, -18});
-        view->headline = AddLabel(text, "", 44, Color::White(), TextAlign::Left);
+        view->headline = AdLabel(text, "", 44, Color::White(), TextAlign::Left);
         view->headline->wordWrap = false;  // one line, smaller when it must be
         Shadow(view->headline.Get());
         AdBadge(strip->gameObject, {0, 1}, {0, 1}, {176, -14}, 0.6f);
         auto* action = Element("AdBannerAction", strip->gameObject, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 104}, {-28, 4});
-        AddImage(action, Ui("button_secondary"), 64, 1.3f);
+        AddImage(action, UiSprite("button_secondary"), 64, 1.3f);
         auto* actionText = Element("AdBannerActionText", action->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, -24}, {0, 8});
-        Shadow(AddLabel(actionText, "OPEN", 44, Color::White()));
+        Shadow(AdLabel(actionText, "OPEN", 44, Color::White()));
     }
     if (view->adId == banner.adId && view->adId.size()) return;
     view->adId = banner.adId;
