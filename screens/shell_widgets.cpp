@@ -3,9 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/render/display.h"
 #include "services/audio/button_audio.h"
 
 namespace bf::shell {
+
+Canvas* AddScreenCanvas(GameObject& root) {
+    Canvas* canvas = ui::AddScreenCanvas(root);
+    root.AddComponent<CanvasShapeFit>();
+    return canvas;
+}
+
+void CanvasShapeFit::Fit() {
+    Canvas* canvas = GetComponent<Canvas>();
+    const Vector2 screen = Display::PixelSize();
+    if (!canvas || screen.x <= 0 || screen.y <= 0) return;
+    canvas->matchWidthOrHeight = screen.x / screen.y > 9.f / 16.f + 0.001f ? 1.f : 0.f;
+}
 
 namespace {
 

@@ -19,12 +19,24 @@ inline const Color kGold = Color::Hex(0xffc93a);
 // The shared layout builders.
 using ui::AddImage;
 using ui::AddLabel;
-using ui::AddScreenCanvas;
 using ui::Centered;
 using ui::Element;
 using ui::Fill;
 using ui::Shadow;
 using ui::UiSprite;
+
+// A screen canvas that matches the width on phone shapes and the height on screens wider than
+// 9:16 (a desktop window, a tablet on its side), so a layout always fits whole.
+Canvas* AddScreenCanvas(GameObject& root);
+
+class CanvasShapeFit : public Component {
+protected:
+    void Awake() override { Fit(); }
+    void Update() override { Fit(); }
+
+private:
+    void Fit();
+};
 
 struct ButtonParts {
     Button* button = nullptr;
