@@ -172,7 +172,8 @@ TEST(PreferenceStoreTest, StoreSurvivesKillsAtAnyMoment) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     int lastRound = 0;
     int advanced = 0;
-    for (int kill = 0; kill < 40; ++kill) {
+    // At least 40 kills, and more on a loaded machine until some landed after a finished save.
+    for (int kill = 0; kill < 40 || (advanced < 3 && kill < 400); ++kill) {
         const int start = lastRound + 1;
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
