@@ -8,9 +8,9 @@
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "app/window_loop.h"
-#include "play/game_block_controller.h"
+#include "platform/services/os.h"
 #include "profile/user.h"
-#include "services/analytics/services_setup.h"
+#include "screens/shell_os.h"
 #include "app/script_runner.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/render/display.h"
@@ -41,6 +41,16 @@ int RunHeadless(const AppOptions& options) {
     return code;
 }
 
+// The window's operating system: links, sharing, the background and focus.
+void ConnectDesktopOs() {
+    ShellOs& os = ShellOs::Get();
+    os.openUrl = [](const std::string& url) { return Os::OpenUrl(url); };
+    os.share = [](const ShareRequest& r) { Os::ShareFile(r.filePath, r.subject + " " + r.text); };
+    os.moveTaskToBack = [] { Display::Minimise(); };
+    os.temporaryCachePath = [] { return Os::CachePath(); };
+    Display::OnFocus().Subscribe(&os, [](bool focus) { ShellOs::ApplicationFocus(focus); });
+}
+
 int RunWindow() {
     Runtime runtime;
     if (!Display::Open(DisplayOptions{})) {
@@ -48,10 +58,8 @@ int RunWindow() {
         return 1;
     }
     AudioBackend::Start(false);
-    StartServices();
-    // Until the start screen lands, the window opens straight into an Arcade game.
-    if (ScreenManager::HasScene("Main")) ScreenManager::Load("Main");
-    else ScreenManager::Load("GameBlock", GameSceneData(GameMode::Arcade, User::data().HasSave(GameMode::Arcade)));
+    ConnectDesktopOs();
+    ScreenManager::Load("Main");
     const int code = RunWindowLoop(runtime);
     AudioBackend::Shutdown();
     Display::Close();

@@ -9,6 +9,7 @@
 #include "platform/tween/tween.h"
 #include "screens/launch_counters.h"
 #include "screens/shell_widgets.h"
+#include "services/analytics/services_setup.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/remote_config_helper.h"
@@ -31,6 +32,8 @@ Routine MainController::AnimateIn() { co_await shell::ShowAll(Ref<GameObject>(ga
 
 Routine MainController::CoStart() {
     ScreenManager::Instance().dialogDim = Color(0, 0, 0, 0.6f);
+    // The process-wide services start with the game: analytics readiness, remote values, ads.
+    StartServices();
 
     if (AdsManager* ads = AdsManager::instance) {
         Ref<MainController> self(this);

@@ -29,6 +29,7 @@ struct State {
     CallbackList<void(const std::string&)> text;
     CallbackList<void(KeyCode)> key;
     CallbackList<void(Vector2)> resize;
+    CallbackList<void(bool)> focus;
 };
 
 State& S() {
@@ -179,6 +180,8 @@ void Display::PumpEvents(bool& quit) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.resize.Invoke(PixelSize());
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.focus.Invoke(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.focus.Invoke(false);
                 break;
             case SDL_KEYDOWN:
                 switch (e.key.keysym.sym) {
@@ -253,6 +256,11 @@ CallbackList<void(Vector2)>& Display::OnWheel() { return S().wheel; }
 CallbackList<void(const std::string&)>& Display::OnTextInput() { return S().text; }
 CallbackList<void(KeyCode)>& Display::OnKey() { return S().key; }
 CallbackList<void(Vector2)>& Display::OnResize() { return S().resize; }
+CallbackList<void(bool)>& Display::OnFocus() { return S().focus; }
+
+void Display::Minimise() {
+    if (S().window && !S().headless) SDL_MinimizeWindow(S().window);
+}
 
 void Display::StartTextInput() {
     if (S().videoInited) SDL_StartTextInput();

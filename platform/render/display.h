@@ -61,6 +61,10 @@ public:
     static CallbackList<void(const std::string&)>& OnTextInput();
     static CallbackList<void(KeyCode)>& OnKey();
     static CallbackList<void(Vector2)>& OnResize();
+    // The window gained (true) or lost (false) the input focus.
+    static CallbackList<void(bool)>& OnFocus();
+    // Moves the window out of the way ("move to background"); nothing headless.
+    static void Minimise();
 
     static void StartTextInput();
     static void StopTextInput();

@@ -4,7 +4,11 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/runtime/log.h"
+#include "platform/storage/preference_store.h"
 #include "platform/storage/settings.h"
 
 namespace bf {
@@ -49,6 +53,32 @@ bool Os::SetClipboardText(const std::string& text) {
         return false;
     }
     return true;
+}
+
+bool Os::OpenUrl(const std::string& url) {
+    static constexpr std::string_view allowed[] = {"http://", "https://", "mailto:", "market://", "file://"};
+    const bool known = std::any_of(std::begin(allowed), std::end(allowed), [&](std::string_view p) { return url.starts_with(p); });
+    if (!known) {
+        Log::Warning("Not opening a link of an unknown kind: {}", url);
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_OpenURL(url.c_str()) != 0) {
+        Log::Warning("Could not open {}: {}", url, SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetError() : "no video");
+        return false;
+    }
+    return true;
+}
+
+void Os::ShareFile(const std::string& filePath, const std::string& text) {
+    Log::Info("Share: {} {}", filePath, text);
+    if (!filePath.empty()) OpenUrl("file://" + std::filesystem::path(filePath).parent_path().string());
+}
+
+std::string Os::CachePath() {
+    const auto dir = UserDataDir() / "cache";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
 }
 
 }  // namespace bf

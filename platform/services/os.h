@@ -1,5 +1,5 @@
-// Operating-system services the game's platform layer needs: network reachability and the
-// clipboard.
+// Operating-system services the game's platform layer needs: network reachability, the
+// clipboard, opening links, sharing a file and the app's cache folder.
 #pragma once
 
 #include <optional>
@@ -19,6 +19,14 @@ public:
 
     // False with an error line when no clipboard is available.
     static bool SetClipboardText(const std::string& text);
+
+    // Opens a web page, an app link or a mail link with the system's handler; false when
+    // nothing could take it. Only http, https, mailto, market and file links are passed on.
+    static bool OpenUrl(const std::string& url);
+    // The desktop's share: opens the folder holding the shared file (the text goes to the log).
+    static void ShareFile(const std::string& filePath, const std::string& text);
+    // The app's temporary cache folder (made when missing).
+    static std::string CachePath();
 };
 
 }  // namespace bf

@@ -46,12 +46,15 @@ TEST(ShellScenario, TwoStartsThreeDaysApartCountTheDaysAndContinueTheGame) {
     // Noon three days back, whatever summer-time switch lies between.
     const auto today = LocalMidnight(std::chrono::system_clock::now());
     const std::string threeDaysAgo = ToStringISO(LocalMidnight(today - std::chrono::hours(60)));
+    // No ad fills this time, so no interstitial stands between the player and the buttons (the
+    // requests only give up after their time-outs).
     auto second = RunScript(dir, "second.jsonl", R"({"pref": {"LAST_OPEN": ")" + threeDaysAgo + R"("}}
+{"ads": {"mobile": {"fill": false}, "video": {"fill": false}}}
 {"open": "Main"}
-{"advance": 5}
+{"advance": 20}
 {"expect": {"screens.0": "Home"}}
 {"tap": {"object": "ContinueButton"}}
-{"advance": 1}
+{"advance": 20}
 {"expect": {"screens.0": "GameBlock", "score": 1}}
 )");
     ASSERT_EQ(second.exitCode, 0) << second.output;
