@@ -306,7 +306,7 @@ ScreenController* BuildSecondChance(GameObject& root) {
     c->messageText = BodyText(p, "SecondChanceText", "", {740, 230}, {0, 20}, 54);
     // The offer has no OK button: Yes watches the video, No (late) takes the loss.
     ButtonParts yes = AddButton(p, "PopupYesButton", "button_primary", {560, 170}, {0, -200}, "YES " + Const::ADS_REWARD_EMOJI, 70,
-                                Call(c, &PopupSecondChanceController::OnYesBtn), true);
+                                Call(c, &PopupSecondChanceController::OnYesBtn));
     c->yesButton = yes.button;
     c->yesCaption = yes.caption;
     ButtonParts no = AddButton(p, "PopupNoButton", "button_grey", {360, 130}, {0, -350}, "NO", 56,
@@ -351,7 +351,7 @@ ScreenController* BuildLose(GameObject& root) {
     c->diamondNumber = gemLabel;
 
     ButtonParts bonus = AddButton(p, "LoseBonusButton", "button_secondary", {680, 170}, {0, -270}, "", 68,
-                                  Call(c, &LoseController::OnDoubleDiamondBtn), true);
+                                  Call(c, &LoseController::OnDoubleDiamondBtn));
     c->doubleDiamondBtn = bonus.button;
     c->doubleDiamondBtnText = bonus.caption;
 

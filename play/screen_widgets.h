@@ -9,6 +9,7 @@
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
 #include "ui/mg_anim.h"
+#include "ui/screen_builder.h"
 
 namespace bf::widgets {
 
@@ -26,25 +27,12 @@ using ui::Fill;
 using ui::Shadow;
 using ui::UiSprite;
 
-struct ButtonParts {
-    Button* button = nullptr;
-    Label* caption = nullptr;
-};
-// A glossy 9-slice button (button_primary, button_secondary, button_blue, button_grey) with a
-// caption in its label area.
-ButtonParts AddButton(GameObject* parent, const std::string& name, const std::string& sprite, Vector2 size, Vector2 position,
-                      const std::string& caption, float fontSize, std::function<void()> onClick, bool richCaption = false);
-// A round picture button (pause, home, settings, close, play, shop).
-Button* AddRoundButton(GameObject* parent, const std::string& name, const std::string& sprite, float size, Vector2 anchor,
-                       Vector2 position, std::function<void()> onClick);
+using ui::AddButton;
+using ui::AddRoundButton;
+using ui::ButtonParts;
 
-// A dialog panel (panel.svg, or no picture for an empty `sprite`: a plain group) at the centre
-// of the root with a fade and a rise as its show and hide, both on real time so they run while
-// the game is paused.
-struct Panel {
-    RectTransform* rect = nullptr;
-    MgObject* anim = nullptr;
-};
+// A dialog panel (panel.svg, or a plain group for an empty `sprite`) with its fade and rise.
+using Panel = ui::DialogPanel;
 Panel AddPanel(GameObject* root, const std::string& name, Vector2 size, Vector2 position, const std::string& sprite = "panel");
 
 // Shows or hides the element's animations and waits their time (real seconds).

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/render/display.h"
-#include "services/audio/button_audio.h"
 
 namespace bf::shell {
 
@@ -21,56 +20,10 @@ void CanvasShapeFit::Fit() {
     canvas->matchWidthOrHeight = screen.x / screen.y > 9.f / 16.f + 0.001f ? 1.f : 0.f;
 }
 
-namespace {
-
-void WithTapSound(Button* button, std::function<void()> onClick) {
-    button->gameObject->AddComponent<ButtonAudio>();
-    if (onClick) button->onClick.Subscribe(button, [fn = std::move(onClick)] { fn(); });
-}
-
-}  // namespace
-
-ButtonParts AddButton(GameObject* parent, const std::string& name, const std::string& sprite, Vector2 size, Vector2 position,
-                      const std::string& caption, float fontSize, std::function<void()> onClick) {
-    RectTransform* rt = Centered(name, parent, size, position);
-    AddImage(rt, UiSprite(sprite), 64, 1)->raycastTarget = true;
-    auto* button = rt->gameObject->AddComponent<Button>();
-    WithTapSound(button, std::move(onClick));
-    // The picture's label area is y 10..96 of its 128: keep the caption off the 3D lip.
-    RectTransform* text = Element(name + "Text", rt->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -size.y * 0.32f},
-                                  {0, size.y * 0.09f});
-    // Rich, so a caption may carry a picture ("Watch <sprite="ads" index=0>").
-    Label* label = AddLabel(text, caption, fontSize, Color::White(), true);
-    label->wordWrap = false;
-    Shadow(label, 0.35f);
-    return {button, label};
-}
-
-Button* AddRoundButton(GameObject* parent, const std::string& name, const std::string& sprite, float size, Vector2 anchor,
-                       Vector2 position, std::function<void()> onClick) {
-    RectTransform* rt = Element(name, parent, anchor, anchor, {0.5f, 0.5f}, {size, size}, position);
-    AddImage(rt, UiSprite(sprite))->raycastTarget = true;
-    auto* button = rt->gameObject->AddComponent<Button>();
-    WithTapSound(button, std::move(onClick));
-    return button;
-}
-
 Panel AddPanel(GameObject* root, const std::string& name, Vector2 size, const std::string& title) {
-    RectTransform* rt = Centered(name, root, size, {0, 0});
-    // Borders at 0.55 keep the corners round and the header band in proportion on a large panel.
-    AddImage(rt, UiSprite("panel"), 64, 0.55f)->raycastTarget = true;  // taps on it stay on it
-    rt->gameObject->AddComponent<CanvasGroup>()->alpha = 0;
-    auto* fade = rt->gameObject->AddComponent<MgAnimFade>();
-    fade->isCustomAnim = true;
-    fade->customAnimTime = 0.25f;
-    auto* move = rt->gameObject->AddComponent<MgAnimMove>();
-    move->isCustomAnim = true;
-    move->customAnimTime = 0.3f;
-    move->easeType = Ease::OutBack;
-    move->startPos = {0, -140};
-    move->endPos = {0, 0};
-    rt->anchoredPosition = move->startPos;
-    auto* mg = rt->gameObject->AddComponent<MgObject>();
+    const ui::DialogPanel panel = ui::AddDialogPanel(root, name, size, {0, 0});
+    RectTransform* rt = panel.rect;
+    MgObject* mg = panel.anim;
 
     // The header band is the picture's top 56 of 256 pixels, drawn at 1 / 0.55.
     const float header = 56 / 0.55f;

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
 #include "ui/mg_anim.h"
+#include "ui/screen_builder.h"
 
 namespace bf::shell {
 
@@ -38,17 +39,9 @@ private:
     void Fit();
 };
 
-struct ButtonParts {
-    Button* button = nullptr;
-    Label* caption = nullptr;
-};
-// A glossy button (button_primary, button_secondary, button_blue, button_grey) with its caption
-// in the picture's label area and the tap sound.
-ButtonParts AddButton(GameObject* parent, const std::string& name, const std::string& sprite, Vector2 size, Vector2 position,
-                      const std::string& caption, float fontSize, std::function<void()> onClick);
-// A round picture button (close, settings, home, play...).
-Button* AddRoundButton(GameObject* parent, const std::string& name, const std::string& sprite, float size, Vector2 anchor,
-                       Vector2 position, std::function<void()> onClick);
+using ui::AddButton;
+using ui::AddRoundButton;
+using ui::ButtonParts;
 
 // A rounded dialog panel with a header band holding `title`, centred on the root. It fades
 // and rises in, on real time, so it animates while the game is paused.
