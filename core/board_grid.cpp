@@ -205,6 +205,16 @@ Routine BoardGrid::ClearRowsAndColumns(std::vector<int> rows, std::vector<int> c
     }
 }
 
+void BoardGrid::OnUseBomb(BoardTile* boardTile, int range, bool forceClear) {
+    if (!boardTile) return;
+    const int x = boardTile->X(), y = boardTile->Y();
+    for (int row = std::max(0, y - range); row <= std::min(Height() - 1, y + range); ++row)
+        for (int column = std::max(0, x - range); column <= std::min(Width() - 1, x + range); ++column)
+            if (BoardTile* tile = Tile(column, row); tile->HasBlock()) tile->OnClear(true, forceClear);
+    OnBoardChange();
+    AudioManager::Instance()->PlaySfx("Boom");
+}
+
 void BoardGrid::MakeBoardGray() { StartRoutine(CoMakeBoardGray()); }
 
 Routine BoardGrid::CoMakeBoardGray() {

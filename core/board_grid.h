@@ -53,6 +53,10 @@ public:
     Routine CoClearBoard(Ref<BlockPiece> piece, Vector3 scorePosition);
     Routine ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns);
 
+    // A bomb's clear: the square of half-width `range` around the tile, cut at the edges, as a
+    // booster clear (no diamonds or colour counts), then the move check and the sound "Boom".
+    void OnUseBomb(BoardTile* boardTile, int range, bool forceClear);
+
     void MakeBoardGray();
     Routine CoMakeBoardGray();
 

@@ -35,7 +35,6 @@ struct BoosterLink {
     std::function<void()> showBoosterGroup;
     std::function<void(bool)> toggleBoosterGlow;
     std::function<void(BlockColor, Vector3)> sendColorEnergy;
-    std::function<void(BoardTile*, int range, bool forceClear)> onUseBomb;
     bool IsRotateMode() const { return isRotateMode && isRotateMode(); }
 };
 

@@ -405,7 +405,7 @@ void GameBlockController::HandleRewardSecondChance(bool watched) {
     }
     CurrentSave()->OnReward(RewardAvailable::Type::SecondChance, 0);
     const int x = Random::Range(2, BoardWidth() - 2), y = Random::Range(2, BoardHeight() - 2);
-    if (auto& bomb = GameLinks::Get().booster.onUseBomb) bomb(boardGrid->Tile(x, y), 2, true);
+    boardGrid->OnUseBomb(boardGrid->Tile(x, y), 2, true);
     AnalyticsManager::LogEvent("Playgame_SecondChanceReward_Watched");
 }
 

@@ -100,13 +100,19 @@ TEST_F(ControllerTest, DecliningTheSecondChanceOffersItAgainAndCancellingLoses) 
     EXPECT_EQ(controller->gameState, GameState::Lost);
 }
 
-TEST_F(ControllerTest, AWatchedSecondChanceClearsTheBoardAndIsUsedForTheGame) {
-    bool bombed = false;
-    GameLinks::Get().booster.onUseBomb = [&](BoardTile* tile, int range, bool force) {
-        bombed = tile && range == 2 && force;
-    };
+TEST_F(ControllerTest, AWatchedSecondChanceClearsAFiveByFiveSquareAndIsUsedForTheGame) {
+    test::Cells all;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) all.insert({x, y});
+    Board(test::Map(all, {{{5, 5}, "111"}}));  // an iced block too: the forced clear takes it
+    const int gemsBefore = User::data().gems_owned;
     controller->HandleRewardSecondChance(true);
-    EXPECT_TRUE(bombed);
+    int empty = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) empty += Cell(x, y).type == BlockType::None;
+    EXPECT_EQ(empty, 25);
+    EXPECT_EQ(User::data().gems_owned, gemsBefore);
+    EXPECT_EQ(Plays("Boom"), 1);
     EXPECT_FALSE(controller->CurrentSave()->CanReward(RewardAvailable::Type::SecondChance, 0));
     controller->OnLose(false, "You have no possible moves.");  // used: straight to the loss
     EXPECT_EQ(controller->gameState, GameState::Lost);
