@@ -86,5 +86,16 @@ TEST(RunnerProcess, ExitsNonZeroNamingTheFailingLine) {
     EXPECT_EQ(usage.exitCode, 2);
 }
 
+// The packaged scenarios: a new player's first game from the start screen to its loss, and an
+// empty screen for the runtime alone.
+TEST(RunnerProcess, PackagedScenariosPass) {
+    for (const char* script : {"tests/scripts/arcade_to_lose.jsonl", "tests/scripts/empty_screen.jsonl"}) {
+        test::TempDir dir;
+        auto run = test::RunGame({"--headless", "--script", (test::ContentDir().parent_path() / script).string(), "--user-data",
+                                  (dir / "ud").string(), "--seed", "7"});
+        EXPECT_EQ(run.exitCode, 0) << script << "\n" << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace bf
