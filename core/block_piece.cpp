@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -28,11 +29,19 @@ BlockPiece* MakePiece(int pieceId, GameObject* parent) {
                       piece->pivotPosY = t.PivotY();
                       piece->blockColor = t.color;
                       piece->difficulty = t.difficulty;
-                      // Blocks sit one cell apart around the matrix centre, which is the point
-                      // of rotation, so every turn keeps them on the cell grid.
-                      for (auto [mx, my] : t.BlockCells()) {
+                      // Blocks sit one cell apart around the centre of the shape's bounds, so a
+                      // piece sits centred in its slot and turns about its middle; a quarter turn
+                      // keeps the blocks one cell apart, which is all the drop needs.
+                      const auto cells = t.BlockCells();
+                      float minX = 4, maxX = 0, minY = 4, maxY = 0;
+                      for (auto [mx, my] : cells) {
+                          minX = std::min(minX, float(mx)), maxX = std::max(maxX, float(mx));
+                          minY = std::min(minY, float(my)), maxY = std::max(maxY, float(my));
+                      }
+                      const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+                      for (auto [mx, my] : cells) {
                           GameObject* b = Instantiate(BlockPrefab(), &root);
-                          b->transform.localPosition = {(mx - 2) * pitch, (2 - my) * pitch, 0};
+                          b->transform.localPosition = {(mx - cx) * pitch, (cy - my) * pitch, 0};
                       }
                       GameObject* icon = CreateGameObject("RotateIcon", &root);
                       icon->transform.localPosition = {0, -2.2f * pitch, 0};
