@@ -11,6 +11,7 @@
 #include "play/game_block_controller.h"
 #include "services/audio/audio_commands.h"
 #include "services/audio/audio_manager.h"
+#include "ui/gallery_screen.h"
 
 namespace bf {
 namespace {
@@ -29,6 +30,7 @@ void RegisterGameModules() {
     RegisterShellScreens();
     RegisterReferenceBlockPrefab();
     RegisterAudioPrefabs();
+    RegisterGalleryScreen();
 
     ScriptRunner::RegisterBuiltins();
     RegisterPresentationScriptCommands();
