@@ -108,12 +108,15 @@ void BuildWorld(GalleryController* c) {
     sparks->loop = true;
     sparks->duration = 2;
     sparks->burstCount = 28;
-    sparks->startLifetime = {0.9f, 1.6f};
-    sparks->startSpeed = {0.4f, 1.3f};
-    sparks->startSize = {0.12f, 0.3f};
+    sparks->startLifetime = {1.2f, 1.9f};
+    // Sparks keep their brightness and shrink away; the dots fade.
+    sparks->fadeOut = false;
+    sparks->endScale = 0.3f;
+    sparks->startSpeed = {0.4f, 1.1f};
+    sparks->startSize = {0.16f, 0.34f};
     sparks->angularVelocity = {-180, 180};
     sparks->gravity = {0, -0.8f};
-    sparks->drag = 1.4f;
+    sparks->drag = 1.8f;
     sparks->startColor = kGold;
     sparks->SetSortingLayer("Effects");
     GameObject* dotsObj = CreateGameObject("GalleryDots", sparksObj);
@@ -122,15 +125,17 @@ void BuildWorld(GalleryController* c) {
     dots->loop = true;
     dots->duration = 2;
     dots->burstCount = 16;
-    dots->startLifetime = {0.6f, 1.2f};
-    dots->startSpeed = {0.2f, 0.9f};
-    dots->startSize = {0.08f, 0.18f};
+    dots->startLifetime = {0.8f, 1.5f};
+    dots->endScale = 0.5f;
+    dots->startSpeed = {0.3f, 1.0f};
+    dots->startSize = {0.1f, 0.22f};
     dots->gravity = {0, 0.3f};
     dots->drag = 1;
     dots->startColor = Color::Hex(0x4fd6ee);
     dots->SetSortingLayer("Effects");
-    // Particles live in world space: the stage has to be in place before they first burst.
-    c->FitWorld();
+    // They started playing when they were added, with the default settings: start again.
+    sparks->Play();
+    dots->Play();
 }
 
 // Captions of the world stage, on the canvas over it.
@@ -332,11 +337,15 @@ void GalleryController::FitWorld() {
     if (screen.x <= 0 || screen.y <= 0) return;
     const float halfHeight = 0.5f * kViewWidth * screen.y / screen.x;
     cam->orthographicSize = halfHeight;
-    if (GameObject* s = stage.Get()) s->transform.localPosition = {0, halfHeight - kStageCentre / kUnit, 0};
+    // The stage stays at the world origin (particles already in the air stay with it); the
+    // camera moves so that the stage sits under its captions.
+    const float y = kStageCentre / kUnit - halfHeight;
+    cam->transform().localPosition = {0, y, -10};
     if (SpriteRenderer* bg = background.Get()) {
         // Cover the view, keeping the picture's portrait shape.
         const float h = 2 * halfHeight;
         bg->size = h / kViewWidth > 16.f / 9 ? Vector2{h * 9 / 16, h} : Vector2{kViewWidth, kViewWidth * 16 / 9};
+        bg->transform().localPosition = {0, y, 0};
     }
 }
 

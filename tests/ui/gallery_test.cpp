@@ -5,6 +5,7 @@
 #include "platform/render/display.h"
 #include "platform/ui/locate.h"
 #include "platform/ui/widgets.h"
+#include "platform/render/effects.h"
 #include "tests/support/game_fixture.h"
 
 namespace bf {
@@ -56,6 +57,15 @@ TEST_F(GalleryTest, DraggingTheKnobRightRaisesTheSlider) {
     Run(R"({"advance": 0.05})");
     EXPECT_GT(slider->value, before + 0.1f);
     EXPECT_EQ(value->text, std::to_string(static_cast<int>(std::lround(slider->value * 100))));
+}
+
+TEST_F(GalleryTest, TheBurstReplays) {
+    ParticleSystem* sparks = Find<ParticleSystem>("GallerySparks");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_GT(sparks->ParticleCount(), 0u);
+    // Past the first burst's longest life, and into the second.
+    Run(R"({"advance": 2.1})");
+    EXPECT_GT(sparks->ParticleCount(), 0u);
 }
 
 TEST_F(GalleryTest, ScreenshotIsWritten) {
