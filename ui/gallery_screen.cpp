@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/render/display.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/ui/ui_system.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
@@ -153,7 +155,7 @@ void BuildStageCaptions(GameObject* root) {
 
 void BuildWidgets(GalleryController* c, GameObject* root) {
     Ref<GalleryController> self(c);
-    RectTransform* panel = ui::Element("GalleryPanel", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -(kStageBottom + 30 + 40)},
+    RectTransform* panel = ui::Element("GalleryPanel", root, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {1020, -(kStageBottom + 30 + 40)},
                                        {0, (40 - kStageBottom - 30) / 2});
     ui::AddImage(panel, ui::UiSprite("panel_dark"), 64, 1);
     RectTransform* head = ui::Element("GalleryPanelTitle", panel->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 58}, {0, 0});
@@ -273,8 +275,9 @@ void BuildWidgets(GalleryController* c, GameObject* root) {
 }
 
 ScreenController* BuildGallery(GameObject& root) {
-    ui::AddScreenCanvas(root);
+    Canvas* canvas = ui::AddScreenCanvas(root);
     auto* controller = root.AddComponent<GalleryController>();
+    controller->canvas = canvas;
     Ref<GalleryController> self(controller);
     BuildWorld(controller);
 
@@ -332,10 +335,21 @@ void GalleryController::Update() {
 
 void GalleryController::FitWorld() {
     Camera* cam = camera.Get();
-    if (!cam) return;
-    const Vector2 screen = cam->ScreenSize();
-    if (screen.x <= 0 || screen.y <= 0) return;
-    const float halfHeight = 0.5f * kViewWidth * screen.y / screen.x;
+    const Vector2 screen = Display::PixelSize();
+    if (!cam || screen.x <= 0 || screen.y <= 0) return;
+    // Wider than 9:16 (a desktop window), the canvas matches the height so the layout fits whole.
+    float scale = screen.x / 1080;
+    if (Canvas* c = canvas.Get()) {
+        const float match = screen.x / screen.y > 9.f / 16.f + 0.001f ? 1.f : 0.f;
+        if (match != c->matchWidthOrHeight) {
+            c->matchWidthOrHeight = match;
+            // This frame's layout was made with the old match: redo it before the scroll views
+            // spring back from ends that are not really there.
+            UiSystem::Current().SyncTreeOf(*gameObject);
+        }
+        scale = c->ScaleFactor();
+    }
+    const float halfHeight = 0.5f * screen.y / scale / kUnit, width = screen.x / scale / kUnit;
     cam->orthographicSize = halfHeight;
     // The stage stays at the world origin (particles already in the air stay with it); the
     // camera moves so that the stage sits under its captions.
@@ -344,7 +358,7 @@ void GalleryController::FitWorld() {
     if (SpriteRenderer* bg = background.Get()) {
         // Cover the view, keeping the picture's portrait shape.
         const float h = 2 * halfHeight;
-        bg->size = h / kViewWidth > 16.f / 9 ? Vector2{h * 9 / 16, h} : Vector2{kViewWidth, kViewWidth * 16 / 9};
+        bg->size = h / width > 16.f / 9 ? Vector2{h * 9 / 16, h} : Vector2{width, width * 16 / 9};
         bg->transform().localPosition = {0, y, 0};
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/render/effects.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/screens/screen_manager.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 
 namespace bf {
@@ -19,6 +20,7 @@ public:
     Ref<TextInput> input;
     // The world part: its camera, the picture behind everything and the stage it sits on.
     Ref<Camera> camera;
+    Ref<Canvas> canvas;
     Ref<SpriteRenderer> background;
     Ref<GameObject> stage;
     Ref<SpriteRenderer> tinted;  // its tint breathes, to show colour changes cost nothing
