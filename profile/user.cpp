@@ -21,19 +21,10 @@ UserData& Profile() {
     return profile;
 }
 
-std::string Stamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 // Keeps the unreadable text where a person finds it: a file beside the preference store named
 // after the key and the moment, or, when no file can be written, another preference key.
 std::string SetAside(const std::string& text) {
-    const std::string stamp = Stamp();
+    const std::string stamp = SetAsideStamp();
     fs::path folder = PlayerPrefs::Store().FilePath().parent_path();
     if (folder.empty()) folder = UserDataDir();
     const std::string stem = User::kPrefKey + ".set-aside-" + stamp;

@@ -66,7 +66,9 @@ std::string WriteAtomically(const fs::path& file, const std::string& bytes) {
     return failure;
 }
 
-std::string Timestamp() {
+}  // namespace
+
+std::string SetAsideStamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -74,8 +76,6 @@ std::string Timestamp() {
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
 }
-
-}  // namespace
 
 PreferenceStore::~PreferenceStore() {
     Flush();
@@ -146,7 +146,7 @@ void PreferenceStore::Load() {
 void PreferenceStore::SetAside(const std::string& why) {
     m_Values.Clear();
     std::error_code ec;
-    const std::string base = m_File.string() + ".corrupt-" + Timestamp();
+    const std::string base = m_File.string() + ".corrupt-" + SetAsideStamp();
     fs::path aside = base;
     for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
     fs::rename(m_File, aside, ec);

@@ -111,6 +111,8 @@ public:
 // The user's data folder: SetUserDataDir's, else $XDG_DATA_HOME/Brightfold, else
 // ~/.local/share/Brightfold (as SDL_GetPrefPath would give). Created when missing.
 std::filesystem::path UserDataDir();
+// The local time as "YYYYMMDD-HHMMSS", for the names of files kept aside.
+std::string SetAsideStamp();
 void SetUserDataDir(std::filesystem::path dir);
 
 }  // namespace bf
