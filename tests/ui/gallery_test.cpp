@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(GalleryTest, TapsCountOnTheLiveButtonOnly) {
+TEST_F(GalleryTest, TapsReachTheLiveWidgetsOnly) {
     Label* count = Find<Label>("GalleryTapCount");
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text, "× 0");
@@ -38,6 +38,13 @@ TEST_F(GalleryTest, TapsCountOnTheLiveButtonOnly) {
     EXPECT_EQ(count->text, "× 1");
     Run(R"({"tap": {"object": "GalleryDisabledButton"}})");
     EXPECT_EQ(count->text, "× 1");
+
+    Toggle* toggle = Find<Toggle>("GalleryToggle");
+    Label* state = Find<Label>("GalleryToggleText");
+    ASSERT_TRUE(toggle && state);
+    Run(R"({"tap": {"object": "GalleryToggle"}})");
+    EXPECT_FALSE(toggle->isOn);
+    EXPECT_EQ(state->text, "OFF");
 }
 
 TEST_F(GalleryTest, DraggingTheKnobRightRaisesTheSlider) {
