@@ -2,17 +2,9 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <random>
 
-#include "app/game_setup.h"
-#include "core/game_links.h"
-#include "platform/audio/audio_backend.h"
-#include "platform/audio/recording_backend.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/storage/preference_store.h"
-#include "platform/storage/resources.h"
-#include "profile/user.h"
-#include "tests/support/test_support.h"
 
 namespace bf::test {
 
@@ -24,15 +16,6 @@ SystemTime LocalTime(int year, int month, int day, int hour, int minute) {
 }
 
 void ShellTest::SetUp() {
-    std::random_device rd;
-    dir = std::filesystem::temp_directory_path() / ("bf-shell-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    Resources::SetRoot(ContentDir());
-    SetUserDataDir(dir);
-    ASSERT_TRUE(PlayerPrefs::Open(dir));
-    PlayerPrefs::DeleteAll();
-    User::Load();
-    GameLinks::Reset();
     ShellOs::Reset();
     ReminderScheduler::Reset();
     // Central European time, with its summer-time switches, whatever the machine says.
@@ -40,20 +23,15 @@ void ShellTest::SetUp() {
     tzset();
     now = LocalTime(2024, 5, 10, 9, 30);
     ShellClock::now = [this] { return now; };
-    AudioBackend::Use(std::make_unique<RecordingAudioBackend>());
-    RegisterGameModules();
+    FreshGameTest::SetUp();
 }
 
 void ShellTest::TearDown() {
     ShellClock::now = {};
     ShellOs::Reset();
     ReminderScheduler::Reset();
-    PlayerPrefs::Flush();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    FreshGameTest::TearDown();
 }
-
-void ShellTest::Run(const std::string& line) { ASSERT_EQ(runner.RunLine(line), "") << line; }
 
 void ShellTest::Click(const std::string& name) {
     GameObject* obj = runtime.FindActiveObject(name);

@@ -46,7 +46,7 @@ Cells Union(Cells a, const Cells& b) {
     return a;
 }
 
-void GameScreenTest::SetUp() {
+void FreshGameTest::SetUp() {
     std::random_device rd;
     dir = std::filesystem::temp_directory_path() / ("bf-game-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
@@ -56,16 +56,26 @@ void GameScreenTest::SetUp() {
     PlayerPrefs::DeleteAll();
     User::Load();
     GameLinks::Reset();
-    AnalyticsManager::ServiceReady = true;
     audio = &static_cast<RecordingAudioBackend&>(AudioBackend::Use(std::make_unique<RecordingAudioBackend>()));
     RegisterGameModules();
 }
 
-void GameScreenTest::TearDown() {
-    AnalyticsManager::ServiceReady = false;
+void FreshGameTest::TearDown() {
     PlayerPrefs::Flush();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+void FreshGameTest::Run(const std::string& line) { ASSERT_EQ(runner.RunLine(line), "") << line; }
+
+void GameScreenTest::SetUp() {
+    FreshGameTest::SetUp();
+    AnalyticsManager::ServiceReady = true;
+}
+
+void GameScreenTest::TearDown() {
+    AnalyticsManager::ServiceReady = false;
+    FreshGameTest::TearDown();
 }
 
 void GameScreenTest::OpenGame(const std::string& dataJson) {
@@ -74,8 +84,6 @@ void GameScreenTest::OpenGame(const std::string& dataJson) {
     controller = GameBlockController::instance;
     ASSERT_NE(controller, nullptr);
 }
-
-void GameScreenTest::Run(const std::string& line) { ASSERT_EQ(runner.RunLine(line), "") << line; }
 
 void GameScreenTest::Board(const std::string& map) {
     ASSERT_EQ((*ScriptRegistry::FindCommand("board"))(Json(map)), "");

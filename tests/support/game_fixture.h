@@ -23,14 +23,29 @@ Cells Row(int y, std::initializer_list<int> skipColumns = {});
 Cells Column(int x, std::initializer_list<int> skipRows = {});
 Cells Union(Cells a, const Cells& b);
 
-class GameScreenTest : public ::testing::Test {
+// A fresh player on a live runtime: a profile and preference store in a temp folder, the
+// packaged content, the game links at their defaults, every module registered and a recording
+// audio backend. The shell's and the game screen's fixtures build on it.
+class FreshGameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void Run(const std::string& line);
+
+    std::filesystem::path dir;
+    Runtime runtime;
+    ScriptRunner runner{runtime};
+    RecordingAudioBackend* audio = nullptr;
+};
+
+// The game-play screen with a ready analytics service.
+class GameScreenTest : public FreshGameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Opens "GameBlock" with the data (JSON as a script passes it).
     void OpenGame(const std::string& dataJson = R"({"gameMode": 2, "isContinue": false})");
-    void Run(const std::string& line);
     void Board(const std::string& map);
     void Deal(const std::vector<int>& ids);
     void Drag(int slot, int x, int y);
@@ -39,10 +54,6 @@ protected:
     int Recorded(const std::string& kind, const std::string& name) const;
     bool Waiting() const;
 
-    std::filesystem::path dir;
-    Runtime runtime;
-    ScriptRunner runner{runtime};
-    RecordingAudioBackend* audio = nullptr;
     GameBlockController* controller = nullptr;
 };
 
