@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/screens/screen_manager.h"
+#include "platform/storage/json_mapper.h"
 #include "platform/storage/preference_store.h"
 
 namespace bf {
@@ -71,8 +72,10 @@ int ScriptRunner::RunFile(const std::filesystem::path& file, std::string& error)
 std::string ScriptRunner::RunLine(const std::string& text) {
     const size_t start = text.find_first_not_of(" \t\r");
     if (start == std::string::npos || text[start] == '#') return "";
-    Json line = Json::parse(text, nullptr, false);
-    if (line.is_discarded()) return "not valid JSON";
+    std::string parseError;
+    auto parsed = ParseJson(text, &parseError);
+    if (!parsed) return "not valid JSON: " + parseError;
+    const Json& line = *parsed;
     if (!line.is_object() || line.empty()) return "a command is a JSON object with the command as its first key";
     const std::string command = line.begin().key();
     const Json& argument = line.begin().value();

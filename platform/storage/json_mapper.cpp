@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace bf {
 namespace {
@@ -224,37 +225,167 @@ std::string DumpJson(const Json& json) {
     return out;
 }
 
-std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+namespace {
+
+// At most kMax bytes of text for a message, cut on a character boundary.
+std::string Excerpt(std::string_view text, std::size_t max = 40) {
+    if (text.size() <= max) return std::string(text);
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// "line L, column C" of a byte offset (nlohmann's own column is off after a line break).
+std::string Position(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t k = 0; k < at; ++k) {
+        if (text[k] == '\n') {
+            ++line;
+            lineStart = k + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+}
+
+// Offset of the bracket that opens level maxDepth + 1 (only asked once the parse has refused).
+std::size_t TooDeepAt(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (inString) {
+            if (c == '\\') ++k;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return k;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+// Builds the document from nlohmann's parse events. Its own DOM builder has neither a depth bound
+// (the copies and comparisons later recurse, so a deep enough document overflows the stack) nor a
+// check for repeated keys (a later "key" silently replaces the earlier value), and each insert
+// searches the object's keys, so a large object takes quadratic time.
+class DomBuilder {
+public:
+    using Sax = nlohmann::json_sax<Json>;
+
+    DomBuilder(std::string_view text, int maxDepth) : m_Text(text), m_MaxDepth(maxDepth) {}
+
+    bool null() { return Place(Json(nullptr)); }
+    bool boolean(bool v) { return Place(Json(v)); }
+    bool number_integer(Sax::number_integer_t v) { return Place(Json(v)); }
+    bool number_unsigned(Sax::number_unsigned_t v) { return Place(Json(v)); }
+    bool number_float(Sax::number_float_t v, const Sax::string_t&) { return Place(Json(v)); }
+    bool string(Sax::string_t& v) { return Place(Json(std::move(v))); }
+    bool binary(Sax::binary_t& v) { return Place(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t) {
+        if (!Open(Json::object())) return false;
+        m_Keys.emplace_back();
+        return true;
+    }
+    bool key(Sax::string_t& k) {
+        if (!m_Keys.back().insert(k).second) {
+            m_Error = "duplicate key \"" + Excerpt(k) + "\"";
+            return false;
+        }
+        m_Key = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        m_Keys.pop_back();
+        m_Open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_array() {
+        m_Open.pop_back();
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error while
+        // parsing value - invalid literal; last read: '...'": keep the reason, quote the token
+        // short (a truncated string is the whole rest of the file).
+        std::string message = e.what();
+        if (auto close = message.find("] "); close != std::string::npos) message.erase(0, close + 2);
+        if (message.rfind("parse error", 0) == 0)
+            if (auto colon = message.find(": "); colon != std::string::npos) message.erase(0, colon + 2);
+        if (auto read = message.find("; last read: '"); read != std::string::npos)
+            message = message.substr(0, read) + "; last read: '" + Excerpt(lastToken) + "'";
+        m_Error = "parse error at " + Position(m_Text, position > 0 ? position - 1 : 0) + ": " + message;
+        return false;
+    }
+
+    Json& Result() { return m_Root; }
+    const std::string& Error() const { return m_Error; }
+
+private:
+    bool Open(Json container) {
+        if (static_cast<int>(m_Open.size()) >= m_MaxDepth) {
+            m_Error = "nested deeper than " + std::to_string(m_MaxDepth) + " levels at " +
+                      Position(m_Text, TooDeepAt(m_Text, m_MaxDepth));
+            return false;
+        }
+        m_Open.push_back(Insert(std::move(container)));
+        return true;
+    }
+    bool Place(Json value) {
+        Insert(std::move(value));
+        return true;
+    }
+    // Containers below the innermost open one are complete, so growing it moves none of the
+    // open ones the stack points at.
+    Json* Insert(Json value) {
+        if (m_Open.empty()) {
+            m_Root = std::move(value);
+            return &m_Root;
+        }
+        Json& parent = *m_Open.back();
+        if (parent.is_array()) {
+            auto& items = parent.get_ref<Json::array_t&>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        auto& members = parent.get_ref<Json::object_t&>();
+        members.emplace_back(std::move(m_Key), std::move(value));
+        return &members.back().second;
+    }
+
+    std::string_view m_Text;
+    int m_MaxDepth;
+    Json m_Root;
+    std::vector<Json*> m_Open;
+    std::vector<std::unordered_set<std::string>> m_Keys;
+    std::string m_Key;
+    std::string m_Error;
+};
+
+}  // namespace
+
+std::optional<Json> ParseJson(std::string_view text, std::string* error, int maxDepth) {
+    DomBuilder builder(text, maxDepth);
+    bool ok = false;
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        if (error) {
-            // nlohmann's own column is off after a line break, so count from the byte offset
-            // (1-based, of the last character read).
-            std::size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
-            std::size_t line = 1;
-            std::size_t lineStart = 0;
-            for (std::size_t k = 0; k < at; ++k) {
-                if (text[k] == '\n') {
-                    ++line;
-                    lineStart = k + 1;
-                }
-            }
-            std::string message = e.what();
-            auto colon = message.find(": ");
-            std::string reason = colon == std::string::npos ? message : message.substr(colon + 2);
-            *error = "parse error at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ": " + reason;
-        }
-        return std::nullopt;
-    } catch (const Json::exception& e) {
-        if (error) {
-            // Drop the "[json.exception.out_of_range.406] " tag.
-            std::string message = e.what();
-            auto close = message.find("] ");
-            *error = close == std::string::npos ? message : message.substr(close + 2);
-        }
+        ok = Json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const std::exception& e) {
+        // Only allocation can throw here; the parse reports its own failures to the builder.
+        if (error) *error = e.what();
         return std::nullopt;
     }
+    if (!ok) {
+        if (error) *error = builder.Error();
+        return std::nullopt;
+    }
+    return std::move(builder.Result());
 }
 
 bool JsonReader::BeginRecord(const Json& in) {

@@ -49,8 +49,15 @@ std::string DumpJson(const Json& json);
 void AppendJson(std::string& out, const Json& json);
 void AppendJsonString(std::string& out, std::string_view text);
 
-// Parses text; on failure returns nothing and puts "parse error at line L, column C: ..." in *error.
-std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
+// Deeper than any document the game reads or writes; a bound keeps the recursive copies and
+// comparisons of a parsed document off the end of the stack.
+constexpr int kMaxJsonDepth = 64;
+
+// Every JSON text the game reads goes through here. On failure returns nothing and puts the reason
+// with its position in *error: "parse error at line L, column C: ...", "nested deeper than 64
+// levels at line L, column C", or "duplicate key \"name\"" (a repeated key is refused, not
+// silently replaced by its later value).
+std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr, int maxDepth = kMaxJsonDepth);
 
 // Reading state: the key path for error messages.
 class JsonReader {

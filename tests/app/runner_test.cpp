@@ -64,7 +64,7 @@ TEST_F(RunnerTest, BadLinesAreErrorsNotIgnored) {
         {R"({"advance": 1, "speed": 2})", "unexpected key 'speed' for command 'advance'"},
         {R"({"open": "Nowhere"})", "unknown scene 'Nowhere'"},
         {R"({"teleport": true})", "unknown command 'teleport'"},
-        {R"({"open": "Blank")", "not valid JSON"},
+        {R"({"open": "Blank")", "not valid JSON: parse error at line 1, column 17: syntax error while parsing object - unexpected end of input; expected '}'"},
         {R"([1, 2])", "a command is a JSON object with the command as its first key"},
         {R"({"pref": {"A": [1]}})", "pref A: a value is a whole number, a number or a string"},
     };

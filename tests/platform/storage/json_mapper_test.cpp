@@ -232,6 +232,38 @@ TEST(JsonMapperTest, ParseErrorsNameLineAndColumn) {
     EXPECT_FALSE(error.empty());
 }
 
+// What no document of the game holds is refused at parse, with where it went wrong.
+TEST(JsonMapperTest, ParseRefusesDeepNestingAndRepeatedKeysAndQuotesShort) {
+    std::string error;
+    const std::string deep = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+    ASSERT_TRUE(ParseJson(deep, &error)) << error;
+    const std::string tooDeep = "{\"a\":\n" + std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']') + "}";
+    EXPECT_FALSE(ParseJson(tooDeep, &error));
+    EXPECT_EQ(error, "nested deeper than 64 levels at line 2, column 64");
+    // Far deeper than the stack could copy: refused before any of it is built.
+    const std::string hostile(200000, '[');
+    EXPECT_FALSE(ParseJson(hostile, &error));
+    EXPECT_EQ(error, "nested deeper than 64 levels at line 1, column 65");
+    // Brackets inside strings are text, not nesting.
+    EXPECT_TRUE(ParseJson("[\"" + std::string(100, '[') + "\\\"\"]", &error)) << error;
+
+    EXPECT_FALSE(ParseJson(R"({"USER_DATA":"{\"gems_owned\":9}","USER_DATA":"{}"})", &error));
+    EXPECT_EQ(error, R"(duplicate key "USER_DATA")");
+    EXPECT_FALSE(ParseJson(R"({"a":{"b":1,"b":2}})", &error));
+    // The same key in sibling objects is fine.
+    auto ok = ParseJson(R"([{"b":1},{"b":2}])", &error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ((*ok)[1]["b"], 2);
+
+    // A truncated store: the unterminated string is quoted short, not whole.
+    EXPECT_FALSE(ParseJson("{\"USER_DATA\":\"" + std::string(7000, 'x'), &error));
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_NE(error.find("parse error at line 1, column 7015"), std::string::npos) << error;
+    EXPECT_NE(error.find("(7001 bytes)"), std::string::npos) << error;
+    EXPECT_FALSE(ParseJson("[1e400]", &error));
+    EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+}
+
 TEST(JsonMapperTest, TopLevelArraysAndNlohmannConversions) {
     std::vector<Tile> tiles;
     ASSERT_TRUE(FromJson(R"([{"type":1},{"gem":2,"color":5}])", tiles));
