@@ -99,6 +99,12 @@ int RunApp(int argc, char** argv) {
         std::cerr << "brightfold: cannot use the user data folder " << UserDataDir() << "\n";
         return 2;
     }
+    if (PlayerPrefs::Store().InUseElsewhere()) {
+        // Two games on one folder would each save over the other's progress.
+        std::cerr << "brightfold: the user data folder " << UserDataDir().string()
+                  << " is in use by another running Brightfold; close that one first, or start with --user-data DIR\n";
+        return 1;
+    }
     if (options->seed) Random::InitState(*options->seed);
     RegisterGameModules();
 

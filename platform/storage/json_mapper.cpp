@@ -225,15 +225,14 @@ std::string DumpJson(const Json& json) {
     return out;
 }
 
-namespace {
-
-// At most kMax bytes of text for a message, cut on a character boundary.
-std::string Excerpt(std::string_view text, std::size_t max = 40) {
+std::string Excerpt(std::string_view text, std::size_t max) {
     if (text.size() <= max) return std::string(text);
     std::size_t cut = max;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
+
+namespace {
 
 // "line L, column C" of a byte offset (nlohmann's own column is off after a line break).
 std::string Position(std::string_view text, std::size_t at) {

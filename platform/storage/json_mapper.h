@@ -49,6 +49,10 @@ std::string DumpJson(const Json& json);
 void AppendJson(std::string& out, const Json& json);
 void AppendJsonString(std::string& out, std::string_view text);
 
+// Text quoted in a message: at most max bytes, cut on a character boundary, with the full size
+// when cut ("xxxx... (7001 bytes)").
+std::string Excerpt(std::string_view text, std::size_t max = 40);
+
 // Deeper than any document the game reads or writes; a bound keeps the recursive copies and
 // comparisons of a parsed document off the end of the stack.
 constexpr int kMaxJsonDepth = 64;

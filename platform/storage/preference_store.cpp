@@ -1,6 +1,8 @@
 #include "platform/storage/preference_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,18 +25,91 @@ namespace {
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// Temporary in the same folder, so the rename cannot cross file systems.
-fs::path TempPath(const fs::path& file) {
+// Temporaries sit in the same folder, so the rename cannot cross file systems, and each write
+// has a name of its own, so nothing left in the way (or a second process) can make it fail.
+std::string TempPrefix(const fs::path& file) { return file.filename().string() + ".tmp"; }
+
+fs::path TempPath(const fs::path& file, std::uint64_t generation) {
     fs::path tmp = file;
-    tmp += ".tmp";
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(generation);
     return tmp;
+}
+
+// Removes the regular files a cut-short save left; the store itself is intact.
+void RemoveStaleTemporaries(const fs::path& file) {
+    const std::string prefix = TempPrefix(file);
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        if (it->path().filename().string().starts_with(prefix) && it->is_regular_file(statError))
+            fs::remove(it->path(), statError);
+    }
+}
+
+struct FileRead {
+    bool missing = false;
+    std::string bytes;
+    std::string failure;  // "is a folder", "cannot be read (Input/output error)", ...
+};
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+// Reads only a regular file (a pipe or a device would block or never end) of at most maxBytes;
+// every failure comes back as text, nothing throws.
+FileRead ReadRegularFile(const fs::path& file, std::size_t maxBytes) {
+    FileRead result;
+    // Non-blocking, so opening a pipe with no writer returns at once; a file ignores the flag.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) result.missing = true;
+        else result.failure = "cannot be opened (" + ErrnoText(errno) + ")";
+        return result;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        result.failure = "cannot be read (" + ErrnoText(errno) + ")";
+    } else if (!S_ISREG(st.st_mode)) {
+        result.failure = KindOf(st.st_mode);
+    } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        result.failure = "is too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) + ")";
+    } else {
+        result.bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        // The size may change under us: read to the end, but never past the bound.
+        for (;;) {
+            if (got == result.bytes.size()) {
+                if (got > maxBytes) break;
+                result.bytes.resize(std::min(maxBytes + 1, got + 4096));
+            }
+            ssize_t n = ::read(fd, result.bytes.data() + got, result.bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result.failure = "cannot be read (" + ErrnoText(errno) + ")";
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        result.bytes.resize(got);
+        if (result.failure.empty() && got > maxBytes)
+            result.failure = "is too large (over " + std::to_string(maxBytes) + " bytes)";
+    }
+    ::close(fd);
+    if (!result.failure.empty()) result.bytes.clear();
+    return result;
 }
 
 // Write, flush to the device, rename over the store, flush the folder entry. A kill at any moment
 // leaves the old file or the new one under the store's name; the temporary is never read.
-std::string WriteAtomically(const fs::path& file, const std::string& bytes) {
-    const fs::path tmp = TempPath(file);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+std::string WriteAtomically(const fs::path& file, const std::string& bytes, std::uint64_t generation) {
+    const fs::path tmp = TempPath(file, generation);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot create " + tmp.string() + ": " + ErrnoText(errno);
     std::string failure;
     std::size_t written = 0;
@@ -80,13 +155,16 @@ std::string SetAsideStamp() {
 PreferenceStore::~PreferenceStore() {
     Flush();
     StopWriter();
+    Unlock();
 }
 
 bool PreferenceStore::Open(const fs::path& dir, std::string fileName) {
     if (IsOpen()) Flush();
+    Unlock();
     m_Values.Clear();
     m_SetAside.clear();
     m_ReadOnly = false;
+    m_InUseElsewhere = false;
     m_File.clear();
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -95,24 +173,41 @@ bool PreferenceStore::Open(const fs::path& dir, std::string fileName) {
         return false;
     }
     m_File = dir / fileName;
+    // One store per folder: two writing the same file would drop each other's saves.
+    m_LockFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_LockFd >= 0 && ::flock(m_LockFd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            m_InUseElsewhere = true;
+            m_ReadOnly = true;
+            Log::Error("Preference folder {} is in use by another running game; its store is read but nothing will be saved",
+                       dir.string());
+        }
+        Unlock();
+    }
     Load();
     return true;
 }
 
+void PreferenceStore::Unlock() {
+    if (m_LockFd >= 0) ::close(m_LockFd);
+    m_LockFd = -1;
+}
+
 void PreferenceStore::Load() {
-    std::error_code ec;
-    fs::remove(TempPath(m_File), ec);  // left by a save that was cut short; the store is intact
-    if (!fs::exists(m_File, ec) && !ec) {
+    if (!m_InUseElsewhere) RemoveStaleTemporaries(m_File);
+    FileRead read = ReadRegularFile(m_File, kMaxFileBytes);
+    if (read.missing) {
         Log::Info("Preferences: new store {}", m_File.string());
         return;
     }
-    std::ifstream in(m_File, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        SetAside("cannot be read");
+    if (!read.failure.empty()) {
+        SetAside(read.failure);
         return;
     }
+    LoadValues(read.bytes);
+}
+
+void PreferenceStore::LoadValues(const std::string& text) {
     std::string error;
     auto json = ParseJson(text, &error);
     if (!json) {
@@ -123,9 +218,14 @@ void PreferenceStore::Load() {
         SetAside("is not a JSON object");
         return;
     }
+    std::vector<std::string> dropped;
     for (auto it = json->begin(); it != json->end(); ++it) {
         const Json& v = it.value();
-        if (v.is_string()) {
+        const std::size_t size = v.is_string() ? v.get_ref<const std::string&>().size() : 0;
+        if (it.key().size() > kMaxKeyBytes || size > kMaxValueBytes) {
+            // No key of the game is that long; keeping it would slow every save.
+            dropped.push_back(Excerpt(it.key()) + " (" + std::to_string(it.key().size() + size) + " bytes)");
+        } else if (v.is_string()) {
             m_Values.Set(it.key(), v.get<std::string>());
         } else if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<int>::max()) {
             m_Values.Set(it.key(), static_cast<int>(v.get<std::uint64_t>()));
@@ -136,24 +236,56 @@ void PreferenceStore::Load() {
             m_Values.Set(it.key(), static_cast<float>(v.get<double>()));
         } else {
             // Not a file this store wrote: keep it whole rather than drop the odd value.
-            SetAside("holds " + std::string(v.type_name()) + " under key \"" + it.key() + "\"");
+            SetAside("holds " + std::string(v.type_name()) + " under key \"" + Excerpt(it.key()) + "\"");
             return;
         }
+    }
+    if (!dropped.empty()) {
+        std::string keys;
+        for (const auto& d : dropped) keys += (keys.empty() ? "" : ", ") + d;
+        const bool kept = KeepCopyAside();
+        Log::Error("Preference store {}: dropped {} over the bounds of {} bytes a key, {} a value: {}; {}", m_File.string(),
+                   dropped.size() == 1 ? "an entry" : std::to_string(dropped.size()) + " entries", kMaxKeyBytes, kMaxValueBytes,
+                   keys,
+                   kept ? "the file as it was is kept as " + m_SetAside.string()
+                        : "it could not be copied aside, so nothing will be saved over it");
     }
     Log::Info("Preferences: {} ({} keys)", m_File.string(), m_Values.Size());
 }
 
-void PreferenceStore::SetAside(const std::string& why) {
-    m_Values.Clear();
+fs::path PreferenceStore::FreeAsideName() const {
     std::error_code ec;
     const std::string base = m_File.string() + ".corrupt-" + SetAsideStamp();
     fs::path aside = base;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+// A copy, for a store read in part: the file stays in place until the next save replaces it.
+bool PreferenceStore::KeepCopyAside() {
+    const fs::path aside = FreeAsideName();
+    std::error_code ec;
+    if (m_InUseElsewhere || !fs::copy_file(m_File, aside, ec)) {
+        m_ReadOnly = true;
+        return false;
+    }
+    m_SetAside = aside;
+    return true;
+}
+
+void PreferenceStore::SetAside(const std::string& why) {
+    m_Values.Clear();
+    if (m_InUseElsewhere) {
+        Log::Error("Preference store {} {}; the game holding its folder keeps it, this one starts empty", m_File.string(), why);
+        return;
+    }
+    const fs::path aside = FreeAsideName();
+    std::error_code ec;
     fs::rename(m_File, aside, ec);
     if (ec) {
+        // Copy only a regular file: copying a pipe or a device would block or never end.
         std::error_code copyError;
-        fs::copy_file(m_File, aside, copyError);
-        if (copyError) {
+        if (!fs::is_regular_file(m_File, copyError) || !fs::copy_file(m_File, aside, copyError)) {
             m_ReadOnly = true;
             Log::Error("Preference store {} {}; it could not be set aside as {} ({}), so it is left untouched "
                        "and nothing will be saved over it",
@@ -163,6 +295,13 @@ void PreferenceStore::SetAside(const std::string& why) {
     }
     m_SetAside = aside;
     Log::Error("Preference store {} {}; set aside as {} and starting empty", m_File.string(), why, aside.string());
+}
+
+bool PreferenceStore::Acceptable(std::string_view key, std::size_t valueBytes) const {
+    if (key.size() <= kMaxKeyBytes && valueBytes <= kMaxValueBytes) return true;
+    Log::Error("Preference \"{}\": {} bytes of key and {} of value is over the store's bounds ({} and {}); value kept",
+               Excerpt(key), key.size(), valueBytes, kMaxKeyBytes, kMaxValueBytes);
+    return false;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view def) const {
@@ -185,9 +324,13 @@ float PreferenceStore::GetFloat(std::string_view key, float def) const {
     return def;
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string value) { m_Values.Set(std::string(key), std::move(value)); }
+void PreferenceStore::SetString(std::string_view key, std::string value) {
+    if (Acceptable(key, value.size())) m_Values.Set(std::string(key), std::move(value));
+}
 
-void PreferenceStore::SetInt(std::string_view key, int value) { m_Values.Set(std::string(key), value); }
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    if (Acceptable(key, 0)) m_Values.Set(std::string(key), value);
+}
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
@@ -195,7 +338,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
         Log::Error("Preference \"{}\": {} is not a storable float; value kept", key, value);
         return;
     }
-    m_Values.Set(std::string(key), value);
+    if (Acceptable(key, 0)) m_Values.Set(std::string(key), value);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return m_Values.Contains(std::string(key)); }
@@ -243,7 +386,8 @@ void PreferenceStore::Save() {
         return;
     }
     if (m_ReadOnly) {
-        Log::Error("Preferences not saved: {} could not be set aside", m_File.string());
+        Log::Error("Preferences not saved: {}", m_InUseElsewhere ? "its folder is in use by another running game"
+                                                                  : m_File.string() + " could not be kept aside");
         return;
     }
     std::string bytes = Serialize();
@@ -274,7 +418,7 @@ void PreferenceStore::WriterLoop() {
         Job job = std::move(*m_Pending);
         m_Pending.reset();
         lock.unlock();
-        std::string error = WriteAtomically(job.file, job.bytes);
+        std::string error = WriteAtomically(job.file, job.bytes, job.generation);
         lock.lock();
         // Logged by the owner's thread: log listeners expect the main thread.
         if (!error.empty()) m_WriteErrors.push_back("Preferences not saved: " + error);

@@ -22,19 +22,29 @@ class PreferenceStore {
 public:
     using Value = std::variant<std::string, int, float>;
 
+    // Bounds on what the store reads and holds; a save rewrites every value, so one huge value
+    // would slow every save after it. The game's own store is about 30 KB.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kMaxKeyBytes = 256;
+    static constexpr std::size_t kMaxValueBytes = std::size_t{1} << 20;
+
     PreferenceStore() = default;
     ~PreferenceStore();  // flushes
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // Reads dir/fileName (creating dir when missing). A file that cannot be read or parsed is
-    // renamed to "<fileName>.corrupt-YYYYMMDD-HHMMSS" and the store starts empty. A store already
-    // open is flushed first. False when the folder cannot be made.
+    // Locks dir (creating it when missing) and reads dir/fileName. A file that cannot be read or
+    // parsed is renamed to "<fileName>.corrupt-YYYYMMDD-HHMMSS" and the store starts empty; one
+    // with values over the bounds is copied there and read without them. A store already open is
+    // flushed first. False when the folder cannot be made.
     bool Open(const std::filesystem::path& dir, std::string fileName = "prefs.json");
     bool IsOpen() const { return !m_File.empty(); }
     const std::filesystem::path& FilePath() const { return m_File; }
-    // Where the last unreadable store was set aside, if it was.
+    // Where the last damaged store was kept aside, if it was.
     const std::filesystem::path& SetAsidePath() const { return m_SetAside; }
+    // Another store (in this process or another) holds the folder's lock: this one read the file
+    // but never writes or moves anything there.
+    bool InUseElsewhere() const { return m_InUseElsewhere; }
 
     // A key holding another type reads as the default (an int reads as a float, though).
     std::string GetString(std::string_view key, std::string_view def = "") const;
@@ -65,7 +75,12 @@ private:
     };
 
     void Load();
+    void LoadValues(const std::string& text);
     void SetAside(const std::string& why);
+    bool KeepCopyAside();
+    std::filesystem::path FreeAsideName() const;
+    bool Acceptable(std::string_view key, std::size_t valueBytes) const;
+    void Unlock();
     void WriterLoop();
     void ReportWriteErrors();
     void StopWriter();
@@ -73,7 +88,9 @@ private:
     OrderedDict<std::string, Value> m_Values;
     std::filesystem::path m_File;
     std::filesystem::path m_SetAside;
-    bool m_ReadOnly = false;  // the unreadable file could not be moved away: never overwrite it
+    bool m_ReadOnly = false;  // the unreadable file could not be moved away, or the folder is in use
+    bool m_InUseElsewhere = false;
+    int m_LockFd = -1;  // the folder, flock'ed while the store is open
     mutable std::size_t m_SizeHint = 0;
 
     // Shared with the writer thread.

@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "platform/screens/screen_manager.h"
+#include "platform/storage/preference_store.h"
 #include "tests/support/test_support.h"
 
 namespace bf {
@@ -84,6 +85,18 @@ TEST(RunnerProcess, ExitsNonZeroNamingTheFailingLine) {
     EXPECT_NE(bad.output.find("bad.jsonl:3: expect screens.0: wanted \"Home\", got \"Empty\""), std::string::npos) << bad.output;
     auto usage = test::RunGame({"--seed", "x"});
     EXPECT_EQ(usage.exitCode, 2);
+}
+
+TEST(RunnerProcess, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {
+    test::TempDir dir;
+    test::WriteFile(dir / "ud/prefs.json", R"({"OPEN_COUNT":5})");
+    test::WriteFile(dir / "empty.jsonl", "{\"open\": \"Empty\"}\n");
+    PreferenceStore running;  // the first game
+    ASSERT_TRUE(running.Open(dir / "ud"));
+    auto second = test::RunGame({"--headless", "--script", (dir / "empty.jsonl").string(), "--user-data", (dir / "ud").string()});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.output.find("is in use by another running Brightfold"), std::string::npos) << second.output;
+    EXPECT_EQ(test::ReadFile(dir / "ud/prefs.json"), R"({"OPEN_COUNT":5})");
 }
 
 // The packaged scenarios: a new player's first game from the start screen to its loss, and an

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -105,6 +107,7 @@ TEST(PreferenceStoreTest, UnreadableStoreIsSetAsideAndTheStoreStartsEmpty) {
         store.SetInt("A", 1);
         store.Save();
         ASSERT_TRUE(store.Flush());
+        store.Open(dir / "elsewhere");  // lets go of the folder
         WriteAll(dir / "prefs.json", "{{{");
         PreferenceStore again;
         again.Open(dir.Path());
@@ -113,15 +116,52 @@ TEST(PreferenceStoreTest, UnreadableStoreIsSetAsideAndTheStoreStartsEmpty) {
     }
 }
 
-TEST(PreferenceStoreTest, StaleTemporaryIsNeverReadAsTheStore) {
+// Not a file to read at all: each is set aside as it is (renamed, never opened for copying) and
+// the store starts; none hangs the start or throws.
+TEST(PreferenceStoreTest, StoreThatIsNoReadableFileIsSetAsideAndTheStoreStarts) {
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }},
+        {"a pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"an endless device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        // A regular file whose every read fails (EIO), like a bad sector.
+        {"an I/O error", [](const auto& p) { std::filesystem::create_symlink("/proc/self/mem", p); }},
+    };
+    for (const auto& [kind, make] : cases) {
+        SCOPED_TRACE(kind);
+        ScratchDir dir;
+        make(dir / "prefs.json");
+        const auto type = std::filesystem::symlink_status(dir / "prefs.json").type();
+        ErrorLines errors;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.Path()));
+        EXPECT_TRUE(store.Keys().empty());
+        ASSERT_FALSE(store.SetAsidePath().empty()) << errors.All();
+        EXPECT_EQ(std::filesystem::symlink_status(store.SetAsidePath()).type(), type);
+        ASSERT_EQ(errors.Lines().size(), 1u) << errors.All();
+        store.SetInt("A", 1);
+        store.Save();
+        ASSERT_TRUE(store.Flush()) << errors.All();
+        EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":1})");
+    }
+}
+
+TEST(PreferenceStoreTest, StaleTemporariesAreNeverReadAndNothingLeftInTheWayStopsASave) {
     ScratchDir dir;
     WriteAll(dir / "prefs.json", R"({"A":1})");
     WriteAll(dir / "prefs.json.tmp", R"({"A":2,"B":)");
+    WriteAll(dir / "prefs.json.tmp-77-3", R"({"A":3)");
     PreferenceStore store;
     ASSERT_TRUE(store.Open(dir.Path()));
     EXPECT_EQ(store.GetInt("A"), 1);
     EXPECT_TRUE(store.SetAsidePath().empty());
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+
+    // A folder where an older version put its temporary does not fail every save.
+    WriteAll(dir / "prefs.json.tmp/block", "");
+    store.SetInt("A", 4);
+    store.Save();
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":4})");
 }
 
 TEST(PreferenceStoreTest, WriteFailureIsReportedAndTheStoreKeepsItsValues) {
@@ -129,17 +169,80 @@ TEST(PreferenceStoreTest, WriteFailureIsReportedAndTheStoreKeepsItsValues) {
     PreferenceStore store;
     ASSERT_TRUE(store.Open(dir.Path()));
     store.SetInt("A", 1);
-    // A folder where the temporary goes makes the write fail, even for root.
-    WriteAll(dir / "prefs.json.tmp/block", "");
+    // A folder with something in it under the store's name cannot be renamed over, even by root.
+    WriteAll(dir / "prefs.json/block", "");
     ErrorLines errors;
     store.Save();
     EXPECT_FALSE(store.Flush());
-    EXPECT_NE(errors.All().find("Preferences not saved: cannot create"), std::string::npos) << errors.All();
-    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json"));
-    std::filesystem::remove_all(dir / "prefs.json.tmp");
+    EXPECT_NE(errors.All().find("Preferences not saved: cannot rename"), std::string::npos) << errors.All();
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});  // the temporary is gone
+    std::filesystem::remove_all(dir / "prefs.json");
     store.Save();
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":1})");
+}
+
+// Two stores on one folder would drop each other's saves: the second reads but never writes.
+TEST(PreferenceStoreTest, OneStorePerFolder) {
+    ScratchDir dir;
+    PreferenceStore first;
+    ASSERT_TRUE(first.Open(dir.Path()));
+    first.SetInt("A", 1);
+    first.Save();
+    ASSERT_TRUE(first.Flush());
+    EXPECT_FALSE(first.InUseElsewhere());
+
+    ErrorLines errors;
+    PreferenceStore second;
+    ASSERT_TRUE(second.Open(dir.Path()));
+    EXPECT_TRUE(second.InUseElsewhere());
+    EXPECT_EQ(second.GetInt("A"), 1);
+    EXPECT_NE(errors.All().find("is in use by another running game"), std::string::npos) << errors.All();
+    second.SetInt("A", 2);
+    second.Save();
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":1})");
+
+    // Nor does it move a damaged store away from under the owner.
+    WriteAll(dir / "prefs.json", "{{{");
+    PreferenceStore third;
+    third.Open(dir.Path());
+    EXPECT_TRUE(third.SetAsidePath().empty());
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), "{{{");
+
+    first.Open(dir / "elsewhere");  // lets go
+    PreferenceStore fourth;
+    fourth.Open(dir.Path());
+    EXPECT_FALSE(fourth.InUseElsewhere());
+    EXPECT_FALSE(fourth.SetAsidePath().empty());
+}
+
+// A junk value would be rewritten by every save: it is dropped at the read, the file kept aside
+// byte for byte, and the rest of the store read as it was.
+TEST(PreferenceStoreTest, ValuesOverTheBoundsAreDroppedAndTheFileKeptAside) {
+    ScratchDir dir;
+    const std::string junk(PreferenceStore::kMaxValueBytes + 1, 'j');
+    const std::string longKey(PreferenceStore::kMaxKeyBytes + 1, 'k');
+    const std::string text = R"({"USER_DATA":"{}","JUNK":")" + junk + R"(",")" + longKey + R"(":1,"OPEN_COUNT":3})";
+    WriteAll(dir / "prefs.json", text);
+    ErrorLines errors;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.Path()));
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"USER_DATA", "OPEN_COUNT"}));
+    ASSERT_FALSE(store.SetAsidePath().empty());
+    EXPECT_EQ(ReadAll(store.SetAsidePath()), text);
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), text);  // still there until the next save replaces it
+    ASSERT_EQ(errors.Lines().size(), 1u) << errors.All();
+    EXPECT_NE(errors.All().find("dropped 2 entries"), std::string::npos) << errors.All();
+    EXPECT_LT(errors.All().size(), 600u) << "quotes the keys short";
+
+    store.SetString("JUNK", junk);
+    store.SetInt(longKey, 1);
+    EXPECT_FALSE(store.HasKey("JUNK"));
+    EXPECT_FALSE(store.HasKey(longKey));
+    EXPECT_EQ(errors.Lines().size(), 3u);
+    store.Save();
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"USER_DATA":"{}","OPEN_COUNT":3})");
 }
 
 std::string Filler(int round) { return std::string(24000, static_cast<char>('a' + round % 26)); }
