@@ -138,15 +138,21 @@ Metrics MetricsOf(int file, float size, float ppu) {
     return {TTF_FontAscent(font) * k, TTF_FontDescent(font) * k, TTF_FontHeight(font) * k, TTF_FontLineSkip(font) * k};
 }
 
-float WidthOf(const std::string& text, int file, float size, bool italic, float ppu) {
-    const int px = PixelSize(size, ppu);
+// Width in pixels of the text set at `px` (0 without the font).
+float PixelWidth(const std::string& text, int file, int px, bool italic) {
     TTF_Font* font = FontAt(file, px);
-    if (!font) return static_cast<float>(Utf8Length(text)) * size * 0.5f;
+    if (!font) return 0;
     if (italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
     int w = 0, h = 0;
     TTF_SizeUTF8(font, text.c_str(), &w, &h);
     if (italic) TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
-    return static_cast<float>(w) * size / static_cast<float>(px);
+    return static_cast<float>(w);
+}
+
+float WidthOf(const std::string& text, int file, float size, bool italic, float ppu) {
+    const int px = PixelSize(size, ppu);
+    if (!FontAt(file, px)) return static_cast<float>(Utf8Length(text)) * size * 0.5f;
+    return PixelWidth(text, file, px, italic) * size / static_cast<float>(px);
 }
 
 // A piece of one line: a word, a space, a picture or a line break, of one font.
@@ -278,7 +284,8 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
 
     // Line metrics and placement.
     struct LineInfo {
-        float width = 0, ascent = 0, descent = 0, skip = 0;
+        size_t end = 0;  // the atoms drawn: trailing spaces and the break are not
+        float ascent = 0, descent = 0, skip = 0;
     };
     std::vector<LineInfo> info(lines.size());
     const Metrics base = MetricsOf(PrimaryFile(st.style, false), st.fontSize, ppu);
@@ -288,9 +295,8 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
         auto& line = lines[l];
         size_t end = line.size();
         while (end > 0 && (line[end - 1]->kind == Atom::Space || line[end - 1]->kind == Atom::Break)) --end;
-        for (size_t k = 0; k < line.size(); ++k) {
-            const Atom* a = line[k];
-            if (k < end) li.width += a->width;
+        li.end = end;
+        for (const Atom* a : line) {
             const Metrics m = MetricsOf(a->file, a->size, ppu);
             li.ascent = std::max(li.ascent, m.ascent);
             li.descent = std::min(li.descent, m.descent);
@@ -304,9 +310,11 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
     for (size_t l = 0; l < lines.size(); ++l) {
         const LineInfo& li = info[l];
         const float baseline = top + li.ascent;
-        float cx = st.align == TextAlign::Left ? 0 : st.align == TextAlign::Center ? (box.x - li.width) * 0.5f : box.x - li.width;
-        out.size.x = std::max(out.size.x, li.width);
-        for (const Atom* a : lines[l]) {
+        // Placed from 0, then moved into alignment once the line's drawn width is known.
+        float cx = 0;
+        const size_t lineStart = out.items.size();
+        for (size_t k = 0; k < li.end; ++k) {
+            const Atom* a = lines[l][k];
             if (a->kind == Atom::Break) continue;
             if (a->kind == Atom::Picture) {
                 const Metrics m = MetricsOf(a->file, a->size, ppu);
@@ -323,31 +331,36 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
                 cx += a->width;
                 continue;
             }
-            // Neighbouring atoms of one font, size and colour share one run.
-            TextItem* last = out.items.empty() ? nullptr : &out.items.back();
-            const Metrics m = MetricsOf(a->file, a->size, ppu);
+            // Neighbouring atoms of one font, size and colour share one run; the run's own width
+            // (kerning across the joins, whole-pixel rounding) decides where the next item goes,
+            // so no item starts inside the one before it.
+            TextItem* last = out.items.size() > lineStart ? &out.items.back() : nullptr;
             if (last && last->kind == TextItem::Kind::Run && last->font == a->file && last->fontSize == a->size &&
                 last->italic == a->italic && last->hasColor == a->color.has_value() &&
-                (!a->color || last->color == *a->color) && last->firstChar + last->charCount == a->firstChar &&
-                std::fabs(last->box.x + last->box.width - cx) < 1e-3f) {
+                (!a->color || last->color == *a->color) && last->firstChar + last->charCount == a->firstChar) {
                 last->text += a->text;
                 last->charCount += a->chars;
                 last->box.width = WidthOf(last->text, last->font, last->fontSize, last->italic, ppu);
-            } else {
-                TextItem item;
-                item.text = a->text;
-                item.font = a->file;
-                item.italic = a->italic;
-                item.color = a->color.value_or(Color::White());
-                item.hasColor = a->color.has_value();
-                item.box = {cx, baseline - m.ascent, a->width, m.height};
-                item.fontSize = a->size;
-                item.firstChar = a->firstChar;
-                item.charCount = a->chars;
-                out.items.push_back(std::move(item));
+                cx = last->box.x + last->box.width;
+                continue;
             }
+            const Metrics m = MetricsOf(a->file, a->size, ppu);
+            TextItem item;
+            item.text = a->text;
+            item.font = a->file;
+            item.italic = a->italic;
+            item.color = a->color.value_or(Color::White());
+            item.hasColor = a->color.has_value();
+            item.box = {cx, baseline - m.ascent, a->width, m.height};
+            item.fontSize = a->size;
+            item.firstChar = a->firstChar;
+            item.charCount = a->chars;
+            out.items.push_back(std::move(item));
             cx += a->width;
         }
+        const float shift = st.align == TextAlign::Left ? 0 : st.align == TextAlign::Center ? (box.x - cx) * 0.5f : box.x - cx;
+        for (size_t k = lineStart; k < out.items.size(); ++k) out.items[k].box.x += shift;
+        out.size.x = std::max(out.size.x, cx);
         top += li.skip;
     }
     out.size.y = total;
@@ -461,8 +474,13 @@ void Text::Draw(const TextLayout& layout, const Affine2D& toScreen, Rect box, co
         const int px = PixelSize(item.fontSize, screenScale);
         RunTexture* rt = RunFor(text, item.font, px, item.italic);
         if (!rt) continue;
+        // The run fills the width the layout measured, whatever pixel size it is drawn at now
+        // (a scale animation, a layout kept from a nearby scale): drawn at its own width, a run
+        // measured at another size would run into its neighbour or leave a gap.
         const float k = item.fontSize / static_cast<float>(px);
-        const Rect quad{local.x, local.y + local.height - rt->h * k, rt->w * k, rt->h * k};
+        const float fullWidth = text.size() == item.text.size() ? static_cast<float>(rt->w) : PixelWidth(item.text, item.font, px, item.italic);
+        const float kx = fullWidth > 0 ? item.box.width / fullWidth : k;
+        const Rect quad{local.x, local.y + local.height - rt->h * k, rt->w * kx, rt->h * k};
         Vector2 p[4] = {toScreen.Apply({quad.x, quad.y}), toScreen.Apply({quad.x + quad.width, quad.y}),
                         toScreen.Apply({quad.x + quad.width, quad.y + quad.height}), toScreen.Apply({quad.x, quad.y + quad.height})};
         const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};

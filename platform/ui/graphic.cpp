@@ -87,12 +87,12 @@ TextSettings Label::Settings() const {
 const TextLayout& Label::Layout() {
     const RectTransform* rt = rectTransform();
     const Vector2 box = rt ? rt->Size() : Vector2{};
-    // Measure at the pixel size drawn last (1 before the first draw); rounded so small
-    // animations do not force a new layout.
-    const float ppu = std::round(m_LastPpu * 64.f) / 64.f;
-    CacheKey key{text, Settings(), box, ppu};
+    // Measure at the pixel size drawn last (1 before the first draw); the layout is kept while
+    // that size stays within 1/64, so small animations do not force a new one (drawing fits
+    // each run to its measured width).
+    CacheKey key{text, Settings(), box, std::round(m_LastPpu * 64.f) / 64.f};
     if (!m_HasLayout || !(key == m_Key)) {
-        m_Layout = Text::Layout(text, key.settings, box, ppu);
+        m_Layout = Text::Layout(text, key.settings, box, m_LastPpu);
         m_Key = std::move(key);
         m_HasLayout = true;
     }
