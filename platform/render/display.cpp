@@ -48,6 +48,12 @@ Vector2 PointsToPixels(float x, float y) {
 
 void SendPointer(PointerAction action, Vector2 pos) { S().pointer.Invoke(PointerEvent{action, pos}); }
 
+// The caller (or $SDL_RENDER_DRIVER) chose SDL's software renderer.
+bool SoftwareRendererAsked() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
 }  // namespace
 
 namespace sdl {
@@ -72,9 +78,12 @@ bool Display::Open(const DisplayOptions& options) {
         // No screensaver inhibition (and so no session bus) for a window nobody sees.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // Pure software drawing: no GL driver is loaded behind the window surface.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
+    // The software renderer draws into the window's own pixels; presenting them through GL
+    // (llvmpipe where there is no GPU) would cost several threads, tens of megabytes and start-up
+    // time for nothing.
+    if (SoftwareRendererAsked()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -96,6 +105,7 @@ bool Display::Open(const DisplayOptions& options) {
     s.renderer = SDL_CreateRenderer(s.window, -1, rflags);
     if (!s.renderer && !options.headless) {
         Log::Warning("Display: no accelerated renderer ({}); using the software one", SDL_GetError());
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!s.renderer) {

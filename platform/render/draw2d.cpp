@@ -77,14 +77,47 @@ void WithGrey(const bf::Sprite& sprite, float rasterW, float rasterH, const Draw
     auto& cache = TextureCache::Get();
     if (g < 1) {
         TextureRef t = cache.Acquire(sprite.path, rasterW, rasterH, false);
-        if (t.texture) draw(t.texture, style.color);
+        if (t.texture) draw(t, style.color);
     }
     if (g > 0) {
         TextureRef t = cache.Acquire(sprite.path, rasterW, rasterH, true);
         Color c = style.color;
         if (g < 1) c.a *= g;
-        if (t.texture) draw(t.texture, c);
+        if (t.texture) draw(t, c);
     }
+}
+
+// Without rotation or shear every quad drawn is an upright rectangle.
+bool Upright(const Affine2D& m) {
+    const float eps = 1e-5f * (std::fabs(m.a) + std::fabs(m.d));
+    return std::fabs(m.b) <= eps && std::fabs(m.c) <= eps;
+}
+
+// Upright quads go to whole pixels: SDL's software renderer copies them as rectangles and
+// truncates position and size separately, which would open seams between neighbours. Rounding
+// the edges covers the same pixels the triangle rasteriser does (those whose centres are inside).
+Vector2 Snap(Vector2 p) { return {std::round(p.x), std::round(p.y)}; }
+
+// The two triangles of the quad a, b, c, d (in order round it). SDL's software renderer turns a
+// pair into a rectangle copy only when their shared edge runs from the top-left corner to the
+// bottom-right one on screen, so the quad is split along whichever diagonal does.
+void QuadTriangles(SDL_FPoint a, SDL_FPoint c, int ia, int ib, int ic, int id, int* out) {
+    const bool acFalls = (c.x - a.x) * (c.y - a.y) > 0;
+    const int split[6] = {ia, ib, ic, ia, ic, id};
+    const int other[6] = {ib, ic, id, ib, id, ia};
+    std::copy_n(acFalls ? split : other, 6, out);
+}
+
+// Borders that meet or overlap leave the middle slice no picture pixels of its own (or a
+// mirrored sliver); it samples the texel where they meet instead, the right way round, as a
+// rectangle copy needs.
+void WidenEmptySlice(float* coords, int texels) {
+    const float texel = 1.f / static_cast<float>(std::max(texels, 1));
+    const float dir = coords[3] >= coords[0] ? 1.f : -1.f;
+    if ((coords[2] - coords[1]) * dir >= texel) return;
+    const float mid = (coords[1] + coords[2]) / 2;
+    coords[1] = std::clamp(mid - dir * texel / 2, 0.f, 1.f);
+    coords[2] = std::clamp(mid + dir * texel / 2, 0.f, 1.f);
 }
 
 }  // namespace
@@ -109,9 +142,14 @@ void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indic
 void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color color, BlendMode blend) {
     if (color.a <= 0.002f) return;
     const SDL_Color c = ToSdl(color);
+    const bool upright = (p[0].y == p[1].y && p[1].x == p[2].x) || (p[0].x == p[1].x && p[1].y == p[2].y);
     SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, {uv[i].x, uv[i].y}};
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 q = upright ? Snap(p[i]) : p[i];
+        v[i] = SDL_Vertex{{q.x, q.y}, c, {uv[i].x, uv[i].y}};
+    }
+    int idx[6];
+    QuadTriangles(v[0].position, v[2].position, 0, 1, 2, 3, idx);
     DrawMesh(tex, v, 4, idx, 6, blend);
 }
 
@@ -132,7 +170,13 @@ void Draw2D::Sprite(const bf::Sprite& sprite, const Affine2D& toScreen, Rect loc
     Vector2 p[4];
     Corners(toScreen, local, p);
     if (Clipped(BoundsOf(p, 4))) return;
-    const float sw = toScreen.ScaleX() * std::fabs(local.width), sh = toScreen.ScaleY() * std::fabs(local.height);
+    float sw = toScreen.ScaleX() * std::fabs(local.width), sh = toScreen.ScaleY() * std::fabs(local.height);
+    if (Upright(toScreen)) {
+        for (Vector2& q : p) q = Snap(q);
+        sw = std::fabs(p[2].x - p[0].x), sh = std::fabs(p[2].y - p[0].y);
+        if (sw <= 0 || sh <= 0) return;
+    }
+    // At the size it covers, so the copy needs no stretching.
     const float rasterW = native.x * sw / src.width, rasterH = native.y * sh / src.height;
     float u0 = src.x / native.x, u1 = (src.x + src.width) / native.x;
     float v0 = src.y / native.y, v1 = (src.y + src.height) / native.y;
@@ -140,7 +184,7 @@ void Draw2D::Sprite(const bf::Sprite& sprite, const Affine2D& toScreen, Rect loc
     if (style.flipY) std::swap(v0, v1);
     const Vector2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
     WithGrey(sprite, rasterW, rasterH, style,
-             [&](SDL_Texture* t, Color c) { detail::DrawQuad(t, p, uv, c, style.blend); });
+             [&](const TextureRef& t, Color c) { detail::DrawQuad(t.texture, p, uv, c, style.blend); });
 }
 
 void Draw2D::SpriteSliced(const bf::Sprite& sprite, const Affine2D& toScreen, Rect local, SpriteBorder border,
@@ -159,32 +203,38 @@ void Draw2D::SpriteSliced(const bf::Sprite& sprite, const Affine2D& toScreen, Re
     const float xs[4] = {local.x, local.x + border.left * fx, local.x + w - border.right * fx, local.x + w};
     const float ys[4] = {local.y, local.y + border.bottom * fy, local.y + h - border.top * fy, local.y + h};
     const SpriteBorder& pb = sprite.border;
-    const float us[4] = {src.x / native.x, (src.x + pb.left) / native.x, (src.x + src.width - pb.right) / native.x,
-                         (src.x + src.width) / native.x};
+    float us[4] = {src.x / native.x, (src.x + pb.left) / native.x, (src.x + src.width - pb.right) / native.x,
+                   (src.x + src.width) / native.x};
     // Picture v runs top-down while local y runs bottom-up.
-    const float vs[4] = {(src.y + src.height) / native.y, (src.y + src.height - pb.bottom) / native.y,
-                         (src.y + pb.top) / native.y, src.y / native.y};
-    SDL_Vertex v[16];
-    const SDL_Color black{0, 0, 0, 0};
+    float vs[4] = {(src.y + src.height) / native.y, (src.y + src.height - pb.bottom) / native.y,
+                   (src.y + pb.top) / native.y, src.y / native.y};
+    const bool upright = Upright(toScreen);
+    Vector2 grid[16];
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
             const Vector2 q = toScreen.Apply({xs[i], ys[j]});
-            v[j * 4 + i] = SDL_Vertex{{q.x, q.y}, black, {style.flipX ? 1 - us[i] : us[i], style.flipY ? 1 - vs[j] : vs[j]}};
+            grid[j * 4 + i] = upright ? Snap(q) : q;
         }
     int idx[54];
     int n = 0;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            const int a = j * 4 + i, b = a + 1, c = a + 5, d = a + 4;
-            const int quad[6] = {a, b, c, a, c, d};
-            for (int k = 0; k < 6; ++k) idx[n++] = quad[k];
+            const int a = j * 4 + i;
+            QuadTriangles({grid[a].x, grid[a].y}, {grid[a + 5].x, grid[a + 5].y}, a, a + 1, a + 5, a + 4, idx + n);
+            n += 6;
         }
     const float k = pixelsPerPicturePixel > 0 ? pixelsPerPicturePixel : 1;
-    WithGrey(sprite, native.x * k, native.y * k, style, [&](SDL_Texture* t, Color color) {
+    WithGrey(sprite, native.x * k, native.y * k, style, [&](const TextureRef& t, Color color) {
         if (color.a <= 0.002f) return;
+        WidenEmptySlice(us, t.width);
+        WidenEmptySlice(vs, t.height);
         const SDL_Color c = detail::ToSdl(color);
-        for (auto& vert : v) vert.color = c;
-        detail::DrawMesh(t, v, 16, idx, n, style.blend);
+        SDL_Vertex v[16];
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                v[j * 4 + i] = SDL_Vertex{{grid[j * 4 + i].x, grid[j * 4 + i].y}, c,
+                                          {style.flipX ? 1 - us[i] : us[i], style.flipY ? 1 - vs[j] : vs[j]}};
+        detail::DrawMesh(t.texture, v, 16, idx, n, style.blend);
     });
 }
 
@@ -233,13 +283,14 @@ void Draw2D::SpriteFilled(const bf::Sprite& sprite, const Affine2D& toScreen, Re
             else y1 = amount;
         }
         v = {vert(x0, y0), vert(x1, y0), vert(x1, y1), vert(x0, y1)};
-        idx = {0, 1, 2, 0, 2, 3};
+        idx.resize(6);
+        QuadTriangles(v[0].position, v[2].position, 0, 1, 2, 3, idx.data());
     }
-    WithGrey(sprite, rasterW, rasterH, style, [&](SDL_Texture* t, Color color) {
+    WithGrey(sprite, rasterW, rasterH, style, [&](const TextureRef& t, Color color) {
         if (color.a <= 0.002f) return;
         const SDL_Color c = detail::ToSdl(color);
         for (auto& vert : v) vert.color = c;
-        detail::DrawMesh(t, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()), style.blend);
+        detail::DrawMesh(t.texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()), style.blend);
     });
 }
 

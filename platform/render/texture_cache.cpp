@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/render/display.h"
 #include "platform/render/sdl_context.h"
 #include "platform/render/sprite.h"
 #include "platform/runtime/log.h"
@@ -15,6 +16,11 @@ TextureCache& TextureCache::Get() {
     // Never destroyed: SDL may already be gone when statics die.
     static TextureCache* cache = new TextureCache;
     return *cache;
+}
+
+int TextureCache::ExactSize(float pixels) {
+    if (!(pixels > 1)) return 1;
+    return static_cast<int>(std::lround(std::min(pixels, 4096.f)));
 }
 
 int TextureCache::Quantise(float pixels) {
@@ -96,13 +102,32 @@ TextureRef TextureCache::Acquire(const std::string& path, float pixelW, float pi
     CheckRenderer();
     Source* src = LoadSource(path);
     if (!src) return {};
-    const int w = src->svg ? Quantise(pixelW) : 0, h = src->svg ? Quantise(pixelH) : 0;
-    Key key{path, w, h, grey};
+    if (!src->svg) return Find({path, 0, 0, grey}, *src, renderer);
+    Key exact{path, ExactSize(pixelW), ExactSize(pixelH), grey};
+    if (auto it = m_Textures.find(exact); it != m_Textures.end()) {
+        it->second.lastUsed = m_Frame;
+        return it->second.ref;
+    }
+    // A size asked for two frames running is at rest: rasterised as it is, a copy needs no
+    // stretching. A size that changes every frame (a scale animation, a growing particle) uses
+    // the nearest coarser step instead, so it costs a few rasterisations, not one per frame.
+    // Frames drawn on demand (headless) stand alone and are always at rest.
+    const auto pending = m_Pending.find(exact);
+    if (Display::Headless() || (pending != m_Pending.end() && pending->second + 1 == m_Frame)) {
+        if (pending != m_Pending.end()) m_Pending.erase(pending);
+        return Find(exact, *src, renderer);
+    }
+    m_Pending[exact] = m_Frame;
+    return Find({path, Quantise(pixelW), Quantise(pixelH), grey}, *src, renderer);
+}
+
+TextureRef TextureCache::Find(const Key& key, const Source& src, SDL_Renderer* renderer) {
     if (auto it = m_Textures.find(key); it != m_Textures.end()) {
         it->second.lastUsed = m_Frame;
         return it->second.ref;
     }
-    SDL_Surface* s = Rasterise(*src, w, h);
+    const auto& [path, w, h, grey] = key;
+    SDL_Surface* s = Rasterise(src, w, h);
     if (!s) {
         Log::Error("Picture '{}' cannot be rasterised at {}x{}: {}", path, w, h, IMG_GetError());
         m_Textures[key] = {};
@@ -121,6 +146,7 @@ TextureRef TextureCache::Acquire(const std::string& path, float pixelW, float pi
 void TextureCache::EndFrame() {
     CheckRenderer();
     ++m_Frame;
+    std::erase_if(m_Pending, [this](const auto& p) { return p.second + 1 < m_Frame; });
     for (auto it = m_Textures.begin(); it != m_Textures.end();) {
         if (m_Frame - it->second.lastUsed > kKeepFrames) {
             if (it->second.ref.texture) SDL_DestroyTexture(it->second.ref.texture);
@@ -136,6 +162,7 @@ void TextureCache::Clear() {
         for (auto& [key, e] : m_Textures)
             if (e.ref.texture) SDL_DestroyTexture(e.ref.texture);
     m_Textures.clear();
+    m_Pending.clear();
     m_Sources.clear();
 }
 

@@ -1,7 +1,8 @@
 // Inside the render library: textures of picture files. SVGs are rasterised at the pixel size
-// they are drawn at (sizes rounded up to steps of about 9%, so a scale animation makes a few
-// rasterisations, not one per frame); PNGs are loaded once. Entries unused for a while are
-// dropped, so the sizes of an old window size go away after a resize.
+// they are drawn at, so drawing copies without stretching; a size that changes from frame to
+// frame (a scale animation) uses sizes rounded up to steps of about 9% until it settles, so it
+// makes a few rasterisations, not one per frame. PNGs are loaded once. Entries unused for a
+// while are dropped, so the sizes of an old window size go away after a resize.
 #pragma once
 
 #include <SDL.h>
@@ -36,6 +37,7 @@ public:
 
     static constexpr unsigned long kKeepFrames = 180;
     static int Quantise(float pixels);
+    static int ExactSize(float pixels);
 
 private:
     struct Source {
@@ -51,11 +53,13 @@ private:
     using Key = std::tuple<std::string, int, int, bool>;
 
     Source* LoadSource(const std::string& path);
+    TextureRef Find(const Key& key, const Source& src, SDL_Renderer* renderer);
     SDL_Surface* Rasterise(const Source& src, int w, int h);
     void CheckRenderer();
 
     std::unordered_map<std::string, Source> m_Sources;
     std::map<Key, Entry> m_Textures;
+    std::map<Key, unsigned long> m_Pending;  // exact sizes not yet rasterised: frame last asked
     unsigned long m_Frame = 0;
     unsigned m_Generation = 0;
 };

@@ -98,6 +98,31 @@ TEST_F(DrawTest, SpritesTintGreyscaleAndOrder) {
     if (const char* keep = std::getenv("BF_KEEP_SCREENSHOT")) std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
+// The software renderer copies upright quads as rectangles: neighbours at fractional positions
+// must meet without a seam, and a nine-slice whose borders meet must stretch the row where they
+// meet, not a mirrored or empty source.
+TEST_F(DrawTest, UprightQuadsMeetWithoutSeamsAndMeetingBordersStretchTheirSeam) {
+    test::WriteFile(dir / "Sprites/bands.svg",
+                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+                    R"(<rect width="40" height="18" fill="#0000ff"/><rect y="18" width="40" height="4" fill="#00ff00"/>)"
+                    R"(<rect y="22" width="40" height="18" fill="#ff0000"/></svg>)");
+    for (int i = 0; i < 3; ++i) {
+        SpriteRenderer* tile = Sprite("Sprites/white.svg", {-1.2f + i * 0.5065f, 1.013f});
+        tile->color = Color::Hex(0x00ff00);
+        tile->transform().localScale = Vector3::One() * 1.013f;  // 50.65 pixels wide, edge to edge
+    }
+    SpriteRenderer* band = Sprite("Sprites/bands.svg", {0.5f, -1});
+    band->sprite.border = {10, 20, 10, 20};
+    band->drawMode = SpriteDrawMode::Sliced;
+    band->size = Vector2{1.2f, 1.1f};
+
+    const Pixels px = Frame();
+    for (int x = 56; x < 205; ++x) ExpectColor(px, x, 99, {0, 1, 0});
+    ExpectColor(px, 250, 300, {0, 1, 0});  // the stretched meeting row, the middle of the slice
+    ExpectColor(px, 250, 250, {0, 0, 1});
+    ExpectColor(px, 250, 350, {1, 0, 0});
+}
+
 TEST_F(DrawTest, SortedByLayerOrderThenSubmission) {
     auto* a = Sprite("Sprites/white.svg", {0, 0}, "Default", 5);
     auto* b = Sprite("Sprites/white.svg", {0, 0}, "Board", -3);
