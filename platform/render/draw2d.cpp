@@ -101,11 +101,12 @@ Vector2 Snap(Vector2 p) { return {std::round(p.x), std::round(p.y)}; }
 // The two triangles of the quad a, b, c, d (in order round it). SDL's software renderer turns a
 // pair into a rectangle copy only when their shared edge runs from the top-left corner to the
 // bottom-right one on screen, so the quad is split along whichever diagonal does.
-void QuadTriangles(SDL_FPoint a, SDL_FPoint c, int ia, int ib, int ic, int id, int* out) {
+// `perPixel` asks for the other diagonal, which keeps the triangle rasteriser.
+void QuadTriangles(SDL_FPoint a, SDL_FPoint c, int ia, int ib, int ic, int id, int* out, bool perPixel = false) {
     const bool acFalls = (c.x - a.x) * (c.y - a.y) > 0;
     const int split[6] = {ia, ib, ic, ia, ic, id};
     const int other[6] = {ib, ic, id, ib, id, ia};
-    std::copy_n(acFalls ? split : other, 6, out);
+    std::copy_n(acFalls != perPixel ? split : other, 6, out);
 }
 
 // Borders that meet or overlap leave the middle slice no picture pixels of its own (or a
@@ -139,7 +140,7 @@ void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indic
     ++g_DrawCalls;
 }
 
-void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color color, BlendMode blend) {
+void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color color, BlendMode blend, bool perPixel) {
     if (color.a <= 0.002f) return;
     const SDL_Color c = ToSdl(color);
     const bool upright = (p[0].y == p[1].y && p[1].x == p[2].x) || (p[0].x == p[1].x && p[1].y == p[2].y);
@@ -149,7 +150,7 @@ void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color c
         v[i] = SDL_Vertex{{q.x, q.y}, c, {uv[i].x, uv[i].y}};
     }
     int idx[6];
-    QuadTriangles(v[0].position, v[2].position, 0, 1, 2, 3, idx);
+    QuadTriangles(v[0].position, v[2].position, 0, 1, 2, 3, idx, perPixel);
     DrawMesh(tex, v, 4, idx, 6, blend);
 }
 

@@ -9,7 +9,10 @@ namespace bf::detail {
 
 SDL_Color ToSdl(Color c);
 // A quad with corners p (bottom-left, bottom-right, top-right, top-left) and uv in the same order.
-void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color color, BlendMode blend);
+// An upright quad is copied as a rectangle on the software renderer unless `perPixel` asks for
+// the triangle rasteriser, which samples a stretched texture at pixel centres.
+void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color color, BlendMode blend,
+              bool perPixel = false);
 void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount, BlendMode blend);
 // The current clip (empty width = none).
 Rect CurrentClip();

@@ -484,7 +484,10 @@ void Text::Draw(const TextLayout& layout, const Affine2D& toScreen, Rect box, co
         Vector2 p[4] = {toScreen.Apply({quad.x, quad.y}), toScreen.Apply({quad.x + quad.width, quad.y}),
                         toScreen.Apply({quad.x + quad.width, quad.y + quad.height}), toScreen.Apply({quad.x, quad.y + quad.height})};
         const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        detail::DrawQuad(rt->texture, p, uv, c, BlendMode::Alpha);
+        // A run stretched into its measured width keeps every glyph's ink where it belongs only
+        // when sampled at pixel centres; a run at its own size is a plain copy.
+        const bool stretched = std::fabs(std::fabs(p[1].x - p[0].x) - static_cast<float>(rt->w)) > 0.5f;
+        detail::DrawQuad(rt->texture, p, uv, c, BlendMode::Alpha, stretched);
     }
 }
 
