@@ -90,7 +90,8 @@ struct Const {
     static inline const std::string PREF_DAYS_USED = "DAYS_USED";
     static inline const std::string PREF_LAST_OPEN_TIME = "LAST_OPEN";
     static inline const std::string PREF_LEVEL_AUTHOR = "LEVEL_AUTHOR_NAME";
-    static inline const std::string NOTI_TITLE = "Brightfold " + DIAMOND_EMOJI;
+    // Plain text: a notification is drawn by the system, which knows no rich-text tags.
+    static inline const std::string NOTI_TITLE = "Brightfold \U0001F48E\U0001F48E\U0001F48E";
     static constexpr int NOTI_REPEAT_ID_MORNING = 10000;
     static constexpr int NOTI_REPEAT_ID_NIGHT = 10001;
     static constexpr int NOTI_UNFINISH_GAME_REMINDER = 10003;

@@ -235,10 +235,11 @@ bool GameBlockController::CheckValidDrop(bool showGhost, bool isDropping) {
     if (!isDropping) return answer;
 
     Ref<BlockPiece> placed(piece);
+    // Counted first: a drop that clears nothing ends its turn (save, loss) inside the handlers.
+    if (GameSave* save = CurrentSave()) save->moves_number += 1;
     piece->OnDrop(*first);
     pieceDropEventHandler.Invoke(placed.Get());
     ResetLoseCountdown();
-    if (GameSave* save = CurrentSave()) save->moves_number += 1;
     AnalyticsManager::LogCrashMessage(fmt::format("Dropped {0} On {1},{2}", placed && placed->pieceData ? placed->pieceData->piece_id : 0,
                                                   first->X(), first->Y()));
     return true;
@@ -412,9 +413,9 @@ void GameBlockController::HandleRewardSecondChance(bool watched) {
 void GameBlockController::Lose() {
     gameState = GameState::Lost;
     if (GameSave* save = CurrentSave()) save->is_completed = true;
-    User::Save();
-    StartRoutine(LossSequence());
     LogGameData();
+    User::Save();  // after the game's time is in the lifetime total
+    StartRoutine(LossSequence());
     if (auto& cancel = GameLinks::Get().cancelGameReminder) cancel();
 }
 
@@ -438,7 +439,6 @@ void GameBlockController::OnWin() {
     gameState = GameState::Win;
     if (GameSave* save = CurrentSave()) save->is_completed = true;
     User::data().SetGameLevelID(User::data().game_level + 1);
-    User::Save();
     StartRoutine(WinSequence());
     const int id = GameLinks::Get().level.levelId;
     if (id < 32) {
@@ -448,6 +448,7 @@ void GameBlockController::OnWin() {
     AnalyticsManager::LogEvent("Playgame_WinLevel", "level", id);
     Attribution::SendEvent("Playgame_WinLevel", "level", std::to_string(id));
     LogGameData();
+    User::Save();  // after the game's time is in the lifetime total
 }
 
 Routine GameBlockController::WinSequence() {

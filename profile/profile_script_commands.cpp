@@ -21,13 +21,13 @@ Json ProfileDump() {
 }
 
 Json SaveDump() {
-    const GameSave* save = User::data().GetCurrentSave();
+    const GameSave* save = User::data().FindCurrentSave();
     return save ? ToJsonValue(*save) : Json();
 }
 
 Json GeneratorDump() {
     Json out = Json::object();
-    GameSave* save = User::data().GetCurrentSave();
+    const GameSave* save = User::data().FindCurrentSave();
     NewPieceGenerator* gen = GameBlockController::instance ? GameBlockController::instance->pieceGenerator.Get() : nullptr;
     const bool level = gen && GameBlockController::instance->IsLevelMode();
     out["patternSource"] = !gen ? Json() : level ? Json(PieceSpawnPattern::kLevelFile) : Json(PieceSpawnPattern::ArcadeSource());

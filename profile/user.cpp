@@ -43,6 +43,24 @@ std::string SetAside(const std::string& text) {
     return "preference key " + key;
 }
 
+// Fields the game never reads: a value of the wrong type there is logged and dropped rather
+// than a reason to set the whole profile aside. Every other field is read strictly.
+constexpr const char* kUnreadFields[] = {"version", "diamond_upgrade_using"};
+
+void DropMistypedUnreadFields(Json& document) {
+    for (const char* key : kUnreadFields) {
+        auto it = document.find(key);
+        if (it == document.end()) continue;
+        Json alone = Json::object();
+        alone[key] = *it;
+        UserData probe;
+        std::string why;
+        if (FromJsonValue(alone, probe, &why)) continue;
+        Log::Warning("Profile: the stored {} is ignored, as nothing reads it ({})", key, why);
+        document.erase(it);
+    }
+}
+
 // The stored document read into a profile, or why it cannot be.
 bool ReadProfile(const std::string& text, UserData& out, std::string& problem) {
     auto json = ParseJson(text, &problem);
@@ -51,6 +69,7 @@ bool ReadProfile(const std::string& text, UserData& out, std::string& problem) {
         problem = std::string("the document is a JSON ") + json->type_name() + ", not an object";
         return false;
     }
+    DropMistypedUnreadFields(*json);
     UserData loaded;
     if (!FromJsonValue(*json, loaded, &problem)) return false;
     std::string why;

@@ -131,6 +131,11 @@ GameSave* UserData::GetSave(GameMode gameMode) { return save_games[GetGameModeKe
 
 GameSave* UserData::GetCurrentSave() { return GetSave(game_mode_current); }
 
+const GameSave* UserData::FindCurrentSave() const {
+    const auto* found = save_games.Find(GetGameModeKey(game_mode_current));
+    return found ? found->get() : nullptr;
+}
+
 bool UserData::HasSave() {
     const GameSave* save = GetCurrentSave();
     return save && !save->is_completed;

@@ -80,6 +80,8 @@ public:
     // The mode's saved game or null; looking adds the key (with null).
     GameSave* GetSave(GameMode gameMode);
     GameSave* GetCurrentSave();
+    // The same without adding anything: for readers that must leave the document as it is.
+    const GameSave* FindCurrentSave() const;
     bool HasSave();
     // Migrates the legacy save first.
     bool HasSave(GameMode gameMode);

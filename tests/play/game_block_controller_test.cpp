@@ -4,6 +4,7 @@
 
 #include "core/game_links.h"
 #include "platform/services/analytics_platform.h"
+#include "platform/storage/preference_store.h"
 #include "play/game_save.h"
 #include "profile/user.h"
 #include "screens/popup_data.h"
@@ -128,6 +129,46 @@ TEST_F(ControllerTest, GivingUpLosesAtOnceGreysTheBoardAndOpensLose) {
     EXPECT_GT(controller->boardGrid->Tile(5, 9)->GetBlock()->GrayscaleAmount(), 0);
     runtime.Advance(2.0);  // 8 blocks × 0.05 s, then 1 s, then the interstitial's answer
     EXPECT_EQ(Screens(), std::vector<std::string>{"Lose"});
+}
+
+// The profile document as stored, and the game record of the Arcade mode in it.
+Json Stored() { return ParseJson(PlayerPrefs::GetString(User::kPrefKey)).value_or(Json()); }
+
+TEST_F(ControllerTest, AMoveIsCountedBeforeTheTurnEndsSavesAndLoses) {
+    controller->CurrentSave()->OnReward(RewardAvailable::Type::SecondChance, 0);  // the loss comes at once
+    // Every other cell filled: singles fit, a bar of two nowhere; no drop clears a line.
+    test::Cells checker;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if ((x + y) % 2 == 0) checker.insert({x, y});
+    Deal({1});
+    Board(test::Map(checker));
+    Deal({1, 1, 2});
+    Drag(0, 1, 0);
+    EXPECT_EQ(Stored()["save_games"]["2"]["moves_number"], 1);  // the turn-end save
+    Drag(1, 3, 0);  // leaves only the bar: lost
+    ASSERT_EQ(controller->gameState, GameState::Lost);
+    EXPECT_EQ(Stored()["save_games"]["2"]["moves_number"], 2);
+    int results = 0;
+    for (const auto& record : AnalyticsPlatform::Instance().Recent())
+        if (record.value("kind", "") == "event" && record.value("name", "") == "Playgame_Result" &&
+            record["parameters"].contains("MovesNumber")) {
+            ++results;
+            EXPECT_EQ(record["parameters"]["MovesNumber"], 2);
+        }
+    EXPECT_EQ(results, 1);
+}
+
+TEST_F(ControllerTest, TheEndOfAGameSavesItsTimeInTheLifetimeTotal) {
+    for (bool win : {false, true}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        OpenGame();
+        const float before = User::data().total_time_played;
+        runtime.Advance(3.05);
+        if (win) controller->OnWin();
+        else controller->OnLose(true, "");
+        EXPECT_FLOAT_EQ(Stored()["total_time_played"].get<float>(), before + 3);
+    }
 }
 
 using ContinueTest = test::GameScreenTest;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "profile/item_catalogue.h"
+#include "profile/profile_script_commands.h"
 #include "profile/user.h"
 #include "tests/profile/profile_fixture.h"
 
@@ -85,6 +86,18 @@ TEST_F(UserTest, MissingFieldsKeepDefaultsAndUnknownKeysAreSkipped) {
     EXPECT_FALSE(Logged(LogLevel::Error, "Profile"));
 }
 
+TEST_F(UserTest, AWrongTypeInAFieldNothingReadsIsLoggedAndTheProfileKept) {
+    LoadFrom(R"({"version":5,"gems_owned":55,"diamond_upgrade_using":[],"highscore_arcade":800})");
+    EXPECT_FALSE(User::LastLoad().setAside);
+    EXPECT_FALSE(User::LastLoad().fresh);
+    EXPECT_EQ(User::data().gems_owned, 55);
+    EXPECT_EQ(User::data().highscore_arcade, 800);
+    EXPECT_TRUE(Logged(LogLevel::Warning, "version"));
+    EXPECT_TRUE(Logged(LogLevel::Warning, "diamond_upgrade_using"));
+    User::Save();
+    EXPECT_NE(PlayerPrefs::GetString(User::kPrefKey).find(R"("version":"5","gems_owned":55,)"), std::string::npos);
+}
+
 struct BadDocument {
     const char* name;
     const char* text;
@@ -150,6 +163,16 @@ TEST_F(UserTest, LookingAtAnItemOrAModeAddsItToTheDocument) {
     const std::string text = User::DataToString();
     EXPECT_NE(text.find(R"("77":{"id":77,"owned_amount":0})"), std::string::npos);
     EXPECT_NE(text.find(R"("save_games":{"1":null})"), std::string::npos);
+}
+
+TEST_F(UserTest, TheRunnersDumpsOfTheGameRecordAddNothing) {
+    LoadFresh();
+    const std::string before = User::DataToString();
+    EXPECT_TRUE(SaveDump().is_null());
+    EXPECT_TRUE(GeneratorDump()["holding"].is_null());
+    EXPECT_EQ(User::DataToString(), before);
+    User::data().NewGame(10, 10, GameMode::Arcade);
+    EXPECT_EQ(SaveDump()["board_width"], 10);
 }
 
 TEST_F(UserTest, DiamondsAndTheirCallbacks) {

@@ -111,7 +111,7 @@ TEST_F(LaunchCounterTest, StartScreenCountsOnceThenOpensHomeAndSchedulesBothRemi
     EXPECT_EQ(reminders[1].id, Const::NOTI_REPEAT_ID_NIGHT);
     EXPECT_EQ(reminders[1].fireTime, LocalTime(2024, 5, 10, 20, 0));
     for (const auto& r : reminders) {
-        EXPECT_EQ(r.title, Const::NOTI_TITLE);
+        EXPECT_EQ(r.title, "Brightfold \U0001F48E\U0001F48E\U0001F48E");  // no rich-text tag in a system notification
         EXPECT_EQ(r.text, MainController::REMIND_TEXT);
         EXPECT_EQ(r.repeatInterval, std::chrono::hours(24));
         EXPECT_EQ(r.channel, "general_channel");
