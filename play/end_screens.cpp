@@ -11,7 +11,7 @@
 #include "play/item_acquire.h"
 #include "play/result_level_data.h"
 #include "play/score_feedback.h"
-#include "play/screen_widgets.h"
+#include "ui/screen_builder.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
 #include "services/ads/ads_manager.h"
@@ -20,7 +20,7 @@
 
 namespace bf {
 
-using namespace widgets;
+using namespace ui;
 
 namespace {
 
@@ -39,26 +39,10 @@ void StartLevelGame() {
     else ScreenManager::Load("GameBlock", GameSceneData(GameMode::Level, false));
 }
 
-// The title in the header band of a panel.
-Label* PanelTitle(GameObject* panel, const std::string& text) {
-    RectTransform* rt = Element(panel->name + "Title", panel, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {-80, 84}, {0, -54});
-    rt->anchorMin = {0, 1};
-    rt->anchorMax = {1, 1};
-    Label* label = AddLabel(rt, text, 60, Color::White());
-    Shadow(label, 0.3f);
-    return label;
-}
-
 Label* BodyText(GameObject* parent, const std::string& name, const std::string& text, Vector2 size, Vector2 position, float fontSize) {
     Label* label = AddLabel(Centered(name, parent, size, position), text, fontSize, kInk, true);
     label->fontStyle = FontStyle::Regular;
     return label;
-}
-
-// A full-screen backdrop for the screens that replace the game.
-void Backdrop(GameObject& root) {
-    RectTransform* back = Fill("Background", &root);
-    AddImage(back, UiSprite("background"))->raycastTarget = true;
 }
 
 template <class T>
@@ -73,9 +57,7 @@ T* FindController() {
 // ---- Pause ------------------------------------------------------------------------------------
 
 void PauseController::OnKeyBack() {
-    if (m_Closing) return;
-    m_Closing = true;
-    ScreenManager::Close();
+    if (!Close()) return;
     AnalyticsManager::LogEvent("Playgame_Pausedialog_Resume_Clicked");
 }
 
@@ -90,7 +72,7 @@ void PauseController::OnHomeBtn() {
 }
 
 void PauseController::OnGiveUpBtn() {
-    if (m_Closing) return;
+    if (Closing()) return;
     isSurrender = true;
     AnalyticsManager::LogEvent("Playgame_Giveupdialog_Show");
     OnKeyBack();
@@ -124,9 +106,6 @@ void PauseController::ConfirmSurrender() {
     game->OnLose(true, "");
 }
 
-Routine PauseController::AnimateIn() { return ShowAnimated(panel); }
-Routine PauseController::AnimateOut() { return HideAnimated(panel); }
-
 // ---- Second chance ------------------------------------------------------------------------------
 
 void PopupSecondChanceController::OnActive(const std::any& data) {
@@ -152,9 +131,6 @@ void PopupSecondChanceController::OnNoBtn() {
     if (!no || !no->gameObject->ActiveInHierarchy()) return;
     OnCancelButton();
 }
-
-Routine PopupSecondChanceController::AnimateIn() { return ShowAnimated(panel); }
-Routine PopupSecondChanceController::AnimateOut() { return HideAnimated(panel); }
 
 // ---- Arcade game over -------------------------------------------------------------------------------
 
@@ -230,7 +206,7 @@ void LoseController::OnNewGameBtn() {
 void LoseController::OnHomeBtn() { LoadIfThere("Home"); }
 void LoseController::OnShopBtn() { LoadIfThere("Shop"); }
 
-Routine LoseController::AnimateIn() { return ShowAnimated(content); }
+Routine LoseController::AnimateIn() { return ShowAll(Ref<GameObject>(content ? content->gameObject : gameObject)); }
 
 // ---- Level complete -------------------------------------------------------------------------------
 
@@ -245,8 +221,6 @@ void WinDialogController::OnClick() {
     canClick = false;
     if (onClick) onClick();
 }
-
-Routine WinDialogController::AnimateIn() { return ShowAnimated(panel); }
 
 // ---- Level result -----------------------------------------------------------------------------------
 
@@ -264,7 +238,7 @@ void ResultLevelController::OnActive(const std::any& data) {
 void ResultLevelController::OnNextBtn() { StartLevelGame(); }
 void ResultLevelController::OnHomeBtn() { LoadIfThere("Home"); }
 
-Routine ResultLevelController::AnimateIn() { return ShowAnimated(content); }
+Routine ResultLevelController::AnimateIn() { return ShowAll(Ref<GameObject>(content ? content->gameObject : gameObject)); }
 
 // ---- Layouts --------------------------------------------------------------------------------------------
 
@@ -281,10 +255,7 @@ std::function<void()> Call(C* controller, void (C::*method)()) {
 ScreenController* BuildPause(GameObject& root) {
     AddScreenCanvas(root);
     auto* c = root.AddComponent<PauseController>();
-    Panel panel = AddPanel(&root, "PausePanel", {800, 1060}, {0, 0});
-    c->panel = panel.anim;
-    GameObject* p = panel.rect->gameObject;
-    PanelTitle(p, "PAUSED");
+    GameObject* p = c->BuildPanel(root, "PausePanel", {800, 1060}, "PAUSED").rect->gameObject;
     const int score = GameBlockController::instance ? GameBlockController::instance->Score() : 0;
     BodyText(p, "PauseScore", fmt::format("Score <b>{0}</b>", score), {640, 90}, {0, 360}, 58);
     AddButton(p, "PauseResumeButton", "button_primary", {600, 165}, {0, 200}, "RESUME", 70, Call(c, &PauseController::OnKeyBack));
@@ -297,10 +268,7 @@ ScreenController* BuildPause(GameObject& root) {
 ScreenController* BuildSecondChance(GameObject& root) {
     AddScreenCanvas(root);
     auto* c = root.AddComponent<PopupSecondChanceController>();
-    Panel panel = AddPanel(&root, "SecondChancePanel", {860, 900}, {0, 40});
-    c->panel = panel.anim;
-    GameObject* p = panel.rect->gameObject;
-    c->titleText = PanelTitle(p, "Second Chance");
+    GameObject* p = c->BuildPanel(root, "SecondChancePanel", {860, 900}, "Second Chance", {0, 40}).rect->gameObject;
     RectTransform* icon = Centered("SecondChanceIcon", p, {170, 170}, {0, 230});
     AddImage(icon, UiSprite("ads"));
     c->messageText = BodyText(p, "SecondChanceText", "", {740, 230}, {0, 20}, 54);
@@ -318,9 +286,9 @@ ScreenController* BuildSecondChance(GameObject& root) {
 
 ScreenController* BuildLose(GameObject& root) {
     AddScreenCanvas(root);
-    Backdrop(root);
+    AddBackdrop(root);
     auto* c = root.AddComponent<LoseController>();
-    Panel content = AddPanel(&root, "LoseContent", {1080, 1800}, {0, 0}, "");
+    DialogPanel content = AddDialogPanel(&root, "LoseContent", {1080, 1800}, "", {0, 0}, "");
     c->content = content.anim;
     GameObject* g = content.rect->gameObject;
 
@@ -330,7 +298,7 @@ ScreenController* BuildLose(GameObject& root) {
     RectTransform* card = Centered("LosePanel", g, {880, 900}, {0, 40});
     AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
     GameObject* p = card->gameObject;
-    PanelTitle(p, "SCORE");
+    AddPanelTitle(p, "SCORE");
     RectTransform* score = Centered("LoseScore", p, {760, 190}, {0, 250});
     Label* scoreLabel = AddLabel(score, "0", 170, kInk);
     scoreLabel->shadowColor = Color(0, 0, 0, 0.15f);
@@ -368,9 +336,7 @@ ScreenController* BuildLose(GameObject& root) {
 ScreenController* BuildWinDialog(GameObject& root) {
     AddScreenCanvas(root);
     auto* c = root.AddComponent<WinDialogController>();
-    Panel panel = AddPanel(&root, "WinPanel", {860, 1000}, {0, 0}, "");
-    c->panel = panel.anim;
-    GameObject* g = panel.rect->gameObject;
+    GameObject* g = c->BuildPanel(root, "WinPanel", {860, 1000}, "", {0, 0}, "").rect->gameObject;
     RectTransform* card = Centered("WinCard", g, {860, 720}, {0, -100});
     AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
     RectTransform* banner = Centered("LevelCompleteBanner", g, {900, 360}, {0, 300});
@@ -383,9 +349,9 @@ ScreenController* BuildWinDialog(GameObject& root) {
 
 ScreenController* BuildResultLevel(GameObject& root) {
     AddScreenCanvas(root);
-    Backdrop(root);
+    AddBackdrop(root);
     auto* c = root.AddComponent<ResultLevelController>();
-    Panel content = AddPanel(&root, "ResultContent", {1080, 1800}, {0, 0}, "");
+    DialogPanel content = AddDialogPanel(&root, "ResultContent", {1080, 1800}, "", {0, 0}, "");
     c->content = content.anim;
     GameObject* g = content.rect->gameObject;
     RectTransform* title = Centered("ResultTitle", g, {960, 200}, {0, 560});

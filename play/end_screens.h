@@ -10,14 +10,13 @@
 #include "platform/ui/widgets.h"
 #include "screens/popup_controller.h"
 #include "screens/popup_data.h"
-#include "ui/mg_anim.h"
+#include "ui/dialog.h"
 
 namespace bf {
 
-class PauseController : public ScreenController {
+class PauseController : public DialogController {
 public:
     bool isSurrender = false;  // closing because the player chose to give up
-    Ref<MgObject> panel;
 
     std::string SceneName() const override { return "Pause"; }
     void OnGiveUpBtn();
@@ -28,12 +27,6 @@ public:
     // The confirmed give-up: a loss without the second-chance offer. Static because it runs
     // from the confirmation popup, after this dialog has gone.
     static void ConfirmSurrender();
-
-    Routine AnimateIn() override;
-    Routine AnimateOut() override;
-
-private:
-    bool m_Closing = false;
 };
 
 // The second-chance offer: the generic yes/no popup whose No button shows up only after 2 s of
@@ -47,9 +40,6 @@ public:
     void OnYesBtn() { OnOkButton(); }
     // Nothing while the button is still hidden.
     void OnNoBtn();
-
-    Routine AnimateIn() override;
-    Routine AnimateOut() override;
 
 private:
     Routine CoShowNoButton();
@@ -84,18 +74,15 @@ private:
     Routine CoShowNoThanks();
 };
 
-class WinDialogController : public ScreenController {
+class WinDialogController : public DialogController {
 public:
     std::function<void()> onClick;
     bool canClick = true;
-    Ref<MgObject> panel;
 
     std::string SceneName() const override { return "WinDialog"; }
     void OnActive(const std::any& data) override;
     void OnClick();
     void OnKeyBack() override {}
-
-    Routine AnimateIn() override;
 };
 
 class ResultLevelController : public ScreenController {

@@ -8,12 +8,12 @@
 #include "platform/runtime/log.h"
 #include "play/game_block_controller.h"
 #include "play/score_feedback.h"
-#include "play/screen_widgets.h"
+#include "ui/screen_builder.h"
 #include "services/analytics/analytics_manager.h"
 
 namespace bf {
 
-using namespace widgets;
+using namespace ui;
 
 void PauseGameFromHud() {
     GameBlockController* controller = GameBlockController::instance;

@@ -5,12 +5,12 @@
 #include "core/game_links.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/json_mapper.h"
-#include "play/screen_widgets.h"
+#include "ui/screen_builder.h"
 #include "profile/item_catalogue.h"
 
 namespace bf {
 
-using namespace widgets;
+using namespace ui;
 
 // ---- Icon display -------------------------------------------------------------------------------
 
@@ -63,14 +63,11 @@ void ItemAcquireController::OnActive(const std::any& data) {
     if (!item) {
         // Nothing to show: the dialog goes again rather than show a wrong picture.
         Log::Error("ItemAcquire opened without an item; closing it");
-        m_Closing = true;
-        ScreenManager::Close();
+        Close();
         return;
     }
-    if (ItemIconDisplay* display = iconDisplay.Get()) {
-        display->Setup(*item);
-        if (MgObject* mg = display->mgObject.Get()) mg->Show(false);
-    }
+    // The icon pops in with the panel.
+    if (ItemIconDisplay* display = iconDisplay.Get()) display->Setup(*item);
     if (Label* l = label.Get()) l->text = LabelText(item->itemName, m_Data.amount);
 }
 
@@ -79,16 +76,6 @@ void ItemAcquireController::OnPlayBtn() {
     else Log::Error("ItemAcquire: no Home to start a Level game from");
 }
 
-void ItemAcquireController::OnKeyBack() {
-    if (m_Closing) return;
-    m_Closing = true;
-    ScreenManager::Close();
-    if (ItemIconDisplay* display = iconDisplay.Get())
-        if (MgObject* mg = display->mgObject.Get()) mg->Hide(false);
-}
-
-Routine ItemAcquireController::AnimateIn() { return ShowAnimated(panel); }
-Routine ItemAcquireController::AnimateOut() { return HideAnimated(panel); }
 
 namespace {
 
@@ -96,14 +83,9 @@ ScreenController* BuildItemAcquire(GameObject& root) {
     AddScreenCanvas(root);
     auto* controller = root.AddComponent<ItemAcquireController>();
     // A dark panel, so the item's name reads in its pale yellow.
-    Panel panel = AddPanel(&root, "ItemAcquirePanel", {820, 900}, {0, 40}, "panel_dark");
-    controller->panel = panel.anim;
-    GameObject* p = panel.rect->gameObject;
+    GameObject* p = controller->BuildPanel(root, "ItemAcquirePanel", {820, 900}, "YOU GOT", {0, 40}, "panel_dark").rect->gameObject;
 
-    RectTransform* heading = Element("ItemAcquireTitle", p, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {700, 84}, {0, -54});
-    Shadow(AddLabel(heading, "YOU GOT", 60, Color::White()), 0.3f);
-
-    // A soft light behind the item, which pops in on its own.
+    // A soft light behind the item.
     RectTransform* glow = Centered("ItemGlow", p, {520, 520}, {0, 70});
     Image* light = AddImage(glow, "Sprites/Effects/particle.svg");
     light->color = Color(0.55f, 0.85f, 1, 0.55f);
@@ -122,7 +104,9 @@ ScreenController* BuildItemAcquire(GameObject& root) {
         preview->gameObject->SetActive(false);
         display->previewImages.emplace_back(preview);
     }
-    holder->gameObject->AddComponent<MgAnimScale>();
+    auto* pop = holder->gameObject->AddComponent<MgAnimScale>();
+    pop->isCustomAnim = true;
+    pop->customAnimTime = 0.3f;  // as long as the panel's rise
     display->mgObject = holder->gameObject->AddComponent<MgObject>();
     holder->gameObject->SetActive(true);
     controller->iconDisplay = display;

@@ -6,7 +6,7 @@
 
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/widgets.h"
-#include "ui/mg_anim.h"
+#include "ui/dialog.h"
 
 namespace bf {
 
@@ -27,7 +27,7 @@ public:
     void SetAmount(int amount);
 };
 
-class ItemAcquireController : public ScreenController {
+class ItemAcquireController : public DialogController {
 public:
     struct SceneData {
         const ItemMetaData* itemData = nullptr;
@@ -40,23 +40,18 @@ public:
     Ref<ItemIconDisplay> iconDisplay;
     Ref<Label> label;
     Ref<GameObject> playBtn;  // the shop's work adds it; hidden unless a skin is shown
-    Ref<MgObject> panel;
 
     std::string SceneName() const override { return "ItemAcquire"; }
     // A SceneData, or from a script {"itemId": N, "amount": N, "isSkinData": bool}.
     void OnActive(const std::any& data) override;
     void OnPlayBtn();
-    void OnKeyBack() override;
 
-    Routine AnimateIn() override;
-    Routine AnimateOut() override;
 
     const SceneData& Data() const { return m_Data; }
     static std::string LabelText(const std::string& itemName, int amount);
 
 private:
     SceneData m_Data;
-    bool m_Closing = false;
 };
 
 void RegisterItemAcquireScene();

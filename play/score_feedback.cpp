@@ -10,7 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "play/game_block_controller.h"
-#include "play/screen_widgets.h"
+#include "ui/screen_builder.h"
 #include "profile/user.h"
 #include "services/audio/audio_manager.h"
 
@@ -182,7 +182,7 @@ void GemBoard::SetGemText(int gem) {
 // ---- Prefabs and builders --------------------------------------------------------------------------
 
 void RegisterScoreFeedbackPrefabs() {
-    using namespace widgets;
+    using namespace ui;
     Prefabs::Register(Prefab{kPuzzleScoreTextPrefab, [](GameObject& root) {
         auto* rt = root.AddComponent<RectTransform>();
         rt->sizeDelta = {560, 300};
@@ -217,7 +217,7 @@ void RegisterScoreFeedbackPrefabs() {
 }
 
 GemBoard* BuildGemBoard(GameObject* parent, Vector2 anchor, Vector2 position) {
-    using namespace widgets;
+    using namespace ui;
     RectTransform* pill = Element("GemBoard", parent, anchor, anchor, {0.5f, 0.5f}, {300, 110}, position);
     AddImage(pill, UiSprite("panel_dark"), 64, 1.2f)->color = Color(1, 1, 1, 0.92f);
     RectTransform* icon = Element("GemBoardIcon", pill->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {96, 96}, {48, 2});

@@ -4,25 +4,20 @@
 
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/widgets.h"
+#include "ui/dialog.h"
 
 namespace bf {
 
 class SendMail;
 
-class FeedbackController : public ScreenController {
+class FeedbackController : public DialogController {
 public:
     Ref<TextInput> inputField;
     Ref<SendMail> sendMail;
 
     std::string SceneName() const override { return "Feedback"; }
-    void OnKeyBack() override;
-    Routine AnimateIn() override;
-    Routine AnimateOut() override;
 
     void OnSendButton();
-
-private:
-    bool m_Closing = false;
 };
 
 void RegisterFeedbackScene();

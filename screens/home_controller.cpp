@@ -9,7 +9,7 @@
 #include "screens/app_version_text.h"
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
-#include "screens/shell_widgets.h"
+#include "ui/screen_builder.h"
 #include "services/ads/ads_manager.h"
 #include "services/audio/audio_manager.h"
 
@@ -123,67 +123,65 @@ void HomeController::DebugEditLevel() {
 namespace {
 
 ScreenController* BuildHome(GameObject& root) {
-    shell::AddScreenCanvas(root);
+    ui::AddScreenCanvas(root);
     auto* controller = root.AddComponent<HomeController>();
     Ref<HomeController> self(controller);
 
-    RectTransform* bg = shell::Fill("Background", &root);
-    Image* bgImage = shell::AddImage(bg, shell::UiSprite("background"));
-    bgImage->raycastTarget = true;
+    ui::AddBackdrop(root);
 
-    RectTransform* content = shell::Fill("HomeContent", &root);
-    controller->content = shell::AddFade(content, 0.25f);
+    RectTransform* content = ui::Fill("HomeContent", &root);
+    controller->content = ui::AddFade(content, 0.25f);
     GameObject* c = content->gameObject;
 
     // Top bar: settings on the left, the diamond balance on the right.
-    controller->settingButton = shell::AddRoundButton(c, "SettingButton", "settings", 150, {0, 1}, {115, -115}, [self] {
+    controller->settingButton = ui::AddRoundButton(c, "SettingButton", "settings", 150, {0, 1}, {115, -115}, [self] {
         if (self) self->OnSettingBtn();
     });
-    RectTransform* wallet = shell::Element("GemBoard", c, {1, 1}, {1, 1}, {1, 0.5f}, {360, 118}, {-40, -115});
-    shell::AddImage(wallet, shell::UiSprite("panel_dark"), 64, 1.1f);
-    RectTransform* gemIcon = shell::Element("GemIcon", wallet->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {30, 4});
-    shell::AddImage(gemIcon, shell::UiSprite("diamond"))->preserveAspect = true;
-    RectTransform* gemRect = shell::Element("GemText", wallet->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-130, -20}, {40, 0});
-    Label* gemLabel = shell::AddLabel(gemRect, "0", 60, Color::White());
+    RectTransform* wallet = ui::Element("GemBoard", c, {1, 1}, {1, 1}, {1, 0.5f}, {360, 118}, {-40, -115});
+    ui::AddImage(wallet, ui::UiSprite("panel_dark"), 64, 1.1f);
+    RectTransform* gemIcon = ui::Element("GemIcon", wallet->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {30, 4});
+    ui::AddImage(gemIcon, ui::UiSprite("diamond"))->preserveAspect = true;
+    RectTransform* gemRect = ui::Element("GemText", wallet->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-130, -20}, {40, 0});
+    Label* gemLabel = ui::AddLabel(gemRect, "0", 60, Color::White());
     gemLabel->wordWrap = false;
-    shell::Shadow(gemLabel, 0.4f);
+    ui::Shadow(gemLabel, 0.4f);
     auto* gemNumber = gemRect->gameObject->AddComponent<NumberLabel>();
     gemNumber->useRealTime = true;
     controller->gemText = gemNumber;
 
     // The title art and the best score.
-    RectTransform* title = shell::Element("TitleArt", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {980, 353}, {0, -560});
-    shell::AddImage(title, shell::UiSprite("title"))->preserveAspect = true;
-    controller->animatedButtons.push_back(shell::AddPop(title, 0.45f));
+    RectTransform* title = ui::Element("TitleArt", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {980, 353}, {0, -560});
+    ui::AddImage(title, ui::UiSprite("title"))->preserveAspect = true;
+    controller->animatedButtons.push_back(ui::AddPop(title, 0.45f));
 
-    RectTransform* best = shell::Element("BestScore", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {560, 110}, {0, -860});
-    shell::AddImage(best, shell::UiSprite("panel_dark"), 64, 1.2f);
-    RectTransform* trophy = shell::Element("BestIcon", best->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {62, 2});
-    shell::AddImage(trophy, shell::UiSprite("trophy"))->preserveAspect = true;
-    RectTransform* bestRect = shell::Element("BestScoreText", best->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-140, -16}, {45, 0});
-    Label* bestLabel = shell::AddLabel(bestRect, "BEST  0", 52, shell::kGold);
+    RectTransform* best = ui::Element("BestScore", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {560, 110}, {0, -860});
+    ui::AddImage(best, ui::UiSprite("panel_dark"), 64, 1.2f);
+    RectTransform* trophy = ui::Element("BestIcon", best->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {62, 2});
+    ui::AddImage(trophy, ui::UiSprite("trophy"))->preserveAspect = true;
+    RectTransform* bestRect = ui::Element("BestScoreText", best->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-140, -16}, {45, 0});
+    Label* bestLabel = ui::AddLabel(bestRect, "BEST  0", 52, ui::kGold);
     bestLabel->wordWrap = false;
-    shell::Shadow(bestLabel, 0.4f);
+    ui::Shadow(bestLabel, 0.4f);
     controller->bestScoreText = bestLabel;
-    controller->animatedButtons.push_back(shell::AddPop(best, 0.35f));
+    controller->animatedButtons.push_back(ui::AddPop(best, 0.35f));
 
     // The play buttons, big and low enough for a thumb.
-    shell::ButtonParts cont = shell::AddButton(c, "ContinueButton", "button_secondary", {700, 200}, {0, -170}, "CONTINUE", 80,
+    ui::ButtonParts cont = ui::AddButton(c, "ContinueButton", "button_secondary", {700, 200}, {0, -170}, "CONTINUE", 80,
                                                [self] { if (self) self->OnContinueBtn(); });
     cont.button->GetComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {0.5f, 0.5f});
     controller->continueButton = cont.button;
-    controller->animatedButtons.push_back(shell::AddPop(cont.button->GetComponent<RectTransform>(), 0.4f));
+    controller->animatedButtons.push_back(ui::AddPop(cont.button->GetComponent<RectTransform>(), 0.4f));
 
-    shell::ButtonParts arcade = shell::AddButton(c, "ArcadeButton", "button_primary", {780, 230}, {0, -430}, "ARCADE", 92,
+    ui::ButtonParts arcade = ui::AddButton(c, "ArcadeButton", "button_primary", {780, 230}, {0, -430}, "ARCADE", 92,
                                                  [self] { if (self) self->OnArcadeModeBtn(); });
-    RectTransform* playIcon = shell::Element("ArcadeIcon", arcade.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {130, 130},
+    RectTransform* playIcon = ui::Element("ArcadeIcon", arcade.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {130, 130},
                                              {110, 18});
-    shell::AddImage(playIcon, shell::UiSprite("play"))->preserveAspect = true;
+    ui::AddImage(playIcon, ui::UiSprite("play"))->preserveAspect = true;
     controller->arcadeButton = arcade.button;
-    controller->animatedButtons.push_back(shell::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
+    controller->animatedButtons.push_back(ui::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
 
-    RectTransform* version = shell::Element("VersionText", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {800, 60}, {0, 40});
-    Label* versionLabel = shell::AddLabel(version, "", 34, Color(1, 1, 1, 0.6f));
+    RectTransform* version = ui::Element("VersionText", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {800, 60}, {0, 40});
+    Label* versionLabel = ui::AddLabel(version, "", 34, Color(1, 1, 1, 0.6f));
     versionLabel->fontStyle = FontStyle::Regular;
     version->gameObject->AddComponent<AppVersionText>()->versionText = versionLabel;
     return controller;

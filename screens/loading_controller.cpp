@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "screens/shell_widgets.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 
@@ -24,19 +24,19 @@ void LoadingController::Update() {
 namespace {
 
 ScreenController* BuildLoading(GameObject& root) {
-    shell::AddScreenCanvas(root);
-    RectTransform* content = shell::Fill("LoadingContent", &root);
-    MgObject* fade = shell::AddFade(content, 0.2f);
+    ui::AddScreenCanvas(root);
+    RectTransform* content = ui::Fill("LoadingContent", &root);
+    MgObject* fade = ui::AddFade(content, 0.2f);
     Image* dim = content->gameObject->AddComponent<Image>();
     dim->color = Color(0.03f, 0.02f, 0.12f, 0.55f);
     dim->raycastTarget = true;
 
-    RectTransform* ring = shell::Centered("LoadingRing", content->gameObject, {300, 300}, {0, 60});
-    shell::AddImage(ring, shell::UiSprite("panel_dark"), 64, 0.5f);
-    RectTransform* icon = shell::Centered("LoadingSpinner", ring->gameObject, {170, 170}, {0, 0});
-    shell::AddImage(icon, shell::UiSprite("diamond"))->preserveAspect = true;
-    RectTransform* text = shell::Centered("LoadingLabel", content->gameObject, {600, 90}, {0, -150});
-    shell::Shadow(shell::AddLabel(text, "Loading...", 50));
+    RectTransform* ring = ui::Centered("LoadingRing", content->gameObject, {300, 300}, {0, 60});
+    ui::AddImage(ring, ui::UiSprite("panel_dark"), 64, 0.5f);
+    RectTransform* icon = ui::Centered("LoadingSpinner", ring->gameObject, {170, 170}, {0, 0});
+    ui::AddImage(icon, ui::UiSprite("diamond"))->preserveAspect = true;
+    RectTransform* text = ui::Centered("LoadingLabel", content->gameObject, {600, 90}, {0, -150});
+    ui::Shadow(ui::AddLabel(text, "Loading...", 50));
 
     auto* controller = root.AddComponent<LoadingController>();
     controller->spinner = icon->gameObject;

@@ -8,7 +8,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/tween/tween.h"
 #include "screens/launch_counters.h"
-#include "screens/shell_widgets.h"
+#include "ui/screen_builder.h"
 #include "services/analytics/services_setup.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
@@ -28,7 +28,7 @@ void MainController::OnShown() {
     m_Start = CoStart();
 }
 
-Routine MainController::AnimateIn() { co_await shell::ShowAll(Ref<GameObject>(gameObject)); }
+Routine MainController::AnimateIn() { co_await ui::ShowAll(Ref<GameObject>(gameObject)); }
 
 Routine MainController::CoStart() {
     ScreenManager::Instance().dialogDim = Color(0, 0, 0, 0.6f);
@@ -129,25 +129,24 @@ void MainController::ScheduleDailyReminders() {
 namespace {
 
 ScreenController* BuildMain(GameObject& root) {
-    shell::AddScreenCanvas(root);
-    RectTransform* bg = shell::Fill("Background", &root);
-    shell::AddImage(bg, shell::UiSprite("background"))->raycastTarget = true;
+    ui::AddScreenCanvas(root);
+    ui::AddBackdrop(root);
 
-    RectTransform* content = shell::Fill("Content", &root);
-    shell::AddFade(content, 0.3f);
-    RectTransform* title = shell::Element("Title", content->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 338}, {0, 260});
-    shell::AddImage(title, shell::UiSprite("title"))->preserveAspect = true;
+    RectTransform* content = ui::Fill("Content", &root);
+    ui::AddFade(content, 0.3f);
+    RectTransform* title = ui::Element("Title", content->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 338}, {0, 260});
+    ui::AddImage(title, ui::UiSprite("title"))->preserveAspect = true;
 
-    RectTransform* track = shell::Element("LoadingBar", content->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {760, 56}, {0, 420});
-    shell::AddImage(track, shell::UiSprite("progress_track"), 20, 1);
-    RectTransform* fillArea = shell::Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-12, -12}, {6, 0});
-    RectTransform* fill = shell::Element("Fill", fillArea->gameObject, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
-    shell::AddImage(fill, shell::UiSprite("progress_fill"), 20, 1);
+    RectTransform* track = ui::Element("LoadingBar", content->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {760, 56}, {0, 420});
+    ui::AddImage(track, ui::UiSprite("progress_track"), 20, 1);
+    RectTransform* fillArea = ui::Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-12, -12}, {6, 0});
+    RectTransform* fill = ui::Element("Fill", fillArea->gameObject, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    ui::AddImage(fill, ui::UiSprite("progress_fill"), 20, 1);
     auto* bar = track->gameObject->AddComponent<ProgressBar>();
     bar->fillRect = fill;
 
-    RectTransform* text = shell::Element("LoadingText", content->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {760, 80}, {0, 510});
-    shell::Shadow(shell::AddLabel(text, "Loading...", 46));
+    RectTransform* text = ui::Element("LoadingText", content->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {760, 80}, {0, 510});
+    ui::Shadow(ui::AddLabel(text, "Loading...", 46));
 
     auto* controller = root.AddComponent<MainController>();
     controller->loadingSlider = bar;

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/log.h"
 #include "platform/storage/json_mapper.h"
-#include "screens/shell_widgets.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 
@@ -40,7 +40,6 @@ std::optional<PopupData> PopupController::FromJson(const Json& json, std::string
 void PopupController::OnActive(const std::any& data) {
     ScreenController::OnActive(data);
     m_OkTapped = false;
-    m_Closing = false;
     if (const auto* record = std::any_cast<PopupData>(&data)) {
         m_Data = *record;
     } else if (const auto* json = std::any_cast<Json>(&data)) {
@@ -51,8 +50,7 @@ void PopupController::OnActive(const std::any& data) {
         Log::Error("Popup opened without a PopupData; closing it");
     }
     if (!m_Data) {
-        m_Closing = true;
-        ScreenManager::Close();
+        Close();
         return;
     }
     Apply();
@@ -64,7 +62,7 @@ void PopupController::Apply() {
     if (Button* b = okButton.Get()) b->gameObject->SetActive(!yesNo);
     if (Button* b = yesButton.Get()) b->gameObject->SetActive(yesNo);
     if (Button* b = noButton.Get()) b->gameObject->SetActive(yesNo);
-    if (Label* l = titleText.Get()) l->SetText(d.title);
+    SetTitle(d.title);
     if (Label* l = messageText.Get()) l->SetText(d.text);
     if (!d.okText.empty()) {
         if (Label* l = okCaption.Get()) l->SetText(d.okText);
@@ -75,17 +73,15 @@ void PopupController::Apply() {
 }
 
 void PopupController::OnOkButton() {
-    if (m_Closing) return;  // a second tap while hiding changes nothing
-    m_Closing = true;
+    if (Closing()) return;  // a second tap while hiding changes nothing
     m_OkTapped = true;
-    ScreenManager::Close();
+    Close();
 }
 
 void PopupController::OnCancelButton() {
-    if (m_Closing) return;
-    m_Closing = true;
+    if (Closing()) return;
     m_OkTapped = false;
-    ScreenManager::Close();
+    Close();
 }
 
 void PopupController::OnHidden() {
@@ -100,20 +96,17 @@ void PopupController::OnHidden() {
     }
 }
 
-Routine PopupController::AnimateIn() { co_await shell::ShowAll(Ref<GameObject>(gameObject)); }
-Routine PopupController::AnimateOut() { co_await shell::HideAll(Ref<GameObject>(gameObject)); }
-
 namespace {
 
 ScreenController* BuildPopup(GameObject& root) {
-    shell::AddScreenCanvas(root);
+    ui::AddScreenCanvas(root);
     auto* controller = root.AddComponent<PopupController>();
-    shell::Panel panel = shell::AddPanel(&root, "PopupPanel", {900, 760}, "NOTICE");
+    ui::DialogPanel panel = controller->BuildPanel(root, "PopupPanel", {900, 760}, "NOTICE");
     GameObject* p = panel.rect->gameObject;
 
     // Between the header band and the buttons, with a clear gap above the buttons.
-    RectTransform* msg = shell::Element("PopupMessage", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-120, -372}, {0, 64});
-    Label* message = shell::AddLabel(msg, "", 52, shell::kPanelText, true);
+    RectTransform* msg = ui::Element("PopupMessage", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-120, -372}, {0, 64});
+    Label* message = ui::AddLabel(msg, "", 52, ui::kPanelText, true);
     message->fontStyle = FontStyle::Regular;
     message->minFontSize = 28;
 
@@ -121,16 +114,14 @@ ScreenController* BuildPopup(GameObject& root) {
     auto ok = [self] { if (self) self->OnOkButton(); };
     auto cancel = [self] { if (self) self->OnCancelButton(); };
     const float buttonsY = -380 + 130;
-    shell::ButtonParts okB = shell::AddButton(p, "PopupOkButton", "button_primary", {460, 150}, {0, buttonsY}, "OK", 60, ok);
-    shell::ButtonParts yesB = shell::AddButton(p, "PopupYesButton", "button_primary", {360, 150}, {200, buttonsY}, "YES", 60, ok);
-    shell::ButtonParts noB = shell::AddButton(p, "PopupNoButton", "button_secondary", {360, 150}, {-200, buttonsY}, "NO", 60, cancel);
+    ui::ButtonParts okB = ui::AddButton(p, "PopupOkButton", "button_primary", {460, 150}, {0, buttonsY}, "OK", 60, ok);
+    ui::ButtonParts yesB = ui::AddButton(p, "PopupYesButton", "button_primary", {360, 150}, {200, buttonsY}, "YES", 60, ok);
+    ui::ButtonParts noB = ui::AddButton(p, "PopupNoButton", "button_secondary", {360, 150}, {-200, buttonsY}, "NO", 60, cancel);
 
-    controller->titleText = panel.title;
     controller->messageText = message;
     controller->okButton = okB.button, controller->okCaption = okB.caption;
     controller->yesButton = yesB.button, controller->yesCaption = yesB.caption;
     controller->noButton = noB.button, controller->noCaption = noB.caption;
-    controller->panel = panel.anim;
     return controller;
 }
 

@@ -9,24 +9,20 @@
 #include "platform/storage/json_mapper.h"
 #include "platform/ui/widgets.h"
 #include "screens/popup_data.h"
-#include "ui/mg_anim.h"
+#include "ui/dialog.h"
 
 namespace bf {
 
-class PopupController : public ScreenController {
+class PopupController : public DialogController {
 public:
-    Ref<Label> titleText;
     Ref<Label> messageText;
     Ref<Button> okButton, yesButton, noButton;
     Ref<Label> okCaption, yesCaption, noCaption;
-    Ref<MgObject> panel;
 
     std::string SceneName() const override { return "Popup"; }
     void OnActive(const std::any& data) override;
     void OnHidden() override;
     void OnKeyBack() override {}
-    Routine AnimateIn() override;
-    Routine AnimateOut() override;
 
     void OnOkButton();
     void OnCancelButton();
@@ -41,7 +37,6 @@ private:
     void Apply();
     std::optional<PopupData> m_Data;
     bool m_OkTapped = false;
-    bool m_Closing = false;
 };
 
 void RegisterPopupScene();

@@ -6,7 +6,7 @@
 #include "platform/storage/settings.h"
 #include "platform/ui/widgets.h"
 #include "screens/open_url_script.h"
-#include "screens/shell_widgets.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 
@@ -28,15 +28,6 @@ const std::string& PrivacyPolicyController::PolicyText() {
         "Questions about your privacy? Write to us with the Feedback button in the settings.";
     return text;
 }
-
-void PrivacyPolicyController::OnKeyBack() {
-    if (m_Closing) return;
-    m_Closing = true;
-    ScreenManager::Close();
-}
-
-Routine PrivacyPolicyController::AnimateIn() { co_await shell::ShowAll(Ref<GameObject>(gameObject)); }
-Routine PrivacyPolicyController::AnimateOut() { co_await shell::HideAll(Ref<GameObject>(gameObject)); }
 
 namespace {
 
@@ -61,21 +52,21 @@ protected:
 };
 
 ScreenController* BuildPrivacyPolicy(GameObject& root) {
-    shell::AddScreenCanvas(root);
+    ui::AddScreenCanvas(root);
     auto* controller = root.AddComponent<PrivacyPolicyController>();
     Ref<PrivacyPolicyController> self(controller);
 
-    shell::Panel panel = shell::AddPanel(&root, "PrivacyPanel", {940, 1400}, "PRIVACY POLICY");
+    ui::DialogPanel panel = controller->BuildPanel(root, "PrivacyPanel", {940, 1400}, "PRIVACY POLICY");
     GameObject* p = panel.rect->gameObject;
-    shell::AddRoundButton(p, "PrivacyCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
+    ui::AddRoundButton(p, "PrivacyCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
 
-    RectTransform* view = shell::Element("PrivacyScroll", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-110, -470}, {0, 25});
+    RectTransform* view = ui::Element("PrivacyScroll", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-110, -470}, {0, 25});
     Image* viewBack = view->gameObject->AddComponent<Image>();
     viewBack->color = Color(0.16f, 0.12f, 0.36f, 0.06f);
     auto* scroll = view->gameObject->AddComponent<ScrollView>();
-    RectTransform* contentRect = shell::Element("PrivacyContent", view->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 1500}, {0, 0});
-    RectTransform* textRect = shell::Element("PrivacyText", contentRect->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-50, -40}, {0, 0});
-    Label* text = shell::AddLabel(textRect, PrivacyPolicyController::PolicyText(), 40, shell::kPanelText, true);
+    RectTransform* contentRect = ui::Element("PrivacyContent", view->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 1500}, {0, 0});
+    RectTransform* textRect = ui::Element("PrivacyText", contentRect->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-50, -40}, {0, 0});
+    Label* text = ui::AddLabel(textRect, PrivacyPolicyController::PolicyText(), 40, ui::kPanelText, true);
     text->autoSize = false;
     text->fontStyle = FontStyle::Regular;
     text->alignment = TextAlign::Left;
@@ -88,7 +79,7 @@ ScreenController* BuildPrivacyPolicy(GameObject& root) {
     auto* link = root.AddComponent<OpenUrlScript>();
     link->url = Settings::GetString("privacyPolicyUrl", "https://brightfold.example/privacy");
     Ref<OpenUrlScript> linkRef(link);
-    shell::AddButton(p, "PrivacyReadOnlineButton", "button_blue", {560, 140}, {0, -590}, "READ ONLINE", 54,
+    ui::AddButton(p, "PrivacyReadOnlineButton", "button_blue", {560, 140}, {0, -590}, "READ ONLINE", 54,
                      [linkRef] { if (linkRef) linkRef->OpenUrl(); });
     return controller;
 }

@@ -2,21 +2,15 @@
 // the full policy on the web, and a close button.
 #pragma once
 
-#include "platform/screens/screen_manager.h"
+#include "ui/dialog.h"
 
 namespace bf {
 
-class PrivacyPolicyController : public ScreenController {
+class PrivacyPolicyController : public DialogController {
 public:
     static const std::string& PolicyText();
 
     std::string SceneName() const override { return "PrivacyPolicy"; }
-    void OnKeyBack() override;
-    Routine AnimateIn() override;
-    Routine AnimateOut() override;
-
-private:
-    bool m_Closing = false;
 };
 
 void RegisterPrivacyPolicyScene();

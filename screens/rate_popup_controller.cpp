@@ -2,7 +2,7 @@
 
 #include "screens/open_url_script.h"
 #include "screens/popup_data.h"
-#include "screens/shell_widgets.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 
@@ -26,7 +26,6 @@ void RateSlider::OnSliderChange(float value) {
 void RatePopupController::OnActive(const std::any& data) {
     ScreenController::OnActive(data);
     showFeedback = false;
-    m_Closing = false;
 }
 
 void RatePopupController::OnStarButton(int id) {
@@ -34,7 +33,7 @@ void RatePopupController::OnStarButton(int id) {
 }
 
 void RatePopupController::OnRateButton() {
-    if (m_Closing) return;
+    if (Closing()) return;
     const int stars = rateSlider ? static_cast<int>(rateSlider->value) : 0;
     if (stars == 0) {
         ScreenManager::Add("Popup", PopupData(PopupType::OK, ChooseStarsText, {}, {}));
@@ -42,41 +41,31 @@ void RatePopupController::OnRateButton() {
     }
     if (stars < 5) showFeedback = true;
     else if (OpenUrlMyStore* s = store.Get()) s->OpenUrl();
-    m_Closing = true;
-    ScreenManager::Close();
+    Close();
 }
 
 void RatePopupController::OnHidden() {
     if (showFeedback) ScreenManager::Add("Feedback");
 }
 
-void RatePopupController::OnKeyBack() {
-    if (m_Closing) return;
-    m_Closing = true;
-    ScreenManager::Close();
-}
-
-Routine RatePopupController::AnimateIn() { co_await shell::ShowAll(Ref<GameObject>(gameObject)); }
-Routine RatePopupController::AnimateOut() { co_await shell::HideAll(Ref<GameObject>(gameObject)); }
-
 namespace {
 
 ScreenController* BuildRatePopup(GameObject& root) {
-    shell::AddScreenCanvas(root);
+    ui::AddScreenCanvas(root);
     auto* controller = root.AddComponent<RatePopupController>();
     Ref<RatePopupController> self(controller);
     controller->store = root.AddComponent<OpenUrlMyStore>();
 
-    shell::Panel panel = shell::AddPanel(&root, "RatePanel", {920, 820}, "RATE US");
+    ui::DialogPanel panel = controller->BuildPanel(root, "RatePanel", {920, 820}, "RATE US");
     GameObject* p = panel.rect->gameObject;
-    shell::AddRoundButton(p, "RateCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
+    ui::AddRoundButton(p, "RateCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
 
-    RectTransform* msg = shell::Centered("RateMessage", p, {780, 170}, {0, 170});
-    Label* message = shell::AddLabel(msg, "Enjoying Brightfold?\nTap the stars to rate us!", 50, shell::kPanelText);
+    RectTransform* msg = ui::Centered("RateMessage", p, {780, 170}, {0, 170});
+    Label* message = ui::AddLabel(msg, "Enjoying Brightfold?\nTap the stars to rate us!", 50, ui::kPanelText);
     message->fontStyle = FontStyle::Regular;
 
     // The value the stars show: 0 to 5 whole stars.
-    RectTransform* sliderRect = shell::Centered("RateSlider", p, {0, 0}, {0, 0});
+    RectTransform* sliderRect = ui::Centered("RateSlider", p, {0, 0}, {0, 0});
     auto* slider = sliderRect->gameObject->AddComponent<Slider>();
     slider->minValue = 0, slider->maxValue = 5, slider->wholeNumbers = true;
     auto* rate = sliderRect->gameObject->AddComponent<RateSlider>();
@@ -85,18 +74,18 @@ ScreenController* BuildRatePopup(GameObject& root) {
 
     for (int i = 0; i < 5; ++i) {
         const int id = i + 1;
-        Button* star = shell::AddRoundButton(p, "RateStar" + std::to_string(id), "star", 140, {0.5f, 0.5f}, {(i - 2) * 150.f, -10},
+        Button* star = ui::AddRoundButton(p, "RateStar" + std::to_string(id), "star", 140, {0.5f, 0.5f}, {(i - 2) * 150.f, -10},
                                              [self, id] { if (self) self->OnStarButton(id); });
         Image* empty = star->GetComponent<Image>();
         empty->grayscale = 1;
         empty->color = Color(1, 1, 1, 0.35f);
-        RectTransform* fill = shell::Fill("RateStarFill" + std::to_string(id), star->gameObject);
-        shell::AddImage(fill, shell::UiSprite("star"));
+        RectTransform* fill = ui::Fill("RateStarFill" + std::to_string(id), star->gameObject);
+        ui::AddImage(fill, ui::UiSprite("star"));
         rate->stars.push_back(fill->gameObject);
         fill->gameObject->SetActive(false);
     }
 
-    controller->rateButton = shell::AddButton(p, "RateButton", "button_primary", {520, 150}, {0, -250}, "RATE", 64,
+    controller->rateButton = ui::AddButton(p, "RateButton", "button_primary", {520, 150}, {0, -250}, "RATE", 64,
                                               [self] { if (self) self->OnRateButton(); })
                                  .button;
     return controller;

@@ -6,6 +6,7 @@
 
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/widgets.h"
+#include "ui/dialog.h"
 
 namespace bf {
 
@@ -24,7 +25,7 @@ protected:
     void OnDestroy() override;
 };
 
-class RatePopupController : public ScreenController {
+class RatePopupController : public DialogController {
 public:
     static inline const std::string ChooseStarsText = "Please choose click at a stars to rate this app.";
 
@@ -36,16 +37,11 @@ public:
     std::string SceneName() const override { return "RatePopup"; }
     void OnActive(const std::any& data) override;
     void OnHidden() override;
-    void OnKeyBack() override;
-    Routine AnimateIn() override;
-    Routine AnimateOut() override;
 
     void OnStarButton(int id);
     void OnRateButton();
     void OnSliderChange(float) {}
 
-private:
-    bool m_Closing = false;
 };
 
 void RegisterRatePopupScene();

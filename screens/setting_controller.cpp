@@ -3,7 +3,7 @@
 #include "platform/runtime/log.h"
 #include "platform/storage/json_mapper.h"
 #include "screens/app_version_text.h"
-#include "screens/shell_widgets.h"
+#include "ui/screen_builder.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/audio_setting.h"
@@ -27,8 +27,7 @@ void SettingController::OnActive(const std::any& data) {
 void SettingController::OnReFocus() { AnalyticsManager::LogScreenView("Setting", "Main"); }
 
 void SettingController::OnKeyBack() {
-    if (m_Leaving) return;
-    m_Leaving = true;
+    if (!BeginLeaving()) return;
     AudioManager::Save();
     if (m_SceneData && !m_SceneData->previousScene.empty()) {
         if (ScreenManager::HasScene(m_SceneData->previousScene)) {
@@ -46,24 +45,21 @@ void SettingController::OnKeyBack() {
 void SettingController::OnFeedbackButton() { ScreenManager::Add("Feedback"); }
 void SettingController::OnPrivacyPolicyButton() { ScreenManager::Add("PrivacyPolicy"); }
 
-Routine SettingController::AnimateIn() { co_await shell::ShowAll(Ref<GameObject>(gameObject)); }
-Routine SettingController::AnimateOut() { co_await shell::HideAll(Ref<GameObject>(gameObject)); }
-
 namespace {
 
 Slider* AddVolumeRow(GameObject* parent, const std::string& name, const std::string& icon, float y, bool music) {
-    RectTransform* row = shell::Centered(name + "Row", parent, {780, 130}, {0, y});
-    RectTransform* iconRect = shell::Element(name + "Icon", row->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {60, 0});
-    shell::AddImage(iconRect, shell::UiSprite(icon))->preserveAspect = true;
+    RectTransform* row = ui::Centered(name + "Row", parent, {780, 130}, {0, y});
+    RectTransform* iconRect = ui::Element(name + "Icon", row->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {60, 0});
+    ui::AddImage(iconRect, ui::UiSprite(icon))->preserveAspect = true;
 
-    RectTransform* track = shell::Element(name, row->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {580, 56}, {170, 0});
-    shell::AddImage(track, shell::UiSprite("slider_track"), 24, 1)->raycastTarget = true;
-    RectTransform* fillArea = shell::Element(name + "FillArea", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-8, -8}, {0, 0});
-    RectTransform* fill = shell::Element(name + "Fill", fillArea->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0});
-    shell::AddImage(fill, shell::UiSprite("slider_fill"), 24, 1);
-    RectTransform* handleArea = shell::Element(name + "HandleArea", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, 0}, {0, 0});
-    RectTransform* knob = shell::Element(name + "Knob", handleArea->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {96, 96}, {0, 0});
-    shell::AddImage(knob, shell::UiSprite("slider_knob"))->raycastTarget = true;
+    RectTransform* track = ui::Element(name, row->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {580, 56}, {170, 0});
+    ui::AddImage(track, ui::UiSprite("slider_track"), 24, 1)->raycastTarget = true;
+    RectTransform* fillArea = ui::Element(name + "FillArea", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-8, -8}, {0, 0});
+    RectTransform* fill = ui::Element(name + "Fill", fillArea->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    ui::AddImage(fill, ui::UiSprite("slider_fill"), 24, 1);
+    RectTransform* handleArea = ui::Element(name + "HandleArea", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, 0}, {0, 0});
+    RectTransform* knob = ui::Element(name + "Knob", handleArea->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {96, 96}, {0, 0});
+    ui::AddImage(knob, ui::UiSprite("slider_knob"))->raycastTarget = true;
 
     auto* slider = track->gameObject->AddComponent<Slider>();
     slider->fillRect = fill;
@@ -76,31 +72,29 @@ Slider* AddVolumeRow(GameObject* parent, const std::string& name, const std::str
 }
 
 ScreenController* BuildSetting(GameObject& root) {
-    shell::AddScreenCanvas(root);
+    ui::AddScreenCanvas(root);
     auto* controller = root.AddComponent<SettingController>();
     Ref<SettingController> self(controller);
 
-    RectTransform* bg = shell::Fill("SettingBackground", &root);
-    shell::AddImage(bg, shell::UiSprite("background"))->raycastTarget = true;
-    controller->background = bg->gameObject;
+    controller->background = ui::AddBackdrop(root, "SettingBackground")->gameObject;
 
-    shell::Panel panel = shell::AddPanel(&root, "SettingPanel", {920, 1160}, "SETTINGS");
+    ui::DialogPanel panel = controller->BuildPanel(root, "SettingPanel", {920, 1160}, "SETTINGS");
     GameObject* p = panel.rect->gameObject;
-    shell::AddRoundButton(p, "SettingBackButton", "close", 130, {1, 1}, {-40, -40}, [self] { if (self) self->OnKeyBack(); });
+    ui::AddRoundButton(p, "SettingBackButton", "close", 130, {1, 1}, {-40, -40}, [self] { if (self) self->OnKeyBack(); });
 
-    RectTransform* volumes = shell::Centered("VolumeLabel", p, {780, 70}, {0, 330});
-    Label* volLabel = shell::AddLabel(volumes, "VOLUME", 44, shell::kPanelText);
+    RectTransform* volumes = ui::Centered("VolumeLabel", p, {780, 70}, {0, 330});
+    Label* volLabel = ui::AddLabel(volumes, "VOLUME", 44, ui::kPanelText);
     volLabel->alignment = TextAlign::Left;
     controller->musicSlider = AddVolumeRow(p, "SettingMusicSlider", "music_on", 220, true);
     controller->soundSlider = AddVolumeRow(p, "SettingSoundSlider", "sound_on", 70, false);
 
-    shell::AddButton(p, "FeedbackButton", "button_blue", {640, 150}, {0, -110}, "FEEDBACK", 58,
+    ui::AddButton(p, "FeedbackButton", "button_blue", {640, 150}, {0, -110}, "FEEDBACK", 58,
                      [self] { if (self) self->OnFeedbackButton(); });
-    shell::AddButton(p, "PrivacyPolicyButton", "button_blue", {640, 150}, {0, -290}, "PRIVACY POLICY", 52,
+    ui::AddButton(p, "PrivacyPolicyButton", "button_blue", {640, 150}, {0, -290}, "PRIVACY POLICY", 52,
                      [self] { if (self) self->OnPrivacyPolicyButton(); });
 
-    RectTransform* version = shell::Element("SettingVersionText", p, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {780, 60}, {0, 60});
-    Label* versionLabel = shell::AddLabel(version, "", 36, Color(0.16f, 0.12f, 0.36f, 0.7f));
+    RectTransform* version = ui::Element("SettingVersionText", p, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {780, 60}, {0, 60});
+    Label* versionLabel = ui::AddLabel(version, "", 36, Color(0.16f, 0.12f, 0.36f, 0.7f));
     versionLabel->fontStyle = FontStyle::Regular;
     version->gameObject->AddComponent<AppVersionText>()->versionText = versionLabel;
     return controller;

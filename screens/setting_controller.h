@@ -5,11 +5,11 @@
 
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/widgets.h"
-#include "ui/mg_anim.h"
+#include "ui/dialog.h"
 
 namespace bf {
 
-class SettingController : public ScreenController {
+class SettingController : public DialogController {
 public:
     struct SceneData {
         std::string previousScene;
@@ -25,8 +25,6 @@ public:
     void OnActive(const std::any& data) override;
     void OnReFocus() override;
     void OnKeyBack() override;
-    Routine AnimateIn() override;
-    Routine AnimateOut() override;
 
     void OnFeedbackButton();
     void OnPrivacyPolicyButton();
@@ -37,7 +35,6 @@ public:
 
 private:
     std::optional<SceneData> m_SceneData;
-    bool m_Leaving = false;
 };
 
 void RegisterSettingScene();

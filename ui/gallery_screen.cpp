@@ -6,14 +6,13 @@
 
 #include "platform/render/display.h"
 #include "platform/ui/ui_builder.h"
-#include "platform/ui/ui_system.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
 namespace {
 
-const Color kGold = Color::Hex(0xffc93a);
-const Color kInk = Color::Hex(0x1d1246);
+using ui::kGold;
+using ui::kInk;
 const Color kCaption(1, 1, 1, 0.7f);
 
 // Canvas units per world unit, and where the world stage sits (canvas units from the top).
@@ -337,18 +336,8 @@ void GalleryController::FitWorld() {
     Camera* cam = camera.Get();
     const Vector2 screen = Display::PixelSize();
     if (!cam || screen.x <= 0 || screen.y <= 0) return;
-    // Wider than 9:16 (a desktop window), the canvas matches the height so the layout fits whole.
-    float scale = screen.x / 1080;
-    if (Canvas* c = canvas.Get()) {
-        const float match = screen.x / screen.y > 9.f / 16.f + 0.001f ? 1.f : 0.f;
-        if (match != c->matchWidthOrHeight) {
-            c->matchWidthOrHeight = match;
-            // This frame's layout was made with the old match: redo it before the scroll views
-            // spring back from ends that are not really there.
-            UiSystem::Current().SyncTreeOf(*gameObject);
-        }
-        scale = c->ScaleFactor();
-    }
+    const Canvas* c = canvas.Get();
+    const float scale = c ? c->ScaleFactor() : screen.x / 1080;
     const float halfHeight = 0.5f * screen.y / scale / kUnit, width = screen.x / scale / kUnit;
     cam->orthographicSize = halfHeight;
     // The stage stays at the world origin (particles already in the air stay with it); the

@@ -1,13 +1,35 @@
 #include "ui/screen_builder.h"
 
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
 #include "services/audio/button_audio.h"
 
 namespace bf::ui {
 namespace {
 
+// Panels draw their picture's corners at this scale; the header band is the picture's top 56
+// of 256 pixels.
+constexpr float kPanelBorderScale = 0.6f;
+constexpr float kPanelHeader = 56 / kPanelBorderScale;
+
 void WithTapSound(Button* button, std::function<void()> onClick) {
     button->gameObject->AddComponent<ButtonAudio>();
     if (onClick) button->onClick.Subscribe(button, [fn = std::move(onClick)] { fn(); });
+}
+
+std::vector<Ref<MgObject>> Animated(GameObject* root) {
+    std::vector<MgObject*> found;
+    root->GetComponentsInChildren(found);
+    return {found.begin(), found.end()};
+}
+
+float AnimTime(MgObject* mg) {
+    float t = 0;
+    for (auto& a : mg->m_AnimList)
+        if (MgAnimBase* anim = a.Get()) t = std::max(t, anim->AnimTime());
+    return t;
 }
 
 }  // namespace
@@ -36,11 +58,34 @@ Button* AddRoundButton(GameObject* parent, const std::string& name, const std::s
     return button;
 }
 
-DialogPanel AddDialogPanel(GameObject* root, const std::string& name, Vector2 size, Vector2 position, const std::string& sprite,
-                           float borderScale) {
+Image* AddBackdrop(GameObject& root, const std::string& name) {
+    Image* image = AddImage(Fill(name, &root), UiSprite("background"));
+    image->coverAspect = true;
+    image->raycastTarget = true;
+    return image;
+}
+
+std::string PanelTitleText(const std::string& text) {
+    std::string upper = text;
+    for (char& ch : upper)
+        if (static_cast<unsigned char>(ch) < 0x80) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return upper;
+}
+
+Label* AddPanelTitle(GameObject* panel, const std::string& text) {
+    RectTransform* rt = Element(panel->name + "Title", panel, {0, 1}, {1, 1}, {0.5f, 0.5f}, {-120, kPanelHeader - 14},
+                                {0, -kPanelHeader / 2 - 2});
+    Label* label = AddLabel(rt, PanelTitleText(text), 60, Color::White());
+    label->wordWrap = false;
+    Shadow(label, 0.35f);
+    return label;
+}
+
+DialogPanel AddDialogPanel(GameObject* root, const std::string& name, Vector2 size, const std::string& title, Vector2 position,
+                           const std::string& sprite) {
     RectTransform* rt = Centered(name, root, size, position);
     // Taps on the panel stay on it.
-    if (!sprite.empty()) AddImage(rt, UiSprite(sprite), 64, borderScale)->raycastTarget = true;
+    if (!sprite.empty()) AddImage(rt, UiSprite(sprite), 64, kPanelBorderScale)->raycastTarget = true;
     rt->gameObject->AddComponent<CanvasGroup>()->alpha = 0;
     auto* fade = rt->gameObject->AddComponent<MgAnimFade>();
     fade->isCustomAnim = true;
@@ -52,7 +97,52 @@ DialogPanel AddDialogPanel(GameObject* root, const std::string& name, Vector2 si
     move->startPos = position + Vector2{0, -150};
     move->endPos = position;
     rt->anchoredPosition = move->startPos;
-    return {rt, rt->gameObject->AddComponent<MgObject>()};
+    Label* titleLabel = title.empty() ? nullptr : AddPanelTitle(rt->gameObject, title);
+    return {rt, titleLabel, rt->gameObject->AddComponent<MgObject>()};
+}
+
+MgObject* AddFade(RectTransform* rt, float seconds) {
+    rt->gameObject->AddComponent<CanvasGroup>()->alpha = 0;
+    auto* fade = rt->gameObject->AddComponent<MgAnimFade>();
+    fade->isCustomAnim = true;
+    fade->customAnimTime = seconds;
+    return rt->gameObject->AddComponent<MgObject>();
+}
+
+MgObject* AddPop(RectTransform* rt, float seconds) {
+    auto* scale = rt->gameObject->AddComponent<MgAnimScale>();
+    scale->isCustomAnim = true;
+    scale->customAnimTime = seconds;
+    return rt->gameObject->AddComponent<MgObject>();
+}
+
+Routine ShowAll(Ref<GameObject> root, float stagger) {
+    GameObject* obj = root.Get();
+    if (!obj) co_return;
+    float longest = 0, delay = 0;
+    for (auto& ref : Animated(obj)) {
+        MgObject* mg = ref.Get();
+        if (!mg) continue;
+        longest = std::max(longest, delay + AnimTime(mg));
+        if (delay > 0) co_await WaitForSecondsRealtime(stagger);
+        if ((mg = ref.Get())) mg->Show(false);
+        delay += stagger;
+    }
+    co_await WaitForSecondsRealtime(std::max(0.f, longest - std::max(0.f, delay - stagger)));
+}
+
+Routine HideAll(Ref<GameObject> root) {
+    GameObject* obj = root.Get();
+    if (!obj) co_return;
+    float longest = 0;
+    for (auto& ref : Animated(obj)) {
+        MgObject* mg = ref.Get();
+        if (!mg) continue;
+        if (auto* move = mg->GetComponent<MgAnimMove>()) move->easeType = Ease::InQuad;
+        mg->Hide(false);
+        longest = std::max(longest, AnimTime(mg));
+    }
+    co_await WaitForSecondsRealtime(longest);
 }
 
 }  // namespace bf::ui

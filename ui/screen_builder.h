@@ -1,6 +1,7 @@
-// The game's look for code-made screens: glossy 9-slice buttons with their caption and tap
-// sound, round picture buttons, and dialog panels that fade and rise in on real time (so they
-// animate over a paused game). The shell and the game-play dialogs both build on these.
+// The game's look for code-made screens, over the layout builders of platform/ui: its colours,
+// glossy 9-slice buttons with their caption and tap sound, round picture buttons, the full-screen
+// backdrop, dialog panels with their title band, and the show/hide animations they carry (on
+// real time, so they also animate over a paused game). Every screen and dialog builds on these.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,11 @@
 #include "ui/mg_anim.h"
 
 namespace bf::ui {
+
+inline const Color kInk = Color::Hex(0x1d1246);
+inline const Color kPanelText = Color::Hex(0x2a1f5c);
+inline const Color kGold = Color::Hex(0xffc93a);
+inline const Color kCream = Color::Hex(0xfff3b0);
 
 struct ButtonParts {
     Button* button = nullptr;
@@ -25,14 +31,33 @@ ButtonParts AddButton(GameObject* parent, const std::string& name, const std::st
 Button* AddRoundButton(GameObject* parent, const std::string& name, const std::string& sprite, float size, Vector2 anchor,
                        Vector2 position, std::function<void()> onClick);
 
+// The background picture over the whole screen, keeping its shape (cropped, never stretched);
+// it takes the taps that reach it, so nothing below a full screen is pressed through it.
+Image* AddBackdrop(GameObject& root, const std::string& name = "Background");
+
+// The title in the header band of a panel: one style for every dialog, in capitals.
+Label* AddPanelTitle(GameObject* panel, const std::string& text);
+std::string PanelTitleText(const std::string& text);
+
 struct DialogPanel {
     RectTransform* rect = nullptr;
+    Label* title = nullptr;  // none for an empty title
     MgObject* anim = nullptr;
 };
 // A panel picture (none for an empty `sprite`: a plain group) centred on the root at
-// `position`, hidden until its fade-and-rise is shown. `borderScale` keeps the picture's
-// corners in proportion on a large panel.
-DialogPanel AddDialogPanel(GameObject* root, const std::string& name, Vector2 size, Vector2 position,
-                           const std::string& sprite = "panel", float borderScale = 0.55f);
+// `position`, with `title` in its header band, hidden until its fade-and-rise is shown.
+DialogPanel AddDialogPanel(GameObject* root, const std::string& name, Vector2 size, const std::string& title, Vector2 position = {0, 0},
+                           const std::string& sprite = "panel");
+
+// A fade animation on the element (starts hidden).
+MgObject* AddFade(RectTransform* rt, float seconds);
+// A pop (scale from 0) on the element, on game time.
+MgObject* AddPop(RectTransform* rt, float seconds);
+
+// Every element animation under `root` shows, one after another `stagger` seconds apart, and
+// waits until the last has ended (real time).
+Routine ShowAll(Ref<GameObject> root, float stagger = 0);
+// Every element animation under `root` hides; waits the longest.
+Routine HideAll(Ref<GameObject> root);
 
 }  // namespace bf::ui

@@ -121,7 +121,9 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
 
     // The backdrop takes every tap that misses the close control.
     auto* backdrop = Element("AdBackdrop", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    AddImage(backdrop, UiSprite("background"))->raycastTarget = true;
+    Image* backdropImage = AddImage(backdrop, UiSprite("background"));
+    backdropImage->coverAspect = true;
+    backdropImage->raycastTarget = true;
     auto* veil = Element("AdVeil", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     veil->gameObject->AddComponent<Image>()->color = Color(0.02f, 0.02f, 0.1f, 0.35f);
     veil->gameObject->GetComponent<Image>()->raycastTarget = false;

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/display.h"
@@ -31,9 +32,7 @@ float Canvas::ScaleFactor() const {
     const Vector2 screen = Display::PixelSize();
     const float rw = referenceResolution.x > 0 ? referenceResolution.x : 1080;
     const float rh = referenceResolution.y > 0 ? referenceResolution.y : 1920;
-    const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-    // Blend in log space, so a half match sits between halving and doubling.
-    return std::exp2(std::log2(screen.x / rw) * (1 - m) + std::log2(screen.y / rh) * m);
+    return std::min(screen.x / rw, screen.y / rh);
 }
 
 float Canvas::PixelsPerUnit() const {

@@ -1,6 +1,9 @@
 // Canvases: the roots of UI trees. A screen canvas scales its reference resolution (portrait
-// 1080 x 1920) to the screen width; a world canvas lives in world units, drawn through the main
-// camera after the world's sprites. Opacity groups fade and lock a subtree.
+// 1080 x 1920) so that the whole of it fits the screen: it matches the width on shapes taller
+// than the reference and the height on wider ones, and the root rectangle grows on the other
+// axis. Every screen, dialog and overlay uses this one rule, so a layout made for the reference
+// is whole on every shape. A world canvas lives in world units, drawn through the main camera
+// after the world's sprites. Opacity groups fade and lock a subtree.
 #pragma once
 
 #include "platform/render/camera.h"
@@ -15,7 +18,6 @@ class Canvas : public Component {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     Vector2 referenceResolution{1080, 1920};
-    float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height
     int sortingOrder = 0;          // among the canvases of one screen
     // World canvases receive the pointer only through an event camera.
     Ref<Camera> eventCamera;

@@ -1,5 +1,6 @@
 #include "platform/ui/graphic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bf {
@@ -19,6 +20,19 @@ bool Graphic::HitTest(Vector2 local) const {
 
 // ---- Image ----------------------------------------------------------------------------------
 
+namespace {
+
+// The rectangle of the picture's shape, centred on `r`, that just covers it.
+Rect CoverRect(const Sprite& sprite, Rect r) {
+    const Vector2 px = sprite.PixelSize();
+    if (px.x <= 0 || px.y <= 0 || r.width <= 0 || r.height <= 0) return r;
+    const float aspect = px.x / px.y;
+    const float w = std::max(r.width, r.height * aspect), h = w / aspect;
+    return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
+}
+
+}  // namespace
+
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!rt || !sprite.Valid()) return;
@@ -37,6 +51,14 @@ void Image::DrawUi(const UiDrawContext& ctx) {
         return;
     }
     const DrawStyle style{c, additive ? BlendMode::Additive : BlendMode::Alpha, std::max(grayscale, ctx.grayscale)};
+    if (coverAspect && type == ImageType::Simple) {
+        // Drawn whole over a larger rectangle, clipped to its own.
+        const Vector2 a = ctx.toScreen.Apply({r.x, r.y}), b = ctx.toScreen.Apply({r.x + r.width, r.y + r.height});
+        Draw2D::PushClip({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+        Draw2D::Sprite(sprite, ctx.toScreen, CoverRect(sprite, r), style);
+        Draw2D::PopClip();
+        return;
+    }
     if (preserveAspect && type != ImageType::Sliced) {
         const Vector2 px = sprite.PixelSize();
         if (px.x > 0 && px.y > 0) {

@@ -47,7 +47,8 @@ class Image : public Graphic, public ISpriteTarget {
 public:
     Sprite sprite;             // none: a plain rectangle of `color`
     ImageType type = ImageType::Simple;
-    bool preserveAspect = false;
+    bool preserveAspect = false;  // the whole picture in its shape, inside the rectangle
+    bool coverAspect = false;     // the picture in its shape over the whole rectangle, its overflow cropped
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1;
     bool fillReverse = false;  // right to left, top to bottom, or counter-clockwise

@@ -130,7 +130,7 @@ TEST_F(GameScreensTest, SecondChanceNoButtonWaitsTwoSecondsOfRealTime) {
     Run(R"({"advance": 0.1})");
     auto* offer = Top<PopupSecondChanceController>();
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(offer->titleText->text, "Second Chance");
+    EXPECT_EQ(offer->title->text, "SECOND CHANCE");
     EXPECT_EQ(offer->messageText->text, "You have no possible moves. Watch a video for a Second Chance?");
     EXPECT_TRUE(Shown("PopupYesButton"));
     Run(R"({"advance": 1.8})");

@@ -136,7 +136,8 @@ TEST_F(DrawTest, SortedByLayerOrderThenSubmission) {
 TEST_F(DrawTest, LabelDrawsTextOnAScreenCanvas) {
     if (!Text::FontsAvailable()) GTEST_SKIP() << "no fonts installed";
     GameObject* canvasObj = CreateGameObject("Canvas");
-    canvasObj->AddComponent<Canvas>();
+    // A square reference, so the whole of it fits the square screen at 1080 units to 400 pixels.
+    canvasObj->AddComponent<Canvas>()->referenceResolution = {1080, 1080};
     GameObject* labelObj = CreateGameObject("Title", canvasObj);
     auto* rt = labelObj->AddComponent<RectTransform>();
     rt->sizeDelta = {1000, 300};
