@@ -10,6 +10,7 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/physics2d.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "platform/services/analytics_platform.h"
 #include "play/game_save.h"
 #include "play/new_piece_generator.h"
@@ -236,7 +237,7 @@ bool GameBlockController::CheckValidDrop(bool showGhost, bool isDropping) {
 
     Ref<BlockPiece> placed(piece);
     // Counted first: a drop that clears nothing ends its turn (save, loss) inside the handlers.
-    if (GameSave* save = CurrentSave()) save->moves_number += 1;
+    if (GameSave* save = CurrentSave()) save->moves_number = SaturatingAdd(save->moves_number, 1);
     piece->OnDrop(*first);
     pieceDropEventHandler.Invoke(placed.Get());
     ResetLoseCountdown();
@@ -253,7 +254,7 @@ void GameBlockController::OnBlockRelease() {
 
 void GameBlockController::AddScore(int score) {
     if (HasFlag(gameState, GameState::DontAddScore)) return;
-    SetScore(Score() + score);
+    SetScore(SaturatingAdd(Score(), score));
     if (User::data().highscore_arcade < Score()) {
         User::data().highscore_arcade = Score();
         if (highScoreText) highScoreText(Score());
@@ -312,15 +313,20 @@ void GameBlockController::RefreshScore() {
 
 void GameBlockController::CheckLogScoreEvent(bool log) {
     if (IsLevelMode()) return;
+    // The next milestones are worked out, not stepped up to: a continued game may hold any score,
+    // and a step past the int range would never end.
     const int score = Score();
-    while (score <= 3500 && score >= currentScoreEventCheck * scorePerEvent) {
-        if (log) AnalyticsManager::LogEvent(fmt::format("Playgame_Score_{0}", currentScoreEventCheck * scorePerEvent));
-        ++currentScoreEventCheck;
+    if (score <= 3500) {
+        for (; score >= currentScoreEventCheck * scorePerEvent; ++currentScoreEventCheck)
+            if (log) AnalyticsManager::LogEvent(fmt::format("Playgame_Score_{0}", currentScoreEventCheck * scorePerEvent));
     }
-    while (score >= currentScoreParamCheck * scorePerParam) {
-        if (log) AnalyticsManager::LogEvent("Playgame_Score", "score", currentScoreParamCheck * scorePerParam);
-        ++currentScoreParamCheck;
+    const int next = score < 0 ? 1 : score / scorePerParam + 1;
+    if (log) {
+        // One event per milestone a turn passes; a turn's points are a few hundred.
+        for (int k = currentScoreParamCheck; k < next && k < currentScoreParamCheck + kMaxScoreEventsPerCheck; ++k)
+            AnalyticsManager::LogEvent("Playgame_Score", "score", k * scorePerParam);
     }
+    currentScoreParamCheck = std::max(currentScoreParamCheck, next);
 }
 
 void GameBlockController::OnGemAcquire(int gemValue, Vector3 position) {

@@ -63,6 +63,7 @@ public:
     GameSceneData m_SceneData;
     static constexpr int scorePerParam = 50;
     static constexpr int scorePerEvent = 200;
+    static constexpr int kMaxScoreEventsPerCheck = 100;
     int currentScoreParamCheck = 1, currentScoreEventCheck = 1;
     bool isShowingSecondChanceDialog = false;
     static constexpr float defaultTimeToLose = 10.0f;

@@ -5,14 +5,16 @@
 
 #include "level/level_stage_data.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "services/analytics/analytics_manager.h"
 
 namespace bf {
 namespace {
 
 constexpr int kColourSlots = 5;
-// Far above any board the game makes; keeps a hostile document from allocating gigabytes.
-constexpr int kMaxBoardSide = 64;
+// The only board the game makes (the game-play screen's); a saved game on any other cannot be
+// continued: 0 x 0 or 1 x 1 would lose at once.
+constexpr int kBoardSide = 10;
 
 }  // namespace
 
@@ -74,7 +76,10 @@ void GameSave::SetupCollectTargets(const LevelStageData& levelData) {
 
 int GameSave::OnCollectBlock(BlockColor blockColor) {
     const int value = static_cast<int>(blockColor);
-    if (value >= 0 && value < static_cast<int>(collected_blocks.size())) collected_blocks[static_cast<std::size_t>(value)] += 1;
+    if (value >= 0 && value < static_cast<int>(collected_blocks.size())) {
+        int& collected = collected_blocks[static_cast<std::size_t>(value)];
+        collected = SaturatingAdd(collected, 1);
+    }
     const int k = value - 1;
     if (k < 0 || k >= static_cast<int>(collect_blocks_objectives.size())) {
         AnalyticsManager::LogException(std::out_of_range("collected block index out of range"));
@@ -90,10 +95,12 @@ bool GameSave::Fits(std::string* why) const {
         if (why) *why = std::move(text);
         return false;
     };
-    if (board_width < 0 || board_height < 0 || board_width > kMaxBoardSide || board_height > kMaxBoardSide)
+    // A finished game is never continued, and an old one may hold no board at all.
+    if (!is_completed && (board_width != kBoardSide || board_height != kBoardSide))
+        return fail("board " + std::to_string(board_width) + " x " + std::to_string(board_height) + " is not the game's " +
+                    std::to_string(kBoardSide) + " x " + std::to_string(kBoardSide));
+    if (board_width < 0 || board_height < 0 || board_width > kBoardSide || board_height > kBoardSide || board_width != board_height)
         return fail("board size " + std::to_string(board_width) + " x " + std::to_string(board_height) + " is out of range");
-    if (board_width != board_height)
-        return fail("board " + std::to_string(board_width) + " x " + std::to_string(board_height) + " is not square");
     if (board.size() != static_cast<std::size_t>(board_width * board_height))
         return fail("board holds " + std::to_string(board.size()) + " cells for " + std::to_string(board_width) + " x " +
                     std::to_string(board_height));

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "platform/storage/preference_store.h"
 
 namespace bf {
@@ -61,8 +62,60 @@ void DropMistypedUnreadFields(Json& document) {
     }
 }
 
-// The stored document read into a profile, or why it cannot be.
-bool ReadProfile(const std::string& text, UserData& out, std::string& problem) {
+// The integer field of a record holding null: it would read as its default (gems_owned: null as
+// 0 diamonds) without a word. Float fields may hold null: the writer's form of a non-finite float.
+std::string NullForAnInteger(const Json& doc, const Json& defaults, const std::string& path) {
+    if (!doc.is_object()) return {};
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+        auto found = doc.find(it.key());
+        if (found != doc.end() && found->is_null() && it->is_number_integer()) return path + it.key();
+    }
+    return {};
+}
+
+std::string NullCounter(const Json& doc) {
+    if (auto at = NullForAnInteger(doc, ToJsonValue(UserData()), ""); !at.empty()) return at;
+    const Json saveDefaults = ToJsonValue(GameSave());
+    if (auto save = doc.find("save_game"); save != doc.end())
+        if (auto at = NullForAnInteger(*save, saveDefaults, "save_game."); !at.empty()) return at;
+    if (auto saves = doc.find("save_games"); saves != doc.end() && saves->is_object())
+        for (auto it = saves->begin(); it != saves->end(); ++it)
+            if (auto at = NullForAnInteger(*it, saveDefaults, "save_games[\"" + it.key() + "\"]."); !at.empty()) return at;
+    return {};
+}
+
+// Counters below their floor (a negative diamond count or score) are damage, never play: each is
+// raised to the floor and named in `changes`.
+void RepairCounters(UserData& profile, std::vector<std::string>& changes) {
+    auto atLeast = [&](int& value, int floor, const std::string& name) {
+        if (value >= floor) return;
+        changes.push_back(name + " " + std::to_string(value) + " -> " + std::to_string(floor));
+        value = floor;
+    };
+    atLeast(profile.gems_owned, 0, "gems_owned");
+    atLeast(profile.highscore_arcade, 0, "highscore_arcade");
+    atLeast(profile.game_level, 1, "game_level");
+    for (auto& [key, item] : profile.item_owned) atLeast(item.owned_amount, 0, "item_owned[\"" + key + "\"].owned_amount");
+    for (auto& [key, used] : profile.total_boosters_used) atLeast(used, 0, "total_boosters_used[\"" + key + "\"]");
+    auto repairSave = [&](GameSave* save, const std::string& path) {
+        if (!save) return;
+        atLeast(save->score, 0, path + "score");
+        atLeast(save->gems_acquired, 0, path + "gems_acquired");
+        atLeast(save->moves_number, 0, path + "moves_number");
+        atLeast(save->turn_until_next_killbomb, 0, path + "turn_until_next_killbomb");
+        for (std::size_t k = 0; k < save->collected_blocks.size(); ++k)
+            atLeast(save->collected_blocks[k], 0, path + "collected_blocks[" + std::to_string(k) + "]");
+        for (std::size_t k = 0; k < save->collect_blocks_objectives.size(); ++k)
+            atLeast(save->collect_blocks_objectives[k], 0, path + "collect_blocks_objectives[" + std::to_string(k) + "]");
+        for (auto& [key, turns] : save->booster_cooldowns) atLeast(turns, 0, path + "booster_cooldowns[\"" + key + "\"]");
+    };
+    repairSave(profile.save_game.get(), "save_game.");
+    for (auto& [mode, save] : profile.save_games) repairSave(save.get(), "save_games[\"" + mode + "\"].");
+}
+
+// The stored document read into a profile, or why it cannot be. What was raised to its floor is
+// named in `changes`.
+bool ReadProfile(const std::string& text, UserData& out, std::string& problem, std::vector<std::string>& changes) {
     auto json = ParseJson(text, &problem);
     if (!json) return false;
     if (!json->is_object()) {
@@ -70,6 +123,10 @@ bool ReadProfile(const std::string& text, UserData& out, std::string& problem) {
         return false;
     }
     DropMistypedUnreadFields(*json);
+    if (auto at = NullCounter(*json); !at.empty()) {
+        problem = "does not fit: at " + at + ": expected an integer, found null";
+        return false;
+    }
     UserData loaded;
     if (!FromJsonValue(*json, loaded, &problem)) return false;
     std::string why;
@@ -83,6 +140,7 @@ bool ReadProfile(const std::string& text, UserData& out, std::string& problem) {
             return false;
         }
     }
+    RepairCounters(loaded, changes);
     out = std::move(loaded);
     return true;
 }
@@ -120,15 +178,25 @@ void User::Load() {
     static const std::string kNotText = "\x01";
     std::string text = PlayerPrefs::GetString(kPrefKey);
     if (text.empty() && PlayerPrefs::HasKey(kPrefKey) && PlayerPrefs::GetString(kPrefKey, kNotText) == kNotText) {
-        text = std::to_string(PlayerPrefs::GetFloat(kPrefKey));
+        text = PlayerPrefs::Store().ValueText(kPrefKey);  // as the file holds it
         g_LastLoad.problem = "the stored value is a number, not a document";
     } else if (text.empty()) {
         StartFresh();
         return;
     }
     UserData loaded;
-    if (g_LastLoad.problem.empty() && ReadProfile(text, loaded, g_LastLoad.problem)) {
+    std::vector<std::string> changes;
+    if (g_LastLoad.problem.empty() && ReadProfile(text, loaded, g_LastLoad.problem, changes)) {
         Profile() = std::move(loaded);
+        if (!changes.empty()) {
+            std::string list;
+            for (const auto& c : changes) list += (list.empty() ? "" : ", ") + c;
+            g_LastLoad.setAsideWhere = SetAside(text);
+            g_LastLoad.repaired = changes;
+            Log::Error("Profile: the stored {} held values the game cannot use, now changed: {}; the document as it was is kept in {}",
+                       kPrefKey, list, g_LastLoad.setAsideWhere);
+            User::Save();
+        }
         return;
     }
     g_LastLoad.setAside = true;
@@ -151,18 +219,18 @@ void User::Save() {
 
 void User::AddGems(int gem) {
     UserData& profile = data();
-    profile.gems_owned += gem;
+    profile.gems_owned = SaturatingAdd(profile.gems_owned, gem);
     if (callbackOnAddGem) callbackOnAddGem.Invoke(profile.gems_owned);
-    profile.total_gem_acquired += gem;
+    profile.total_gem_acquired = SaturatingAdd(profile.total_gem_acquired, gem);
 }
 
 void User::AddGemsIngame(int gem) {
     UserData& profile = data();
-    profile.gems_owned += gem;
+    profile.gems_owned = SaturatingAdd(profile.gems_owned, gem);
     GameSave* save = profile.GetCurrentSave();
-    if (save) save->gems_acquired += gem;
+    if (save) save->gems_acquired = SaturatingAdd(save->gems_acquired, gem);
     else Log::Error("Profile: {} diamonds picked up with no current game record", gem);
-    profile.total_gem_acquired += gem;
+    profile.total_gem_acquired = SaturatingAdd(profile.total_gem_acquired, gem);
     if (save && callbackOnAddGemIngame) callbackOnAddGemIngame.Invoke(save->gems_acquired);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/const.h"
 #include "platform/runtime/callback_list.h"
@@ -51,8 +52,9 @@ public:
     struct LoadReport {
         bool fresh = false;        // a new profile was made
         bool setAside = false;     // the stored text was unreadable and kept elsewhere
-        std::string setAsideWhere; // the file, or "preference key NAME"
+        std::string setAsideWhere; // the file, or "preference key NAME" (also when repaired)
         std::string problem;       // why it could not be read
+        std::vector<std::string> repaired;  // values raised to their floor ("gems_owned -5 -> 0")
     };
     static const LoadReport& LastLoad();
 };

@@ -1,6 +1,7 @@
 #include "profile/user_data.h"
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "services/analytics/analytics_manager.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
@@ -23,7 +24,7 @@ ItemSaveData& UserData::GetItem(int id) {
 
 void UserData::AddItem(int id, int amount) {
     ItemSaveData& item = GetItem(id);
-    item.owned_amount += amount;
+    item.owned_amount = SaturatingAdd(item.owned_amount, amount);
     if (User::handleOnBuyItem) User::handleOnBuyItem.Invoke(id, item.owned_amount);
 }
 
@@ -31,7 +32,7 @@ void UserData::UseItem(const ItemMetaData& item) {
     ItemSaveData& owned = GetItem(item.id);
     if (owned.owned_amount > 0) owned.owned_amount -= 1;
     int& used = total_boosters_used[std::to_string(item.id)];
-    used += 1;
+    used = SaturatingAdd(used, 1);
     AnalyticsManager::SetUserProperties("total_item_" + std::to_string(item.id) + "_used", std::to_string(used));
 }
 
@@ -105,7 +106,7 @@ void UserData::CollectColorBlock(BlockColor color, int amount) {
     }
     ItemSaveData& counter = GetItem(itemBlock->id);
     if (itemBlock->boosterReward) GetItem(itemBlock->boosterReward->id);
-    counter.owned_amount += amount;
+    counter.owned_amount = SaturatingAdd(counter.owned_amount, amount);
     bool isGivingBooster = false;
     if (itemBlock->requireAmount > 0 && counter.owned_amount >= itemBlock->requireAmount) {
         if (itemBlock->boosterReward) {

@@ -6,12 +6,16 @@
 
 #include "core/const.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "platform/storage/preference_store.h"
 
 namespace bf {
 namespace {
 
 using namespace std::chrono;
+
+constexpr int kFirstYear = 2000;
+constexpr int kLastYear = 2200;
 
 std::tm LocalTm(SystemTime t) {
     const std::time_t tt = system_clock::to_time_t(t);
@@ -43,6 +47,9 @@ std::optional<SystemTime> ParseISO(const std::string& text) {
     int y, mo, d, h, mi, s, used = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6 || used != 19)
         return std::nullopt;
+    // Years a clock of this game can show; the time type spans 1678 to 2262 only, so a year like
+    // 2999 or 0001 would overflow the arithmetic below.
+    if (y < kFirstYear || y > kLastYear) return std::nullopt;
     if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || !year_month_day(year(y), month(mo), day(d)).ok())
         return std::nullopt;
     size_t i = 19;
@@ -96,7 +103,7 @@ LaunchCount UpdateLaunchCounters(SystemTime now) {
     LaunchCount count;
     const int opens = PlayerPrefs::GetInt(Const::PREF_OPEN_COUNT, 0);
     count.firstStart = opens == 0;
-    PlayerPrefs::SetInt(Const::PREF_OPEN_COUNT, opens + 1);
+    PlayerPrefs::SetInt(Const::PREF_OPEN_COUNT, SaturatingAdd(std::max(opens, 0), 1));
 
     const SystemTime today = LocalMidnight(now);
     SystemTime last = today;
@@ -109,8 +116,9 @@ LaunchCount UpdateLaunchCounters(SystemTime now) {
     if (days > 0) {
         count.daysSinceLast = days;
         count.newDay = true;
-        PlayerPrefs::SetInt(Const::PREF_UNIQUE_DAYS_USED, PlayerPrefs::GetInt(Const::PREF_UNIQUE_DAYS_USED, 0) + 1);
-        PlayerPrefs::SetInt(Const::PREF_DAYS_USED, PlayerPrefs::GetInt(Const::PREF_DAYS_USED, 0) + days);
+        PlayerPrefs::SetInt(Const::PREF_UNIQUE_DAYS_USED,
+                            SaturatingAdd(std::max(PlayerPrefs::GetInt(Const::PREF_UNIQUE_DAYS_USED, 0), 0), 1));
+        PlayerPrefs::SetInt(Const::PREF_DAYS_USED, SaturatingAdd(std::max(PlayerPrefs::GetInt(Const::PREF_DAYS_USED, 0), 0), days));
     }
     PlayerPrefs::SetString(Const::PREF_LAST_OPEN_TIME, ToStringISO(today));
     PlayerPrefs::Save();

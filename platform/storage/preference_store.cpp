@@ -343,6 +343,16 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 
 bool PreferenceStore::HasKey(std::string_view key) const { return m_Values.Contains(std::string(key)); }
 
+std::string PreferenceStore::ValueText(std::string_view key) const {
+    const Value* v = m_Values.Find(std::string(key));
+    std::string out;
+    if (!v) return out;
+    if (auto* s = std::get_if<std::string>(v)) AppendJsonString(out, *s);
+    else if (auto* i = std::get_if<int>(v)) out = std::to_string(*i);
+    else out = FormatFloat(std::get<float>(*v));
+    return out;
+}
+
 void PreferenceStore::DeleteKey(std::string_view key) { m_Values.Remove(std::string(key)); }
 
 void PreferenceStore::DeleteAll() { m_Values.Clear(); }

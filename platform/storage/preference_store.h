@@ -54,6 +54,8 @@ public:
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);  // refuses NaN and infinities
     bool HasKey(std::string_view key) const;
+    // The value's JSON text as a save writes it ("12345", "0.5", "\"text\""); empty when absent.
+    std::string ValueText(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
     std::vector<std::string> Keys() const;

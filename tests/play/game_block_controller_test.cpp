@@ -2,6 +2,8 @@
 // with its second-chance offer, and the end of a game.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/game_links.h"
 #include "platform/services/analytics_platform.h"
 #include "platform/storage/preference_store.h"
@@ -182,6 +184,24 @@ TEST_F(ContinueTest, AContinuedGameSendsNoScoreEventsOnOpening) {
     EXPECT_EQ(Recorded("event", "Playgame_Score"), 0);
     controller->AddScore(30);  // 1050: the next multiple of 50
     EXPECT_EQ(Recorded("event", "Playgame_Score"), 1);
+}
+
+// A continued Arcade game may hold any score its file says: opening it and scoring at the top of
+// the range neither freezes nor wraps.
+TEST_F(ContinueTest, AScoreAtTheTopOfTheRangeContinuesAndStaysThere) {
+    const int top = std::numeric_limits<int>::max();
+    User::data().NewGame(10, 10, GameMode::Arcade);
+    User::data().GetCurrentSave()->score = top - 49;
+    User::data().GetCurrentSave()->moves_number = top;
+    OpenGame(R"({"gameMode": 2, "isContinue": true})");
+    EXPECT_EQ(controller->Score(), top - 49);
+    controller->AddScore(500);
+    EXPECT_EQ(controller->Score(), top);
+    EXPECT_EQ(User::data().highscore_arcade, top);
+    EXPECT_EQ(Recorded("event", "Playgame_Score"), 1);  // 2 147 483 600, the last multiple of 50 in range
+    Deal({1, 1, 1});
+    Drag(0, 0, 0);
+    EXPECT_EQ(controller->CurrentSave()->moves_number, top);
 }
 
 }  // namespace

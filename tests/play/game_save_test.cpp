@@ -100,14 +100,14 @@ TEST_F(GameSaveTest, CollectTargetsAndClearedBlocks) {
 
 TEST_F(GameSaveTest, AShortBoardGrowsInsteadOfBeingReadPastItsEnd) {
     GameSave save;
-    save.board_width = save.board_height = 2;
+    save.board_width = save.board_height = 10;
     save.board = {std::make_shared<TileData>()};
     std::string why;
     EXPECT_FALSE(save.Fits(&why));
-    EXPECT_NE(why.find("1 cells for 2 x 2"), std::string::npos) << why;
-    const TileRef corner = save.GetBoard()[1][1];
-    ASSERT_EQ(save.board.size(), 4u);
-    EXPECT_EQ(corner, save.board[3]);
+    EXPECT_NE(why.find("1 cells for 10 x 10"), std::string::npos) << why;
+    const TileRef corner = save.GetBoard()[9][9];
+    ASSERT_EQ(save.board.size(), 100u);
+    EXPECT_EQ(corner, save.board[99]);
     EXPECT_TRUE(save.Fits(nullptr));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "profile/item_catalogue.h"
 #include "profile/profile_script_commands.h"
@@ -100,7 +101,7 @@ TEST_F(UserTest, AWrongTypeInAFieldNothingReadsIsLoggedAndTheProfileKept) {
 
 struct BadDocument {
     const char* name;
-    const char* text;
+    std::string text;
     const char* problem;  // part of the logged reason
 };
 
@@ -135,15 +136,68 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"TextForAFloat", R"({"total_time_played":"long"})", "total_time_played"},
         BadDocument{"BoardShortOfCells", R"({"save_games":{"2":{"board_width":10,"board_height":10,"board":[]}}})",
                     "save_games[\"2\"]"},
-        BadDocument{"NullCell", R"({"save_game":{"board_width":1,"board_height":1,"board":[null]}})", "save_game"}),
+        BadDocument{"NullCell", R"({"save_game":{"board_width":1,"board_height":1,"board":[null]}})", "save_game"},
+        // Null would read as 0 diamonds without a word; a repeated key would let "{}" replace the profile.
+        BadDocument{"NullDiamonds", R"({"gems_owned":null})", "at gems_owned: expected an integer, found null"},
+        BadDocument{"NullScore", R"({"save_games":{"2":{"score":null}}})", "save_games[\"2\"].score"},
+        BadDocument{"RepeatedKey", R"({"gems_owned":900,"save_games":{},"gems_owned":{}})", "duplicate key \"gems_owned\""},
+        BadDocument{"NoBoard", R"({"save_games":{"2":{"board_width":0,"board_height":0,"board":[]}}})", "board 0 x 0 is not the game's 10 x 10"},
+        BadDocument{"OneCell", R"({"save_games":{"2":{"board_width":1,"board_height":1,"board":[{}]}}})", "board 1 x 1"},
+        BadDocument{"SmallBoard", R"({"save_games":{"1":{"board_width":3,"board_height":3,"board":[{},{},{},{},{},{},{},{},{}]}}})", "board 3 x 3"},
+        BadDocument{"HugeBoard", R"({"save_games":{"2":{"board_width":64,"board_height":64,"board":[]}}})", "board 64 x 64"},
+        BadDocument{"DeepNesting", "{\"item_owned\":" + std::string(100000, '['), "nested deeper than 64 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UserTest, ANumberStoredUnderTheKeyIsKeptAsideToo) {
-    PlayerPrefs::SetInt(User::kPrefKey, 7);
+TEST_F(UserTest, ANumberStoredUnderTheKeyIsKeptAsideAsItsText) {
+    PlayerPrefs::SetInt(User::kPrefKey, 12345);
     User::Load();
     ASSERT_TRUE(User::LastLoad().setAside);
-    EXPECT_EQ(ReadFile(User::LastLoad().setAsideWhere).substr(0, 1), "7");
+    EXPECT_EQ(ReadFile(User::LastLoad().setAsideWhere), "12345");
     EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), kNewProfileDocument);
+    PlayerPrefs::SetFloat(User::kPrefKey, 0.5f);
+    User::Load();
+    EXPECT_EQ(ReadFile(User::LastLoad().setAsideWhere), "0.5");
+}
+
+// Counters below their floor are damage: each is raised to it and named, the document kept aside
+// as it was, and everything else of the profile kept.
+TEST_F(UserTest, CountersBelowTheirFloorAreRaisedNamedAndTheOriginalKept) {
+    std::string board;
+    for (int i = 0; i < 100; ++i) board += i ? ",{}" : "{}";
+    const std::string text = R"({"gems_owned":-40,"item_owned":{"11":{"id":11,"owned_amount":-2}},"highscore_arcade":900,)"
+                             R"("save_games":{"2":{"board_width":10,"board_height":10,"score":-5,"moves_number":-1,)"
+                             R"("collected_blocks":[0,-3,0,0,0],"board":[)" + board + "]}}}";
+    LoadFrom(text);
+    const auto& report = User::LastLoad();
+    EXPECT_FALSE(report.setAside);
+    EXPECT_FALSE(report.fresh);
+    EXPECT_EQ(report.repaired, (std::vector<std::string>{"gems_owned -40 -> 0", "item_owned[\"11\"].owned_amount -2 -> 0",
+                                                         "save_games[\"2\"].score -5 -> 0", "save_games[\"2\"].moves_number -1 -> 0",
+                                                         "save_games[\"2\"].collected_blocks[1] -3 -> 0"}));
+    EXPECT_EQ(ReadFile(report.setAsideWhere), text);
+    EXPECT_TRUE(Logged(LogLevel::Error, "gems_owned -40 -> 0"));
+    UserData& data = User::data();
+    EXPECT_EQ(data.gems_owned, 0);
+    EXPECT_EQ(data.highscore_arcade, 900);
+    ASSERT_TRUE(data.HasSave(GameMode::Arcade));
+    EXPECT_EQ(data.GetSave(GameMode::Arcade)->score, 0);
+    // Saved repaired, so the next start reads it without a word.
+    EXPECT_NE(PlayerPrefs::GetString(User::kPrefKey).find(R"("gems_owned":0,)"), std::string::npos);
+}
+
+// Counters at the edge of their range stay there instead of wrapping negative.
+TEST_F(UserTest, DiamondCountersSaturate) {
+    LoadFresh();
+    UserData& data = User::data();
+    data.NewGame(10, 10, GameMode::Arcade);
+    data.gems_owned = data.total_gem_acquired = data.GetCurrentSave()->gems_acquired = std::numeric_limits<int>::max() - 5;
+    User::AddGemsIngame(10);
+    User::AddGems(10);
+    EXPECT_EQ(data.gems_owned, std::numeric_limits<int>::max());
+    EXPECT_EQ(data.total_gem_acquired, std::numeric_limits<int>::max());
+    EXPECT_EQ(data.GetCurrentSave()->gems_acquired, std::numeric_limits<int>::max());
+    data.AddItem(11, std::numeric_limits<int>::max());
+    EXPECT_EQ(data.GetItem(11).owned_amount, std::numeric_limits<int>::max());
 }
 
 TEST_F(UserTest, TwoUnreadableDocumentsInOneSecondKeepBoth) {
@@ -271,8 +325,9 @@ TEST_F(UserTest, CollectingColourBlocksGrantsOneBoosterPerCall) {
 }
 
 TEST_F(UserTest, LegacySaveMovesToArcadeOnTheFirstModeCheck) {
-    LoadFrom(R"({"game_mode_current":2,"save_game":{"board_width":1,"board_height":1,"score":40,)"
-             R"("board":[{"type":1,"color":3,"mod":0,"gem":0,"time":-1}]}})");
+    std::string board = R"({"type":1,"color":3,"mod":0,"gem":0,"time":-1})";
+    for (int i = 1; i < 100; ++i) board += ",{}";
+    LoadFrom(R"({"game_mode_current":2,"save_game":{"board_width":10,"board_height":10,"score":40,"board":[)" + board + "]}}");
     UserData& data = User::data();
     EXPECT_FALSE(data.HasSave(GameMode::Level));  // migrates even when asked about Level
     EXPECT_EQ(data.save_game, nullptr);

@@ -2,6 +2,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/const.h"
 #include "platform/storage/preference_store.h"
 #include "screens/launch_counters.h"
@@ -40,6 +42,9 @@ TEST_F(LaunchCounterTest, CountsStartsAndDaysAcrossCalendarDays) {
         {"written in another zone", "2024-05-08T22:00:00.0000000Z", 2024, 5, 10, 8, {5, 3, 6}},
         {"unreadable text counts as today", "last tuesday", 2024, 5, 10, 8, {5, 2, 5}},
         {"a date after today (clock turned back)", "2024-06-01T00:00:00.0000000+02:00", 2024, 5, 10, 8, {5, 2, 5}},
+        // Outside what the time type spans: no date at all, not tens of thousands of days.
+        {"a year far ahead", "2999-01-01T00:00:00.0000000+01:00", 2024, 5, 10, 8, {5, 2, 5}},
+        {"year one", "0001-01-01T00:00:00.0000000Z", 2024, 5, 10, 8, {5, 2, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,6 +65,17 @@ TEST_F(LaunchCounterTest, CountsStartsAndDaysAcrossCalendarDays) {
         ASSERT_TRUE(parsed);
         EXPECT_EQ(*parsed, LocalMidnight(LocalTime(c.year, c.month, c.day, c.hour)));
     }
+}
+
+TEST_F(LaunchCounterTest, CountersAtTheEdgeOfTheirRangeStayThere) {
+    PlayerPrefs::SetInt(Const::PREF_OPEN_COUNT, std::numeric_limits<int>::max());
+    PlayerPrefs::SetInt(Const::PREF_UNIQUE_DAYS_USED, std::numeric_limits<int>::max());
+    PlayerPrefs::SetInt(Const::PREF_DAYS_USED, std::numeric_limits<int>::max() - 1);
+    PlayerPrefs::SetString(Const::PREF_LAST_OPEN_TIME, "2024-05-01T00:00:00.0000000+02:00");
+    const LaunchCount count = UpdateLaunchCounters(LocalTime(2024, 5, 10, 8));
+    EXPECT_FALSE(count.firstStart);
+    const int top = std::numeric_limits<int>::max();
+    EXPECT_EQ(Read(), (Counters{top, top, top}));
 }
 
 TEST_F(LaunchCounterTest, DateTextHasSevenFractionDigitsAndTheLocalOffset) {
