@@ -6,7 +6,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/storage/preference_store.h"
-#include "play/game_save.h"
+#include "profile/game_save.h"
 #include "profile/user.h"
 
 namespace bf {

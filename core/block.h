@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/const.h"
-#include "core/tile_data.h"
+#include "base/const.h"
+#include "base/tile_data.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/runtime/prefab.h"
 

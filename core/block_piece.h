@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "base/piece_data.h"
 #include "core/block.h"
 #include "core/board_rules.h"
 #include "core/draggable_script.h"
-#include "core/piece_data.h"
 #include "core/reference_block.h"
 
 namespace bf {

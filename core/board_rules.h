@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/tile_data.h"
+#include "base/tile_data.h"
 
 namespace bf {
 

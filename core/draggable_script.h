@@ -3,7 +3,7 @@
 // handlers.
 #pragma once
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/input/pointer.h"
 #include "platform/runtime/runtime.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/const.h"
+#include "base/const.h"
 
 namespace bf {
 

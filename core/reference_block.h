@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/const.h"
 #include "core/board_rules.h"
-#include "core/const.h"
 #include "platform/runtime/prefab.h"
 #include "platform/runtime/singleton.h"
 #include "platform/storage/json_mapper.h"

@@ -7,16 +7,16 @@
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
 #include "play/game_block_controller.h"
-#include "play/game_save.h"
 #include "play/item_acquire.h"
 #include "play/result_level_data.h"
 #include "play/score_feedback.h"
-#include "ui/screen_builder.h"
+#include "profile/game_save.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 

@@ -6,15 +6,15 @@
 #include <stdexcept>
 
 #include "core/game_links.h"
-#include "level/level_stage_data.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics2d.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
 #include "platform/services/analytics_platform.h"
-#include "play/game_save.h"
+#include "play/level_stage_data.h"
 #include "play/new_piece_generator.h"
 #include "play/result_level_data.h"
+#include "profile/game_save.h"
 #include "profile/user.h"
 #include "screens/popup_data.h"
 #include "services/ads/ads_manager.h"

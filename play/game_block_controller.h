@@ -9,25 +9,16 @@
 #include <memory>
 #include <string>
 
-#include "core/board_grid.h"
+#include "base/const.h"
 #include "core/block_piece.h"
-#include "core/const.h"
+#include "core/board_grid.h"
 #include "platform/screens/screen_manager.h"
+#include "screens/game_scene_data.h"
 
 namespace bf {
 
 class NewPieceGenerator;
 class GameSave;
-struct LevelStageData;
-
-struct GameSceneData {
-    bool isContinue = false;
-    GameMode gameMode = GameMode::Arcade;
-    std::shared_ptr<LevelStageData> customLevelData;
-
-    GameSceneData() = default;
-    GameSceneData(GameMode mode, bool cont) : isContinue(cont), gameMode(mode) {}
-};
 
 class GameBlockController : public ScreenController {
 public:
@@ -156,5 +147,7 @@ private:
 // Registers the "GameBlock" screen and the runner commands of the puzzle core.
 void RegisterGameBlockScene();
 void RegisterPuzzleScriptCommands();
+// The runner's "generator" section: the pattern in use, tier, batch, seed and step.
+Json GeneratorDump();
 
 }  // namespace bf

@@ -6,8 +6,8 @@
 #include "platform/runtime/script_registry.h"
 #include "play/game_block_controller.h"
 #include "play/game_hud.h"
-#include "play/game_save.h"
 #include "play/new_piece_generator.h"
+#include "profile/game_save.h"
 #include "profile/user.h"
 #include "ui/camera_screen_resolution.h"
 
@@ -181,7 +181,30 @@ std::string DragCommand(const Json& arg) {
     return "";
 }
 
+Json Ids(const std::vector<PieceRef>& pieces) {
+    Json ids = Json::array();
+    for (const auto& p : pieces) ids.push_back(p ? Json(p->piece_id) : Json());
+    return ids;
+}
+
 }  // namespace
+
+Json GeneratorDump() {
+    Json out = Json::object();
+    const GameSave* save = User::data().FindCurrentSave();
+    NewPieceGenerator* gen = GameBlockController::instance ? GameBlockController::instance->pieceGenerator.Get() : nullptr;
+    const bool level = gen && GameBlockController::instance->IsLevelMode();
+    out["patternSource"] = !gen ? Json() : level ? Json(PieceSpawnPattern::kLevelFile) : Json(PieceSpawnPattern::ArcadeSource());
+    out["tier"] = gen ? Json(gen->currentTierId) : Json();
+    out["pattern"] = gen ? Json(gen->currentTierData().availablePieces) : Json();
+    out["iceBlockSpawnChance"] = gen ? Json(gen->currentTierData().iceBlockSpawnChance) : Json();
+    out["gemCreateChance"] = gen ? Json(gen->gemCreateChance) : Json();
+    out["holding"] = save ? Ids(save->pieces_holding) : Json();
+    out["batch"] = save ? Ids(save->batch_pieces) : Json();
+    out["seed"] = save ? Json(save->seed_piece) : Json();
+    out["step"] = save ? Json(save->seed_piece_step) : Json();
+    return out;
+}
 
 void RegisterGameBlockScene() { ScreenManager::RegisterScene("GameBlock", BuildGameBlock); }
 
@@ -197,6 +220,7 @@ void RegisterPuzzleScriptCommands() {
     });
     ScriptRegistry::AddDumpSection("highscore_arcade", [] { return Json(User::data().highscore_arcade); });
     ScriptRegistry::AddDumpSection("catalogue", CatalogueJson);
+    ScriptRegistry::AddDumpSection("generator", GeneratorDump);
 }
 
 }  // namespace bf

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "base/function_helper.h"
 #include "core/reference_block.h"
-#include "level/level_stage_data.h"
 #include "platform/runtime/log.h"
-#include "play/function_helper.h"
 #include "play/game_block_controller.h"
-#include "services/analytics/analytics_manager.h"
+#include "play/level_stage_data.h"
 #include "profile/user.h"
+#include "services/analytics/analytics_manager.h"
 
 namespace bf {
 namespace {

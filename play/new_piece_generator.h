@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/const.h"
 #include "core/block_piece.h"
-#include "core/const.h"
-#include "play/game_save.h"
-#include "play/piece_spawn_pattern.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/runtime.h"
+#include "play/piece_spawn_pattern.h"
+#include "profile/game_save.h"
 
 namespace bf {
 

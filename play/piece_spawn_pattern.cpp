@@ -1,10 +1,10 @@
 #include "play/piece_spawn_pattern.h"
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/resources.h"
-#include "services/analytics/remote_config_helper.h"
 #include "profile/user.h"
+#include "services/analytics/remote_config_helper.h"
 
 namespace bf {
 namespace {

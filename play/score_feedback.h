@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/prefab.h"
 #include "platform/runtime/singleton.h"
 #include "platform/ui/canvas.h"

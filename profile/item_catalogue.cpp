@@ -6,11 +6,11 @@
 #include <set>
 #include <typeinfo>
 
+#include "base/function_helper.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/resources.h"
-#include "play/function_helper.h"
-#include "services/analytics/analytics_manager.h"
 #include "profile/user.h"
+#include "services/analytics/analytics_manager.h"
 
 namespace bf {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/render/sprite.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/ordered_dict.h"

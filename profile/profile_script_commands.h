@@ -1,6 +1,5 @@
-// The headless runner's view of the profile and the piece supply: the state-dump sections
-// "profile" (the profile document as JSON), "save" (the current game record) and "generator"
-// (the pattern in use, tier, batch, seed and step).
+// The headless runner's view of the profile: the state-dump sections "profile" (the profile
+// document as JSON) and "save" (the current game record).
 #pragma once
 
 #include "platform/runtime/script_registry.h"
@@ -11,6 +10,5 @@ void RegisterProfileScriptCommands();
 
 Json ProfileDump();
 Json SaveDump();
-Json GeneratorDump();
 
 }  // namespace bf

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/callback_list.h"
 #include "profile/user_data.h"
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "core/const.h"
-#include "play/game_save.h"
+#include "base/const.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/ordered_dict.h"
+#include "profile/game_save.h"
 
 namespace bf {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/storage/settings.h"
 
 namespace bf {

@@ -4,9 +4,9 @@
 
 #include "core/game_links.h"
 #include "platform/runtime/log.h"
-#include "play/game_block_controller.h"
 #include "profile/user.h"
 #include "screens/app_version_text.h"
+#include "screens/game_scene_data.h"
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
 #include "ui/screen_builder.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/text_effects.h"
 #include "platform/ui/widgets.h"

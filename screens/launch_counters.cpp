@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
 #include "platform/storage/preference_store.h"

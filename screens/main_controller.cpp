@@ -2,17 +2,17 @@
 
 #include <ctime>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
 #include "platform/storage/preference_store.h"
 #include "platform/tween/tween.h"
 #include "screens/launch_counters.h"
-#include "ui/screen_builder.h"
-#include "services/analytics/services_setup.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/remote_config_helper.h"
+#include "services/analytics/services_setup.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 namespace {

@@ -1,6 +1,6 @@
 #include "screens/open_url_script.h"
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/log.h"
 #include "screens/shell_os.h"
 

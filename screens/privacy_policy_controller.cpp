@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/widgets.h"
 #include "screens/open_url_script.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/settings.h"
 #include "screens/shell_os.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/render/display.h"
 #include "platform/render/renderer2d.h"
 #include "platform/runtime/log.h"

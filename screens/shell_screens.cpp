@@ -11,10 +11,12 @@
 #include "screens/loading_controller.h"
 #include "screens/main_controller.h"
 #include "screens/popup_controller.h"
+#include "screens/popup_data.h"
 #include "screens/privacy_policy_controller.h"
 #include "screens/rate_popup_controller.h"
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
+#include "services/ads/ads_manager.h"
 
 namespace bf {
 namespace {
@@ -41,6 +43,9 @@ void RegisterShellScreens() {
     RegisterHomeScene();
     RegisterSettingScene();
     RegisterPopupScene();
+    AdsManager::onShowError = [](const std::string& text) {
+        ScreenManager::Add("Popup", PopupData(PopupType::OK, text, nullptr, nullptr));
+    };
     RegisterRatePopupScene();
     RegisterFeedbackScene();
     RegisterPrivacyPolicyScene();

@@ -7,7 +7,6 @@
 #include "platform/runtime/log.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/services/os.h"
-#include "screens/popup_data.h"
 #include "services/ads/mobile_ads_manager.h"
 #include "services/ads/video_ads_manager.h"
 #include "services/analytics/analytics_manager.h"
@@ -196,8 +195,9 @@ Routine AdsManager::CoReward(BoolDelegate onFinish, AdPlacementType placement) {
 }
 
 void AdsManager::ShowError(const std::string& msg) {
-    ScreenManager::Add("Popup", PopupData(PopupType::OK, fmt::format("A problems occurred when displaying this ads. {0}", msg),
-                                          nullptr, nullptr));
+    const std::string text = fmt::format("A problems occurred when displaying this ads. {0}", msg);
+    if (onShowError) onShowError(text);
+    else Log::Warning(text);
 }
 
 // ---- banners ----

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/singleton.h"
 #include "platform/storage/json_mapper.h"
 #include "services/ads/ad_types.h"
@@ -48,6 +48,9 @@ public:
     static void Reward(BoolDelegate onFinish, AdPlacementType placement);
     void ShowBanner(AdPlacementType placement, BoolDelegate onAdLoaded = {});
     void HideBanner();
+    // Where a video that failed to load is reported: the shell shows the text in its generic
+    // popup. Unset (a run without the shell), the text goes to the log.
+    static inline std::function<void(const std::string& text)> onShowError;
     static void ShowError(const std::string& msg);
     static bool HasNoInternet();
     // Applies the remote "ads_priority" once per process.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/log.h"
 #include "platform/services/os.h"
 #include "services/ads/ads_manager.h"

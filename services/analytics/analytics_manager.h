@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/singleton.h"
 #include "platform/services/analytics_platform.h"
 

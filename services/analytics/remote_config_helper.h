@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/runtime/singleton.h"
 
 namespace bf {

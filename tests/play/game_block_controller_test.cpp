@@ -7,7 +7,7 @@
 #include "core/game_links.h"
 #include "platform/services/analytics_platform.h"
 #include "platform/storage/preference_store.h"
-#include "play/game_save.h"
+#include "profile/game_save.h"
 #include "profile/user.h"
 #include "screens/popup_data.h"
 #include "tests/support/game_fixture.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 
-#include "level/level_stage_data.h"
 #include "platform/runtime/random.h"
+#include "play/level_stage_data.h"
 #include "play/new_piece_generator.h"
 #include "tests/profile/profile_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "level/level_stage_data.h"
+#include "play/level_stage_data.h"
 #include "play/piece_spawn_pattern.h"
 #include "tests/profile/profile_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "play/game_block_controller.h"
 #include "profile/item_catalogue.h"
 #include "profile/profile_script_commands.h"
 #include "profile/user.h"

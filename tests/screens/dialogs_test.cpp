@@ -1,7 +1,7 @@
 // The rating dialog, the app-link opener and the feedback dialog.
 #include <gtest/gtest.h>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/screens/screen_manager.h"
 #include "screens/app_version_text.h"
 #include "screens/open_url_script.h"

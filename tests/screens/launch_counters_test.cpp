@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/storage/preference_store.h"
 #include "screens/launch_counters.h"
 #include "screens/main_controller.h"

@@ -7,21 +7,21 @@
 
 #include <sstream>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/services/analytics_platform.h"
-#include "screens/launch_counters.h"
-#include "services/analytics/analytics_manager.h"
-#include "tests/support/test_support.h"
 #include "platform/services/house_ads.h"
 #include "platform/services/os.h"
 #include "platform/services/remote_values.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/settings.h"
 #include "play/game_block_controller.h"
+#include "screens/launch_counters.h"
 #include "services/ads/ads_manager.h"
 #include "services/ads/custom_mediation.h"
+#include "services/analytics/analytics_manager.h"
 #include "services/analytics/services_setup.h"
 #include "tests/screens/shell_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace bf::test {
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/storage/settings.h"
 #include "screens/popup_data.h"
+#include "services/ads/ads_manager.h"
 #include "services/ads/custom_mediation.h"
 #include "tests/support/test_support.h"
 
@@ -44,8 +45,13 @@ protected:
         AdNetworkSetting::Reload();
         RecordedPopup::texts.clear();
         ScreenManager::RegisterScene("Popup", [](GameObject& root) { return root.AddComponent<RecordedPopup>(); });
+        // As the shell wires it.
+        AdsManager::onShowError = [](const std::string& text) {
+            ScreenManager::Add("Popup", PopupData(PopupType::OK, text, nullptr, nullptr));
+        };
     }
     ~ServicesTest() override {
+        AdsManager::onShowError = nullptr;
         Os::ForceNetworkReachable(std::nullopt);
         RemoteValues::SetUrl("");
         Settings::Reload();

@@ -1,9 +1,8 @@
-#include "play/game_save.h"
+#include "profile/game_save.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "level/level_stage_data.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
 #include "services/analytics/analytics_manager.h"
@@ -64,9 +63,9 @@ void GameSave::OnReward(RewardAvailable::Type type, int boosterId) {
     reward_available[std::to_string(static_cast<int>(type))].rewarded_times[std::to_string(boosterId)] = 1;
 }
 
-void GameSave::SetupCollectTargets(const LevelStageData& levelData) {
+void GameSave::SetupCollectTargets(const OrderedDict<BlockColor, int>& collectTargets) {
     std::size_t k = 0;
-    for (const auto& [color, count] : levelData.CollectTargets()) {
+    for (const auto& [color, count] : collectTargets) {
         (void)color;
         if (collect_blocks_objectives.size() <= k) collect_blocks_objectives.resize(k + 1, 0);
         collect_blocks_objectives[k] = count;

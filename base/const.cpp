@@ -1,4 +1,4 @@
-#include "core/const.h"
+#include "base/const.h"
 
 #include "platform/storage/settings.h"
 

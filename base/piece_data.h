@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/tile_data.h"
+#include "base/tile_data.h"
 
 namespace bf {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/const.h"
+#include "base/const.h"
 #include "platform/storage/json_mapper.h"
 
 namespace bf {

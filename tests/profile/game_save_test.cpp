@@ -2,8 +2,8 @@
 // rewards that survive the profile document, and collect counting.
 #include <gtest/gtest.h>
 
-#include "level/level_stage_data.h"
-#include "play/game_save.h"
+#include "play/level_stage_data.h"
+#include "profile/game_save.h"
 #include "tests/profile/profile_fixture.h"
 
 namespace bf::test {
@@ -77,7 +77,7 @@ TEST_F(GameSaveTest, CollectTargetsAndClearedBlocks) {
     level.objective_id = 1;
     level.objective_values = {5, 0, 3, 0};
     GameSave save(10, 10);
-    save.SetupCollectTargets(level);
+    save.SetupCollectTargets(level.CollectTargets());
     EXPECT_EQ(save.collect_blocks_objectives, (std::vector<int>{5, 0, 3, 0, 0}));
 
     EXPECT_EQ(save.OnCollectBlock(BlockColor::Green), 0);  // a colour not wanted stays at 0
@@ -94,7 +94,7 @@ TEST_F(GameSaveTest, CollectTargetsAndClearedBlocks) {
 
     LevelStageData wide;
     wide.objective_values = {1, 2, 3, 4, 5, 6};
-    bare.SetupCollectTargets(wide);
+    bare.SetupCollectTargets(wide.CollectTargets());
     EXPECT_EQ(bare.collect_blocks_objectives, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 

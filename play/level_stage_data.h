@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/const.h"
-#include "play/piece_spawn_pattern.h"
+#include "base/const.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/ordered_dict.h"
+#include "play/piece_spawn_pattern.h"
 
 namespace bf {
 

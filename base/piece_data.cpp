@@ -1,4 +1,4 @@
-#include "core/piece_data.h"
+#include "base/piece_data.h"
 
 #include "core/reference_block.h"
 

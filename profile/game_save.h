@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/piece_data.h"
-#include "core/tile_data.h"
+#include "base/piece_data.h"
+#include "base/tile_data.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/ordered_dict.h"
 
 namespace bf {
-
-struct LevelStageData;
 
 // Which rewarded videos were taken, per booster item id (0 where no booster is concerned).
 struct RewardAvailable {
@@ -65,7 +63,8 @@ public:
     bool CanReward(RewardAvailable::Type type, int boosterId);
     void OnReward(RewardAvailable::Type type, int boosterId);
 
-    void SetupCollectTargets(const LevelStageData& levelData);
+    // A stage's collect objective (blocks to clear per colour, Red first) becomes the targets.
+    void SetupCollectTargets(const OrderedDict<BlockColor, int>& collectTargets);
     // Counts a cleared block; returns what is still to collect of that colour.
     int OnCollectBlock(BlockColor blockColor);
 

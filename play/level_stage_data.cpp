@@ -1,4 +1,4 @@
-#include "level/level_stage_data.h"
+#include "play/level_stage_data.h"
 
 #include <fmt/format.h>
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "play/function_helper.h"
+#include "base/function_helper.h"
 #include "tests/profile/profile_fixture.h"
 
 namespace bf::test {

@@ -1,0 +1,23 @@
+// What opens the game-play screen ("GameBlock"): the mode, whether the saved game of that
+// mode continues, and a stage to play instead of the numbered one (the level editor's). The
+// shell opens the game by scene name with this record, so it needs nothing of the game itself.
+#pragma once
+
+#include <memory>
+
+#include "base/const.h"
+
+namespace bf {
+
+struct LevelStageData;
+
+struct GameSceneData {
+    bool isContinue = false;
+    GameMode gameMode = GameMode::Arcade;
+    std::shared_ptr<LevelStageData> customLevelData;
+
+    GameSceneData() = default;
+    GameSceneData(GameMode mode, bool cont) : isContinue(cont), gameMode(mode) {}
+};
+
+}  // namespace bf
