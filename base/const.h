@@ -76,6 +76,7 @@ struct Const {
     static inline const std::string SFX_CLEAR_1 = "Star_win_01";
     static inline const std::string SFX_CLEAR_2 = "Star_win_02";
     static inline const std::string SFX_CLEAR_3 = "Star_win_03";
+    static inline const std::string SFX_DEAL_PIECES = "deal_pieces";
     static inline const std::string BGM_MAIN = "Mainbackground2";
     static inline const std::string BGM_GAME = "gameplay_01";
     static inline const std::string DIAMOND_EMOJI = "<sprite=\"diamond\" index=0>";

@@ -92,10 +92,44 @@ void BlockPiece::OnDisable() {
 }
 
 void BlockPiece::SetPos(Vector3 positionInHold) {
+    StopSettling();
     transform().localScale = smallScale;
     transform().SetPosition(positionInHold);
     origPosition = positionInHold;
     state = State::Ready;
+}
+
+void BlockPiece::DealIn(float delay) {
+    transform().SetPosition(origPosition);
+    transform().localScale = Vector3();
+    SettleInSlot(delay, 0.28f, Ease::OutBack);
+}
+
+void BlockPiece::SettleInSlot(float delay, float duration, Ease ease) {
+    StopSettling();
+    Transform* t = &transform();
+    const Vector3 fromPosition = t->Position(), fromScale = t->localScale;
+    const Vector3 toPosition = origPosition, toScale = smallScale;
+    // Real time: the slot is where the piece belongs even while the game clock stands still.
+    m_Settle = &Tweens::Float(0, 1, duration,
+                              [t, fromPosition, fromScale, toPosition, toScale](float k) {
+                                  t->SetPosition(Vector3::Lerp(fromPosition, toPosition, k));
+                                  t->localScale = Vector3::Lerp(fromScale, toScale, k);
+                              })
+                    .SetOwner(gameObject)
+                    .SetEase(ease)
+                    .SetDelay(delay)
+                    .SetUpdate(true);
+}
+
+void BlockPiece::StopSettling() {
+    if (Tween* settle = m_Settle.Get(); settle && settle->IsActive()) settle->Kill();
+    m_Settle.Reset();
+}
+
+bool BlockPiece::Settling() const {
+    const Tween* settle = m_Settle.Get();
+    return settle && settle->IsActive();
 }
 
 void BlockPiece::Setup(PieceRef data) {
@@ -234,6 +268,7 @@ bool BlockPiece::OnChildMouseDown() {
     if (state != State::Ready) return false;
     auto* controller = GameBlockController::instance;
     if (!controller || !controller->CanMakeMove()) return false;
+    StopSettling();  // the hand takes the piece from wherever its glide has got to
     controller->OnBlockPickUp(pivotBlock.Get());
     lastMousePos = Input::mousePosition;
     state = State::Dragging;
@@ -260,8 +295,7 @@ void BlockPiece::OnDragBegin(bool) {
 }
 
 void BlockPiece::ReturnToOriginalPos() {
-    transform().SetPosition(origPosition);
-    transform().localScale = smallScale;
+    SettleInSlot(0, 0.2f, Ease::OutCubic);
     deltaDrag = 0;
     state = State::Ready;
     for (auto& b : m_Blocks)

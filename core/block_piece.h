@@ -9,6 +9,7 @@
 #include "core/board_rules.h"
 #include "core/draggable_script.h"
 #include "core/reference_block.h"
+#include "platform/tween/tween.h"
 
 namespace bf {
 
@@ -40,6 +41,8 @@ public:
     void InitBlockArray();
 
     void SetPos(Vector3 positionInHold);
+    // Grows into its slot after `delay` seconds: one piece of a new set being dealt.
+    void DealIn(float delay);
     void Setup(PieceRef data);
     bool IsRotatable() const;
     void Rotate();
@@ -64,7 +67,10 @@ public:
     // Drag handlers.
     bool OnChildMouseDown();
     void OnDragBegin(bool dragReachedThreshold);
+    // Glides back to its slot at its resting scale (a refused drop, a tap).
     void ReturnToOriginalPos();
+    // Still gliding or growing into its slot.
+    bool Settling() const;
     void OnTap();
 
 protected:
@@ -72,6 +78,13 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+
+private:
+    // Moves and scales from where the piece is to its slot and resting scale.
+    void SettleInSlot(float delay, float duration, Ease ease);
+    void StopSettling();
+
+    Ref<Tween> m_Settle;
 };
 
 // Makes a live piece from template `pieceId` (blocks, shape, rotate icon, drag component and

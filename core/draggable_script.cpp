@@ -1,24 +1,34 @@
 #include "core/draggable_script.h"
 
+#include <cmath>
+
 #include "platform/render/camera.h"
 
 namespace bf {
 
-void DraggableScript::SetPos() {
-    transform().localScale = smallScale;
-    origPosition = transform().Position();
-    state = State::Ready;
+Vector3 DraggableScript::Lift(PointerDevice device) { return device == PointerDevice::Touch ? Const::DRAG_OFFSET_VERTICAL : Vector3(); }
+
+Vector3 DraggableScript::WorldPoint(Vector2 screen) const {
+    const Camera* camera = dragCamera ? dragCamera.Get() : Camera::main;
+    Vector3 world = camera ? camera->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vector3(screen.x, screen.y, 0);
+    world.z = 0;
+    return world;
 }
 
 void DraggableScript::OnPointerDown(const PointerEventData& e) {
     m_Pressed = true;
     // The press must be allowed by the owner's handlers; the list must have a subscriber.
-    if (!onMouseDownIsPossible.Empty() && onMouseDownIsPossible.Invoke()) OnChildMouseDown(e.position);
+    if (!onMouseDownIsPossible.Empty() && onMouseDownIsPossible.Invoke()) OnChildMouseDown(e);
 }
 
-void DraggableScript::OnChildMouseDown(Vector2 screen) {
+void DraggableScript::OnChildMouseDown(const PointerEventData& e) {
     if (state != State::Ready || !canDrag) return;
-    lastMousePos = Vector3(screen.x, screen.y, 0);
+    lastMousePos = Vector3(e.position.x, e.position.y, 0);
+    m_Device = e.device;
+    Vector3 at = transform().Position();
+    at.z = 0;
+    m_Grab = at - WorldPoint(e.position);
+    m_GrabScale = std::fabs(transform().localScale.x) > 1e-4f ? transform().localScale.x : 1;
     state = State::MouseDown;
     dragIsValid = false;
 }
@@ -36,11 +46,10 @@ void DraggableScript::OnChildMouseDrag(Vector2 screen) {
     }
     if (checkDragBeforePickUp && !dragIsValid) return;
     transform().localScale = pickUpScale;
-    const Camera* camera = dragCamera ? dragCamera.Get() : Camera::main;
-    Vector3 world = camera ? camera->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vector3(screen.x, screen.y, 0);
-    world = world + offset;
-    world.z = 0;
-    transform().SetPosition(world + Const::DRAG_OFFSET_VERTICAL);
+    // A finger holds the object centred above it; a mouse keeps the grabbed point, grown with
+    // the object, under the pointer.
+    const Vector3 hold = m_Device == PointerDevice::Touch ? Lift(m_Device) : m_Grab * (pickUpScale.x / m_GrabScale);
+    transform().SetPosition(WorldPoint(screen) + hold);
     if (!onDrag.Empty()) onDrag.Invoke();
 }
 
@@ -64,8 +73,6 @@ void DraggableScript::OnPointerClick(const PointerEventData&) {
 }
 
 void DraggableScript::OnInvalidDrop() {
-    transform().SetPosition(origPosition);
-    transform().localScale = smallScale;
     state = State::Ready;
     if (!onReturnToOriginalPos.Empty()) onReturnToOriginalPos.Invoke();
 }

@@ -1,6 +1,8 @@
 // A general drag component: pointer presses, drags and releases on its object turn into a
 // small state machine with callback lists, to which pieces and drag boosters attach their own
-// handlers.
+// handlers. Under a mouse the object keeps the point it was grabbed by under the pointer; under
+// a finger it rides above the finger, where the hand does not hide it. Where it goes back to
+// after a refused drop is the owner's (onReturnToOriginalPos).
 #pragma once
 
 #include "base/const.h"
@@ -15,9 +17,6 @@ class DraggableScript : public Component, public IPointerHandler {
 public:
     enum class State : int32_t { Ready = 0, MouseDown = 1, Dragging = 2, Placed = 3 };
 
-    Vector3 offset;
-    Vector3 origPosition;
-    Vector3 smallScale{0.5f, 0.5f, 0.5f};
     Vector3 pickUpScale = Vector3::One();
     bool goBackOnRelease = false;
     bool checkDragBeforePickUp = false;
@@ -36,21 +35,26 @@ public:
     // camera when unset.
     Ref<Camera> dragCamera;
 
-    void SetPos();
+    // How far above the pointer a held object rides (world units): only a finger needs it.
+    static Vector3 Lift(PointerDevice device);
+
     // Pointer events (screen pixels), routed here by the input layer.
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
     void OnPointerClick(const PointerEventData& e) override;
 
-    void OnChildMouseDown(Vector2 screen);
+    void OnChildMouseDown(const PointerEventData& e);
     void OnChildMouseDrag(Vector2 screen);
     void OnInvalidDrop();
 
-protected:
-    void Start() override { SetPos(); }
-
 private:
+    Vector3 WorldPoint(Vector2 screen) const;
+
+    // The object's place from the pointer at the press, and its scale then (world units).
+    Vector3 m_Grab;
+    float m_GrabScale = 1;
+    PointerDevice m_Device = PointerDevice::Mouse;
     bool m_Pressed = false;
     bool m_LastReleaseWasDrag = false;
 };

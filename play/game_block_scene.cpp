@@ -133,12 +133,15 @@ std::string DealCommand(const Json& arg) {
 }
 
 // Presses on the piece in a slot, drags it in steps fast enough to lift it, and lets go where
-// its pivot block lies over the cell: the player's own path, so the real drop test runs.
+// its pivot block lies over the cell: the player's own path, so the real drop test runs. A
+// mouse's drag unless "touch" is true; a piece still being dealt is waited for.
 std::string DragCommand(const Json& arg) {
     if (auto e = NeedsGame(); !e.empty()) return e;
     if (!arg.is_object() || !arg.contains("slot") || !arg.contains("cell") || !arg["slot"].is_number_integer() ||
-        !arg["cell"].is_array() || arg["cell"].size() != 2)
-        return "drag expects {\"slot\": S, \"cell\": [X, Y]}";
+        !arg["cell"].is_array() || arg["cell"].size() != 2 || (arg.contains("touch") && !arg["touch"].is_boolean()))
+        return "drag expects {\"slot\": S, \"cell\": [X, Y]} and optionally \"touch\": true";
+    const bool touch = arg.value("touch", false);
+    const PointerDevice device = touch ? PointerDevice::Touch : PointerDevice::Mouse;
     GameBlockController& controller = *GameBlockController::instance;
     const int slot = arg["slot"].get<int>();
     const int cx = arg["cell"][0].get<int>(), cy = arg["cell"][1].get<int>();
@@ -152,12 +155,14 @@ std::string DragCommand(const Json& arg) {
     const ScriptCommand* move = ScriptRegistry::FindCommand("move");
     const ScriptCommand* release = ScriptRegistry::FindCommand("release");
     if (!press || !move || !release) return "drag: pointer commands are not available";
-    auto at = [](Vector3 screen) { return Json{{"screen", {screen.x, screen.y}}}; };
+    auto at = [touch](Vector3 screen) { return Json{{"screen", {screen.x, screen.y}}, {"touch", touch}}; };
     Runtime& rt = Runtime::Current();
     const float dt = 1.0f / 60.0f;
 
-    BlockPiece* piece = holding[slot].Get();
-    Ref<BlockPiece> pieceRef(piece);
+    Ref<BlockPiece> pieceRef(holding[slot].Get());
+    for (int i = 0; i < 60 && pieceRef && pieceRef->Settling(); ++i) rt.Step(dt);
+    BlockPiece* piece = pieceRef.Get();
+    if (!piece) return "drag: the piece in slot " + std::to_string(slot) + " went while it was being dealt";
     Vector3 start = camera->WorldToScreenPoint(piece->transform().Position());
     if (auto e = (*press)(at(start)); !e.empty()) return e;
     rt.Step(dt);
@@ -167,7 +172,7 @@ std::string DragCommand(const Json& arg) {
     rt.Step(dt);
     Vector3 offset;
     if (BlockPiece* p = pieceRef.Get(); p && p->pivotBlock) offset = p->pivotBlock->transform().Position() - p->transform().Position();
-    const Vector3 targetWorld = tile->transform().Position() - offset - Const::DRAG_OFFSET_VERTICAL;
+    const Vector3 targetWorld = tile->transform().Position() - offset - DraggableScript::Lift(device);
     const Vector3 target = camera->WorldToScreenPoint(targetWorld);
     constexpr int steps = 6;
     const Vector3 from = finger;

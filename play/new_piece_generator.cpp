@@ -11,11 +11,14 @@
 #include "play/level_stage_data.h"
 #include "profile/user.h"
 #include "services/analytics/analytics_manager.h"
+#include "services/audio/audio_manager.h"
 
 namespace bf {
 namespace {
 
 constexpr float kRandomRotateChance = 0.4f;
+// Seconds between the pieces of a new set growing into their slots.
+constexpr float kDealStagger = 0.08f;
 
 // A pattern to deal from when the data has none (a broken install): keeps the game going.
 const PieceSpawnPatternData& EmergencyPattern() {
@@ -118,12 +121,15 @@ void NewPieceGenerator::MakeNewPieces() {
             continue;
         }
         MakePiece(s, data);
+        // Dealt left to right, each piece growing into its slot a moment after the one before.
+        if (BlockPiece* piece = holdingPieces[static_cast<std::size_t>(s)].Get()) piece->DealIn(kDealStagger * static_cast<float>(s));
         save.pieces_holding[static_cast<std::size_t>(s)] = data;
         // The entry taken goes, so one record never sits in two slots.
         const std::size_t taken = std::min(static_cast<std::size_t>(s), batch.size() - 1);
         batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(taken));
         AnalyticsManager::LogEvent(fmt::format("Playgame_Diamondpiece{0}_Show", data->piece_id));
     }
+    AudioManager::Instance()->PlaySfx(Const::SFX_DEAL_PIECES);
 }
 
 void NewPieceGenerator::MakePiece(int posId, const PieceRef& data) {

@@ -88,11 +88,13 @@ PointerEventData InputSystem::Data() const {
     d.worldPosition.z = 0;
     d.pointerPress = pressTarget.Get();
     d.dragging = m_Dragging;
+    d.device = m_Device;
     return d;
 }
 
-void InputSystem::Press(Vector2 p) {
+void InputSystem::Press(Vector2 p, PointerDevice device) {
     if (down) Release(p);  // a lost release (focus change) ends the old press first
+    m_Device = device;
     position = p;
     m_LastPosition = p;
     m_PressPosition = p;
@@ -157,7 +159,7 @@ void InputSystem::Process() {
     m_Queue.clear();
     for (const PointerEvent& e : queue) {
         switch (e.action) {
-            case PointerAction::Press: Press(e.screenPos); break;
+            case PointerAction::Press: Press(e.screenPos, e.device); break;
             case PointerAction::Release: Release(e.screenPos); break;
             case PointerAction::Move: position = e.screenPos; break;
         }

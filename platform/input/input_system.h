@@ -43,7 +43,7 @@ public:
 
 private:
     void Process();
-    void Press(Vector2 p);
+    void Press(Vector2 p, PointerDevice device);
     void Release(Vector2 p);
     void Drag();
     PointerEventData Data() const;
@@ -57,6 +57,7 @@ private:
     Vector2 m_PressPosition, m_LastPosition;
     bool m_Dragging = false;
     bool m_ClickEligible = false;
+    PointerDevice m_Device = PointerDevice::Mouse;
 };
 
 // Every IPointerHandler-like component of type T on the object.

@@ -18,6 +18,7 @@ struct PointerEventData {
     Vector3 worldPosition;     // `position` through the main camera (z 0)
     GameObject* pointerPress = nullptr;  // the object that took the press
     bool dragging = false;     // moved at least the drag threshold since the press
+    PointerDevice device = PointerDevice::Mouse;  // of the press
 };
 
 class IPointerHandler {

@@ -46,7 +46,9 @@ Vector2 PointsToPixels(float x, float y) {
             y * static_cast<float>(ph) / static_cast<float>(std::max(wh, 1))};
 }
 
-void SendPointer(PointerAction action, Vector2 pos) { S().pointer.Invoke(PointerEvent{action, pos}); }
+void SendPointer(PointerAction action, Vector2 pos, PointerDevice device = PointerDevice::Mouse) {
+    S().pointer.Invoke(PointerEvent{action, pos, device});
+}
 
 // The caller (or $SDL_RENDER_DRIVER) chose SDL's software renderer.
 bool SoftwareRendererAsked() {
@@ -244,13 +246,13 @@ void Display::PumpEvents(bool& quit) {
                 if (e.type == SDL_FINGERDOWN && !s.fingerDown) {
                     s.fingerDown = true;
                     s.finger = e.tfinger.fingerId;
-                    SendPointer(PointerAction::Press, pos);
+                    SendPointer(PointerAction::Press, pos, PointerDevice::Touch);
                 } else if (s.fingerDown && e.tfinger.fingerId == s.finger) {
                     if (e.type == SDL_FINGERUP) {
                         s.fingerDown = false;
-                        SendPointer(PointerAction::Release, pos);
+                        SendPointer(PointerAction::Release, pos, PointerDevice::Touch);
                     } else {
-                        SendPointer(PointerAction::Move, pos);
+                        SendPointer(PointerAction::Move, pos, PointerDevice::Touch);
                     }
                 }
                 break;

@@ -18,10 +18,13 @@ struct DisplayOptions {
 };
 
 enum class PointerAction { Press, Move, Release };
+// What moved the pointer: game code shapes some feedback to it (a finger hides what it holds).
+enum class PointerDevice { Mouse, Touch };
 
 struct PointerEvent {
     PointerAction action = PointerAction::Move;
     Vector2 screenPos;  // output pixels
+    PointerDevice device = PointerDevice::Mouse;
 };
 
 // Keys a text field or the app cares about.

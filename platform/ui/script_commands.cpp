@@ -22,30 +22,40 @@ ScriptCommand PointerCommand(std::string name, PointerAction action) {
         std::string error;
         auto p = ResolvePointerTarget(arg, error);
         if (!p) return name + ": " + error;
-        Pointer::Inject({action, *p});
+        Pointer::Inject({action, p->position, p->device});
         return "";
     };
 }
 
 }  // namespace
 
-std::optional<Vector2> ResolvePointerTarget(const Json& t, std::string& error) {
-    if (!t.is_object() || t.size() != 1) {
-        error = "expects one of {\"world\": [x, y]}, {\"screen\": [x, y]} or {\"object\": NAME}";
+std::optional<PointerTarget> ResolvePointerTarget(const Json& t, std::string& error) {
+    const bool hasDevice = t.is_object() && t.contains("touch");
+    if (!t.is_object() || t.size() != (hasDevice ? 2u : 1u)) {
+        error = "expects one of {\"world\": [x, y]}, {\"screen\": [x, y]} or {\"object\": NAME}, and \"touch\": true for a finger";
         return std::nullopt;
     }
-    const std::string key = t.begin().key();
-    const Json& v = t.begin().value();
+    PointerTarget out;
+    if (hasDevice) {
+        if (!t["touch"].is_boolean()) return error = "touch expects true or false", std::nullopt;
+        out.device = t["touch"].get<bool>() ? PointerDevice::Touch : PointerDevice::Mouse;
+    }
+    auto it = t.begin();
+    if (it.key() == "touch") ++it;
+    const std::string key = it.key();
+    const Json& v = it.value();
     Vector2 p;
     if (key == "screen") {
         if (!ReadPoint(v, p)) return error = "screen expects [x, y]", std::nullopt;
-        return p;
+        out.position = p;
+        return out;
     }
     if (key == "world") {
         if (!ReadPoint(v, p)) return error = "world expects [x, y]", std::nullopt;
         if (!Camera::main) return error = "no camera to turn a world point into a screen point", std::nullopt;
         const Vector3 s = Camera::main->WorldToScreenPoint({p.x, p.y, 0});
-        return Vector2{s.x, s.y};
+        out.position = {s.x, s.y};
+        return out;
     }
     if (key == "object") {
         if (!v.is_string()) return error = "object expects a name", std::nullopt;
@@ -54,7 +64,8 @@ std::optional<Vector2> ResolvePointerTarget(const Json& t, std::string& error) {
         if (!obj) return error = "no active object named '" + name + "'", std::nullopt;
         auto c = ScreenCenterOf(*obj);
         if (!c) return error = "object '" + name + "' has no place on screen (no camera)", std::nullopt;
-        return c;
+        out.position = *c;
+        return out;
     }
     error = "unknown target '" + key + "' (use world, screen or object)";
     return std::nullopt;
@@ -68,10 +79,10 @@ void RegisterPresentationScriptCommands() {
         std::string error;
         auto p = ResolvePointerTarget(arg, error);
         if (!p) return "tap: " + error;
-        Pointer::Inject({PointerAction::Move, *p});
-        Pointer::Inject({PointerAction::Press, *p});
+        Pointer::Inject({PointerAction::Move, p->position, p->device});
+        Pointer::Inject({PointerAction::Press, p->position, p->device});
         OneFrame();
-        Pointer::Inject({PointerAction::Release, *p});
+        Pointer::Inject({PointerAction::Release, p->position, p->device});
         OneFrame();
         return "";
     });

@@ -1,5 +1,6 @@
 // The presentation layer's commands for the headless script runner:
 //   {"press"|"move"|"release": {"world": [x, y]} | {"screen": [x, y]} | {"object": NAME}}
+//                            a mouse's event; with "touch": true beside the target, a finger's
 //   {"tap": target}          press, one frame, release, one frame
 //   {"screenshot": FILE}     draws a frame offscreen and saves it as PNG
 //   {"type": TEXT}           types into the focused text field
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/display.h"
 #include "platform/runtime/math.h"
 #include "platform/runtime/script_registry.h"
 
@@ -17,7 +19,12 @@ namespace bf {
 
 void RegisterPresentationScriptCommands();
 
-// A pointer target of a command as a screen point, or an error message in `error`.
-std::optional<Vector2> ResolvePointerTarget(const Json& target, std::string& error);
+struct PointerTarget {
+    Vector2 position;  // screen pixels
+    PointerDevice device = PointerDevice::Mouse;
+};
+
+// A pointer target of a command as a screen point and device, or an error message in `error`.
+std::optional<PointerTarget> ResolvePointerTarget(const Json& target, std::string& error);
 
 }  // namespace bf

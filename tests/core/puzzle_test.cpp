@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_links.h"
+#include "platform/render/camera.h"
 #include "play/new_piece_generator.h"
 #include "profile/user.h"
 #include "tests/support/game_fixture.h"
@@ -117,14 +118,84 @@ TEST_F(PuzzleTest, InvalidDropAndTapReturnThePieceAndPlaceNothing) {
     Board(Map(Row(9)));
     Deal({kBar3H});
     Drag(0, 0, 9);  // over occupied cells
-    runtime.Advance(0.1);
     BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->state, BlockPiece::State::Ready);
+    // It glides home, a little closer every frame, rather than jumping there.
+    float distance = Vector3::Distance(piece->transform().Position(), piece->origPosition);
+    EXPECT_GT(distance, 0.5f);
+    for (int frame = 0; frame < 6; ++frame) {
+        runtime.Step(1 / 60.f);
+        const float now = Vector3::Distance(piece->transform().Position(), piece->origPosition);
+        EXPECT_LT(now, distance) << "frame " << frame;
+        distance = now;
+    }
+    EXPECT_GT(distance, 0.01f);
+    runtime.Advance(0.25);
     EXPECT_EQ(piece->transform().Position(), piece->origPosition);
+    EXPECT_EQ(piece->transform().localScale, piece->smallScale);
     EXPECT_EQ(controller->Score(), 0);
     Run(R"({"tap": {"object": ")" + piece->gameObject->name + R"("}})");
     EXPECT_EQ(piece->state, BlockPiece::State::Ready);
+}
+
+// With a mouse the piece stays where it was taken, under the pointer; a finger would hide it,
+// so under a finger it rides above.
+TEST_F(PuzzleTest, AHeldPieceSitsUnderTheMouseAndAboveAFinger) {
+    for (const bool touch : {false, true}) {
+        Deal({kBar3H});
+        BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
+        ASSERT_NE(piece, nullptr);
+        const Camera& camera = *Camera::main;
+        const float restScale = piece->transform().localScale.x;
+        // Taken a little right of its middle.
+        const Vector3 grabbed = camera.WorldToScreenPoint(piece->transform().Position()) + Vector3(12, 0, 0);
+        const Vector3 grabOffset = piece->transform().Position() - camera.ScreenToWorldPoint(grabbed);
+        auto send = [&](const char* action, Vector3 at) {
+            Run(std::string(R"({")") + action + R"(": {"screen": [)" + std::to_string(at.x) + "," + std::to_string(at.y) +
+                "], \"touch\": " + (touch ? "true" : "false") + "}}");
+            runtime.Step(1 / 60.f);
+        };
+        send("press", grabbed);
+        const Vector3 held = grabbed + Vector3(-30, -160, 0);
+        send("move", grabbed + Vector3(0, -40, 0));
+        send("move", held);
+        ASSERT_EQ(piece->state, BlockPiece::State::PickedUp);
+        const float grown = piece->transform().localScale.x / restScale;
+        Vector3 pointer = camera.ScreenToWorldPoint(held);
+        pointer.z = 0;
+        const Vector3 expected = touch ? pointer + Const::DRAG_OFFSET_VERTICAL : pointer + grabOffset * grown;
+        EXPECT_NEAR(piece->transform().Position().x, expected.x, 1e-3f) << (touch ? "finger" : "mouse");
+        EXPECT_NEAR(piece->transform().Position().y, expected.y, 1e-3f) << (touch ? "finger" : "mouse");
+        send("release", held);
+        runtime.Advance(0.3);
+        EXPECT_EQ(piece->transform().Position(), piece->origPosition);
+    }
+}
+
+// A new set grows into the slots one piece after another, with one sound for the deal.
+TEST_F(PuzzleTest, ANewSetIsDealtInWithAStaggerAndASound) {
+    Board(Map(Column(5, {9})));
+    Deal({kSingle});
+    const int dealsBefore = Count(Const::SFX_DEAL_PIECES);
+    Drag(0, 5, 9);  // the last held piece: a new set comes
+    EXPECT_EQ(Count(Const::SFX_DEAL_PIECES), dealsBefore + 1);
+    auto scaleOf = [&](int slot) {
+        BlockPiece* p = controller->pieceGenerator->holdingPieces[static_cast<size_t>(slot)].Get();
+        return p ? p->transform().localScale.x : -1.f;
+    };
+    BlockPiece* first = controller->pieceGenerator->holdingPieces[0].Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(scaleOf(0), first->smallScale.x);
+    runtime.Advance(0.12);
+    EXPECT_GT(scaleOf(0), 0.f);
+    EXPECT_LT(scaleOf(2), scaleOf(0));  // the last slot starts later
+    runtime.Advance(0.6);
+    for (int slot = 0; slot < GameBlockController::HoldCapacity; ++slot) {
+        EXPECT_FLOAT_EQ(scaleOf(slot), first->smallScale.x) << slot;
+        const BlockPiece* p = controller->pieceGenerator->holdingPieces[static_cast<size_t>(slot)].Get();
+        EXPECT_EQ(p->transform().Position(), p->origPosition) << slot;
+    }
 }
 
 TEST_F(PuzzleTest, APressDuringTheSweepIsIgnored) {

@@ -239,6 +239,14 @@ EFFECTS = {
         Tones("marimba", [(0.0, "D3", 0.3, 0.5), (0.4, "D3", 0.3, 0.4), (0.8, "D3", 0.3, 0.45)]),
         Sweep(300.0, 900.0, 0.5, 1.2, gain=0.06, env=[(0.0, 0.0), (0.8, 1.0), (1.2, 0.0)]),
     ]),
+    # a new set dealt: three soft rising wooden pops, one per slot as the pieces grow in
+    "deal_pieces": Recipe(seed=121, length=0.55, peak_db=-5.0, reverb=0.2, room=0.5, fade_out=0.05, layers=[
+        Tones("marimba", run(["G5", "C6", "E6"], 0.08, dur=0.2, vel=0.65, grow=0.12)),
+        Sweep(700.0, 1400.0, 0.03, 0.06, gain=0.18, t60=0.04, attack=0.0005),
+        Sweep(700.0, 1400.0, 0.03, 0.06, gain=0.18, t60=0.04, attack=0.0005, start=0.08),
+        Sweep(700.0, 1400.0, 0.03, 0.06, gain=0.18, t60=0.04, attack=0.0005, start=0.16),
+        Noise(0.3, "band", 6000.0, gain=0.05, q=0.8, env=[(0.0, 0.0), (0.12, 1.0), (0.3, 0.0)]),
+    ]),
     # UI tap: crisp downward pop, over in well under a tenth of a second
     "sfx_button_tap": Recipe(seed=111, length=0.085, peak_db=-4.0, fade_out=0.02, layers=[
         Sweep(1500.0, 650.0, 0.012, 0.085, gain=1.0, t60=0.05, attack=0.0004),

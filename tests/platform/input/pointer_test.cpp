@@ -1,7 +1,9 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/input/input_system.h"
 #include "platform/physics/physics2d.h"
+#include "platform/render/display.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace bf {
@@ -119,6 +121,53 @@ TEST_F(PointerTest, PressOnNothingAndInactiveObjects) {
     Send(PointerAction::Release, {0, 0});
     Frame();
     EXPECT_TRUE(a->events.empty());
+}
+
+// The device reaches the handlers: a finger's press, and a mouse's, come from SDL as they are
+// (a finger also arrives as a synthetic mouse, which must not count as the mouse).
+TEST(PointerDevices, TouchAndMouseFromTheDisplayReachTheHandlerAsSuch) {
+    Runtime runtime;
+    ASSERT_TRUE(Display::Open({true, 450, 800}));
+    InputSystem::Current();  // listening to the display from now on
+    GameObject* cam = CreateGameObject("Main Camera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>()->orthographicSize = 4;
+    struct DeviceRecorder : Component, IPointerHandler {
+        std::vector<PointerDevice> presses;
+        void OnPointerDown(const PointerEventData& d) override { presses.push_back(d.device); }
+    };
+    GameObject* target = CreateGameObject("target");
+    target->AddComponent<BoxCollider2D>()->size = {8, 8};
+    auto* recorder = target->AddComponent<DeviceRecorder>();
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    auto pump = [&] {
+        bool quit = false;
+        Display::PumpEvents(quit);
+        runtime.Step(1 / 60.f);
+    };
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f, finger.tfinger.y = 0.5f, finger.tfinger.fingerId = 7;
+    push(finger);
+    SDL_Event synthetic{};
+    synthetic.type = SDL_MOUSEBUTTONDOWN;
+    synthetic.button.button = SDL_BUTTON_LEFT, synthetic.button.which = SDL_TOUCH_MOUSEID;
+    synthetic.button.x = 225, synthetic.button.y = 400;
+    push(synthetic);
+    pump();
+    finger.type = SDL_FINGERUP;
+    push(finger);
+    pump();
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT, mouse.button.which = 0;
+    mouse.button.x = 225, mouse.button.y = 400;
+    push(mouse);
+    pump();
+    EXPECT_EQ(recorder->presses, (std::vector<PointerDevice>{PointerDevice::Touch, PointerDevice::Mouse}));
+    DestroyImmediate(target);
+    DestroyImmediate(cam);
+    Display::Close();
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ TEST_F(ScriptCommandsTest, BadArgumentsAreErrors) {
         {"release", Json{{"somewhere", 1}}, "unknown target 'somewhere'"},
         {"tap", Json::array({1, 2}), "expects one of"},
         {"tap", Json{{"screen", {1, 2}}, {"world", {1, 2}}}, "expects one of"},
+        {"press", Json{{"screen", {1, 2}}, {"touch", "yes"}}, "touch expects true or false"},
         {"screenshot", Json(3), "screenshot expects a file name"},
         {"type", Json("abc"), "no text field has the focus"},
         {"resize", Json::array({0, 10}), "resize expects [width, height]"},
