@@ -304,6 +304,11 @@ void BlockPiece::ReturnToOriginalPos() {
     ToggleGlowSelection(false);
 }
 
+void BlockPiece::CancelDrag() {
+    if (DraggableScript* drag = m_Draggable.Get()) drag->OnInvalidDrop();  // raises ReturnToOriginalPos
+    else ReturnToOriginalPos();
+}
+
 void BlockPiece::OnTap() {
     if (!IsRotatable() || state == State::PickedUp) return;
     Rotate();

@@ -71,6 +71,9 @@ public:
     void ReturnToOriginalPos();
     // Still gliding or growing into its slot.
     bool Settling() const;
+    // Ends a drag under way as a refused drop does: back to the slot; the release that follows
+    // is ignored.
+    void CancelDrag();
     void OnTap();
 
 protected:

@@ -104,29 +104,17 @@ bool BoardGrid::CheckLine(int x, int y, int dx, int dy, int length, bool checkGh
     return true;
 }
 
-const std::vector<int>& BoardGrid::CheckClearRows(int& gemGained) {
+const std::vector<int>& BoardGrid::CheckClearRows() {
     rowsToClear.clear();
-    gemGained = 0;
-    for (int y = 0; y < Height(); ++y) {
-        int gems;
-        if (CheckRow(y, false, gems)) {
-            rowsToClear.push_back(y);
-            gemGained += gems;
-        }
-    }
+    for (int y = 0; y < Height(); ++y)
+        if (CheckRow(y, false)) rowsToClear.push_back(y);
     return rowsToClear;
 }
 
-const std::vector<int>& BoardGrid::CheckClearColumns(int& gemGained) {
+const std::vector<int>& BoardGrid::CheckClearColumns() {
     columnsToClear.clear();
-    gemGained = 0;
-    for (int x = 0; x < Width(); ++x) {
-        int gems;
-        if (CheckColumn(x, false, gems)) {
-            columnsToClear.push_back(x);
-            gemGained += gems;
-        }
-    }
+    for (int x = 0; x < Width(); ++x)
+        if (CheckColumn(x, false)) columnsToClear.push_back(x);
     return columnsToClear;
 }
 
@@ -176,18 +164,17 @@ void BoardGrid::CheckClearBoard(BlockPiece* piece) {
 }
 
 Routine BoardGrid::CoClearBoard(Ref<BlockPiece> /*piece*/, Vector3 scorePosition) {
-    int rowGems = 0, columnGems = 0;
-    std::vector<int> rows = CheckClearRows(rowGems);
-    std::vector<int> columns = CheckClearColumns(columnGems);
-    // The figure shown on the floating score: the two sums, as the line searches give them.
-    const int gemFigure = rowGems + columnGems;
+    std::vector<int> rows = CheckClearRows();
+    std::vector<int> columns = CheckClearColumns();
     GameBlockController* controller = GameBlockController::instance;
     if (controller) controller->QueueWaitAnim();
     const int lines = static_cast<int>(rows.size() + columns.size());
     if (lines > 0) {
-        co_await ClearRowsAndColumns(rows, columns);
+        // The floating score shows the diamonds the sweep paid, not a sum of the lines.
+        int gemsPaid = 0;
+        co_await ClearRowsAndColumns(rows, columns, &gemsPaid);
         controller = GameBlockController::instance;
-        if (controller) controller->AddScore(lines, gemFigure, scorePosition);
+        if (controller) controller->AddScore(lines, gemsPaid, scorePosition);
     }
     controller = GameBlockController::instance;
     if (controller) {
@@ -197,9 +184,12 @@ Routine BoardGrid::CoClearBoard(Ref<BlockPiece> /*piece*/, Vector3 scorePosition
     AnalyticsManager::LogEvent("Playgame_Stat", "RowsClearInAMove", std::to_string(lines));
 }
 
-Routine BoardGrid::ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns) {
+Routine BoardGrid::ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns, int* gemsPaid) {
     for (const SweepStep& step : PlanSweep(rows, columns, Width(), Height())) {
-        for (auto [x, y] : step.cells) Tile(x, y)->OnClear(false, false);
+        for (auto [x, y] : step.cells) {
+            const int paid = Tile(x, y)->OnClear(false, false);
+            if (gemsPaid) *gemsPaid += paid;
+        }
         AudioManager::Instance()->PlaySfx(Const::SFX_BREAK_GLASS);
         co_await WaitForSeconds(0.1f);
     }

@@ -39,8 +39,8 @@ public:
     bool CheckRow(int row, bool checkGhost, int& gemNumber) const;
     bool CheckColumn(int column, bool checkGhost) const;
     bool CheckColumn(int column, bool checkGhost, int& gemNumber) const;
-    const std::vector<int>& CheckClearRows(int& gemGained);
-    const std::vector<int>& CheckClearColumns(int& gemGained);
+    const std::vector<int>& CheckClearRows();
+    const std::vector<int>& CheckClearColumns();
     void HideGlow();
     void OnBoardChange();
 
@@ -51,7 +51,9 @@ public:
     void CheckClearOnPieceHover(BlockPiece& piece, const std::array<Ref<BoardTile>, 25>& tiles, bool showGhost, bool isDropping);
     void CheckClearBoard(BlockPiece* piece);
     Routine CoClearBoard(Ref<BlockPiece> piece, Vector3 scorePosition);
-    Routine ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns);
+    // The sweep; adds the diamonds it paid to *gemsPaid (a crossing cell is swept twice, so an
+    // iced gem there pays, and a gem pays once whatever the lines through it).
+    Routine ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns, int* gemsPaid = nullptr);
 
     // A bomb's clear: the square of half-width `range` around the tile, cut at the edges, as a
     // booster clear (no diamonds or colour counts), then the move check and the sound "Boom".

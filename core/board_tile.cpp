@@ -42,19 +42,25 @@ void BoardTile::PlaceBlock(Block* block) {
     block->m_TileData = tileData;
 }
 
-void BoardTile::OnClear(bool isUseBomb, bool forceClear) {
+int BoardTile::OnClear(bool isUseBomb, bool forceClear) {
     Block* block = HasBlock() ? m_Block.Get() : nullptr;
-    if (!block) return;
+    if (!block) return 0;
     const Vector3 position = transform().Position();
-    if (!block->OnClear(forceClear)) return;
+    if (!block->OnClear(forceClear)) return 0;
+    int paid = 0;
     if (!isUseBomb) {
         if (auto* controller = GameBlockController::instance) {
-            if (tileData->type == BlockType::Gem) controller->OnGemAcquire(tileData->gem, position);
-            else if (tileData->type == BlockType::Normal) controller->OnColorBlockBreak(tileData->color, position);
+            if (tileData->type == BlockType::Gem) {
+                paid = tileData->gem;
+                controller->OnGemAcquire(paid, position);
+            } else if (tileData->type == BlockType::Normal) {
+                controller->OnColorBlockBreak(tileData->color, position);
+            }
         }
     }
     m_Block.Reset();
     tileData->Clear();
+    return paid;
 }
 
 void BoardTile::ShowGhost(const Block& block) {

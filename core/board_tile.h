@@ -29,7 +29,8 @@ public:
     void Setup(TileRef data) { tileData = std::move(data); }
     void SetXY(int px, int py) { x = px, y = py; }
     void PlaceBlock(Block* block);
-    void OnClear(bool isUseBomb, bool forceClear);
+    // Clears the cell (an iced block only loses its ice); answers the diamonds it paid.
+    int OnClear(bool isUseBomb, bool forceClear);
 
     void ShowGhost(const Block& block);
     void ShowGhost(const Sprite& sprite);

@@ -99,6 +99,8 @@ void GameBlockController::OnReFocus() {
 }
 
 void GameBlockController::OnKeyBack() {
+    // With a piece in hand the back key only lets go of it: a dialog must not open under a drag.
+    if (ReturnHeldPiece()) return;
     if (!CanMakeMove()) return;
     SubtractGameState(GameState::Playing);
     ScreenManager::Add("Pause");
@@ -203,6 +205,15 @@ void GameBlockController::OnBlockPickUp(Block* block) {
         AnalyticsManager::LogCrashMessage(fmt::format("PickUp {0}", piece->pieceData->piece_id));
 }
 
+bool GameBlockController::ReturnHeldPiece() {
+    BlockPiece* piece = draggingPiece();
+    if (!piece || (piece->state != BlockPiece::State::Dragging && piece->state != BlockPiece::State::PickedUp)) return false;
+    HideGhost();
+    piece->CancelDrag();
+    draggingBlock.Reset();
+    return true;
+}
+
 void GameBlockController::HideGhost() {
     for (auto& tile : currentDropTiles)
         if (BoardTile* t = tile.Get()) t->HideGhost();
@@ -217,6 +228,7 @@ bool GameBlockController::CheckValidDrop(bool showGhost, bool isDropping) {
         Log::Exception("draggingPiece is null");
         return false;
     }
+    if (isDropping && !AcceptsDrop()) return false;
     const auto& blocks = piece->Blocks();
     for (size_t i = 0; i < blocks.size() && i < currentDropTiles.size(); ++i) {
         const Vector3 p = blocks[i]->transform().Position();

@@ -82,6 +82,10 @@ public:
     BlockPiece* draggingPiece() const;
     void OnBlockPickUp(Block* block);
     bool CheckValidDrop(bool showGhost, bool isDropping);
+    // A drop lands only in a game that takes moves with no dialog over it.
+    bool AcceptsDrop() const { return CanMakeMove() && ScreenManager::TopController() == this; }
+    // Puts a piece the player is holding back in its slot; false when none is held.
+    bool ReturnHeldPiece();
     void HideGhost();
     void OnBlockRelease();
     void AddScore(int score);

@@ -134,12 +134,14 @@ std::string DealCommand(const Json& arg) {
 
 // Presses on the piece in a slot, drags it in steps fast enough to lift it, and lets go where
 // its pivot block lies over the cell: the player's own path, so the real drop test runs. A
-// mouse's drag unless "touch" is true; a piece still being dealt is waited for.
+// mouse's drag unless "touch" is true; a piece still being dealt is waited for. With "hold":
+// true it does not let go (a later "release" does).
 std::string DragCommand(const Json& arg) {
     if (auto e = NeedsGame(); !e.empty()) return e;
+    auto flag = [&](const char* key) { return !arg.contains(key) || arg[key].is_boolean(); };
     if (!arg.is_object() || !arg.contains("slot") || !arg.contains("cell") || !arg["slot"].is_number_integer() ||
-        !arg["cell"].is_array() || arg["cell"].size() != 2 || (arg.contains("touch") && !arg["touch"].is_boolean()))
-        return "drag expects {\"slot\": S, \"cell\": [X, Y]} and optionally \"touch\": true";
+        !arg["cell"].is_array() || arg["cell"].size() != 2 || !flag("touch") || !flag("hold"))
+        return "drag expects {\"slot\": S, \"cell\": [X, Y]} and optionally \"touch\": true, \"hold\": true";
     const bool touch = arg.value("touch", false);
     const PointerDevice device = touch ? PointerDevice::Touch : PointerDevice::Mouse;
     GameBlockController& controller = *GameBlockController::instance;
@@ -181,6 +183,7 @@ std::string DragCommand(const Json& arg) {
         if (auto e = (*move)(at(finger)); !e.empty()) return e;
         rt.Step(dt);
     }
+    if (arg.value("hold", false)) return "";
     if (auto e = (*release)(at(finger)); !e.empty()) return e;
     rt.Step(dt);
     return "";

@@ -71,6 +71,10 @@ void RectTransform::Sync() {
     if (m_Synced && anchoredPosition == m_LastAnchored && local.xy() != m_LastLocal.xy()) {
         // Moved through its Transform (a tween): the anchored position follows.
         anchoredPosition = local.xy() - m_LastReference;
+    } else if (!m_Synced && anchoredPosition == Vector2{} && local.xy() != Vector2{}) {
+        // Placed through its Transform before its first layout (a fresh copy from the pool put
+        // at a point): it stays there, as a copy that was laid out before does.
+        anchoredPosition = local.xy() - ref;
     }
     local.x = ref.x + anchoredPosition.x;
     local.y = ref.y + anchoredPosition.y;

@@ -41,7 +41,8 @@ public:
     Canvas* RootCanvas() const;
 
     // Brings the Transform and `anchoredPosition` in step; the UI system calls it top-down
-    // every frame, before input and before drawing.
+    // every frame, before input and before drawing. A move of the Transform alone (a tween, or
+    // a placement before the first layout) is kept: the anchored position follows it.
     void Sync();
 
 private:

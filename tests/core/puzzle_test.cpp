@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_links.h"
+#include "platform/input/input_system.h"
 #include "platform/render/camera.h"
 #include "play/new_piece_generator.h"
 #include "profile/user.h"
@@ -71,18 +72,28 @@ TEST_F(PuzzleTest, IcedBlockInAFullRowOnlyLosesItsIceAndTheRowStillCounts) {
     EXPECT_EQ(controller->Score(), 1 + 10);
 }
 
-TEST_F(PuzzleTest, GemAtACrossingPaysOnceEvenWhenIced) {
-    for (std::string gemToken : {"20", "201"}) {
-        SCOPED_TRACE(gemToken);
+TEST_F(PuzzleTest, TheFloatingFigureIsTheDiamondsPaid) {
+    struct Case {
+        const char* gemToken;
+        bool crossing;  // a full row and a full column meet at the gem
+        int paid;
+    };
+    // A crossing cell is swept twice: it pays once, and an iced gem there loses its ice and pays.
+    const Case cases[] = {{"20", true, 10}, {"201", true, 10}, {"20", false, 10}, {"201", false, 0}};
+    std::vector<int> shown;
+    controller->showFloatingScore = [&](Vector3, int, int gems) { shown.push_back(gems); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gemToken) + (c.crossing ? " at a crossing" : " in a row"));
+        shown.clear();
         const int before = User::data().gems_owned;
-        // A corner piece at (8, 8) fills (8, 8), (9, 8) and (8, 9): row 9 and column 9 complete,
-        // crossing at the gem in (9, 9).
-        Board(Map(Union(Row(9, {8}), Column(9, {8})), {{{9, 9}, gemToken}}));
+        // A corner piece at (8, 8) fills (8, 8), (9, 8) and (8, 9): row 9 completes, and column 9
+        // too when it is full above; the gem is in (9, 9).
+        Board(Map(c.crossing ? Union(Row(9, {8}), Column(9, {8})) : Row(9, {8}), {{{9, 9}, c.gemToken}}));
         Deal({kCorner3A});
         Drag(0, 8, 8);
         runtime.Advance(1.2);
-        EXPECT_EQ(User::data().gems_owned - before, Const::DEFAULT_GEM_VALUE);
-        EXPECT_EQ(Cell(9, 9).type, BlockType::None);
+        EXPECT_EQ(User::data().gems_owned - before, c.paid);
+        EXPECT_EQ(shown, std::vector<int>{c.paid});
     }
 }
 
@@ -195,6 +206,47 @@ TEST_F(PuzzleTest, ANewSetIsDealtInWithAStaggerAndASound) {
         EXPECT_FLOAT_EQ(scaleOf(slot), first->smallScale.x) << slot;
         const BlockPiece* p = controller->pieceGenerator->holdingPieces[static_cast<size_t>(slot)].Get();
         EXPECT_EQ(p->transform().Position(), p->origPosition) << slot;
+    }
+}
+
+TEST_F(PuzzleTest, TheBackKeyWhileHoldingAPieceOnlyPutsItBack) {
+    Deal({kSingle, kSingle});
+    BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
+    ASSERT_NE(piece, nullptr);
+    Run(R"({"drag": {"slot": 0, "cell": [4, 4], "hold": true}})");
+    ASSERT_EQ(piece->state, BlockPiece::State::PickedUp);
+    Run(R"({"back": true})");
+    EXPECT_EQ(ScreenManager::Instance().SceneNames().back(), "GameBlock");  // no "Pause" under the drag
+    runtime.Advance(0.3);  // the glide home
+    EXPECT_EQ(piece->state, BlockPiece::State::Ready);
+    EXPECT_EQ(piece->transform().Position(), piece->origPosition);
+    const Vector2 finger = InputSystem::Current().position;
+    Run(R"({"release": {"screen": [)" + std::to_string(finger.x) + ", " + std::to_string(finger.y) + "]}}");
+    runtime.Advance(0.1);
+    EXPECT_EQ(Cell(4, 4).type, BlockType::None);
+    EXPECT_EQ(piece->state, BlockPiece::State::Ready);
+    Run(R"({"back": true})");  // with empty hands it pauses
+    EXPECT_EQ(ScreenManager::Instance().SceneNames().back(), "Pause");
+}
+
+TEST_F(PuzzleTest, NoDropLandsWhileADialogIsOpen) {
+    for (bool pausedFlag : {true, false}) {
+        SCOPED_TRACE(pausedFlag ? "paused" : "a dialog alone");
+        Deal({kSingle, kSingle});
+        BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
+        Run(R"({"drag": {"slot": 0, "cell": [4, 4], "hold": true}})");
+        // A dialog that opens while the piece is held (a second finger on the pause button).
+        if (pausedFlag) controller->TogglePause(true);
+        Run(R"({"add": "Pause"})");
+        const Vector2 finger = InputSystem::Current().position;
+        Run(R"({"release": {"screen": [)" + std::to_string(finger.x) + ", " + std::to_string(finger.y) + "]}}");
+        runtime.Advance(0.3);
+        EXPECT_EQ(Cell(4, 4).type, BlockType::None);
+        EXPECT_EQ(piece->state, BlockPiece::State::Ready);
+        EXPECT_EQ(piece->transform().Position(), piece->origPosition);
+        Run(R"({"close": true})");
+        runtime.Advance(0.5);
+        controller->TogglePause(false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/input/input_system.h"
 #include "platform/physics/physics2d.h"
+#include "platform/pool/object_pool.h"
 #include "platform/render/display.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/tween/tween.h"
@@ -115,6 +116,26 @@ TEST_F(UiTest, TransformTweensAndAnchoredPositionStayInStep) {
     Frame();
     r = RectOf(o);
     EXPECT_NEAR(r.Center().y, 780 - 60 / 3.f, 1e-3f);
+}
+
+TEST_F(UiTest, APooledUiCopyLandsWhereItIsPutWhetherFreshOrReused) {
+    GameObject* layer = Element("Layer", canvas, {0, 0}, {1, 1}, {0, 0});
+    const Prefab text{"FloatText", [](GameObject& root) { root.AddComponent<RectTransform>()->sizeDelta = {200, 100}; }};
+    const Vector3 first{100, 500, 0}, second{320, 140, 0};  // screen pixels from the bottom-left
+    Frame();  // the layer is laid out, as the game's float layer is
+    GameObject* a = Pool::Spawn(text, first, 0, layer);    // fresh
+    GameObject* b = Pool::Spawn(text, second, 0, layer);   // fresh, while the first still shows
+    Frame();
+    EXPECT_NEAR(a->transform.Position().x, first.x, 1e-3f);
+    EXPECT_NEAR(a->transform.Position().y, first.y, 1e-3f);
+    EXPECT_NEAR(b->transform.Position().x, second.x, 1e-3f);
+    EXPECT_NEAR(b->transform.Position().y, second.y, 1e-3f);
+    Pool::Despawn(a);
+    GameObject* c = Pool::Spawn(text, second, 0, layer);  // reused
+    EXPECT_EQ(c, a);
+    Frame();
+    EXPECT_NEAR(c->transform.Position().x, second.x, 1e-3f);
+    EXPECT_NEAR(c->transform.Position().y, second.y, 1e-3f);
 }
 
 TEST_F(UiTest, ButtonsClickOnTapAndRespectInteractable) {
