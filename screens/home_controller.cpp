@@ -38,6 +38,8 @@ void HomeController::OnDestroy() { User::callbackOnAddGem.UnsubscribeAll(this); 
 
 Routine HomeController::AnimateIn() {
     if (MgObject* mg = content.Get()) mg->Show(false);
+    // The buttons pop in with the screen, not after it: Home is where the first tap goes.
+    m_Pop = CoPopButtons();
     co_await WaitForSecondsRealtime(0.25f);
 }
 
@@ -46,11 +48,11 @@ Routine HomeController::AnimateOut() {
     co_await WaitForSecondsRealtime(0.25f);
 }
 
-void HomeController::OnShown() { m_Pop = CoPopButtons(); }
-
 Routine HomeController::CoPopButtons() {
     for (auto& ref : animatedButtons) {
-        if (MgObject* mg = ref.Get()) mg->Show(false);
+        MgObject* mg = ref.Get();
+        if (!mg || !mg->gameObject->ActiveInHierarchy()) continue;  // a hidden one takes no turn
+        mg->Show(false);
         co_await WaitForSecondsRealtime(0.08f);
     }
     // Once it has popped in, the play button breathes gently to invite a tap.

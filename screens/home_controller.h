@@ -22,7 +22,6 @@ public:
 
     std::string SceneName() const override { return "Home"; }
     void OnActive(const std::any& data) override;
-    void OnShown() override;
     void OnKeyBack() override;
     Routine AnimateIn() override;
     Routine AnimateOut() override;

@@ -19,6 +19,9 @@ Rect ScreenBounds(const Affine2D& m, Rect r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Below this scale of its own a control is not drawn to be seen, and takes no press.
+constexpr float kShownScale = 0.05f;
+
 void SyncTree(GameObject& obj) {
     if (!obj.ActiveSelf()) return;
     if (auto* rt = obj.GetComponent<RectTransform>()) rt->Sync();
@@ -166,14 +169,20 @@ void UiSystem::DrawScreenCanvases() {
 void UiSystem::RaycastTree(GameObject& obj, Affine2D m, Vector2 p, bool blocked, GameObject*& hit) const {
     if (!obj.ActiveSelf()) return;
     if (auto* g = obj.GetComponent<CanvasGroup>(); g && g->Enabled() && !g->blocksRaycasts) blocked = true;
+    // A control is hit over its whole place as soon as it shows at all: its own scale is how it
+    // is drawn this moment (a pop-in, a breath), not where the player aims.
+    Affine2D hitMap = m;
     if (auto* s = obj.GetComponent<Selectable>(); s && s->Enabled()) {
+        const Vector3 own = obj.transform.localScale;
         const float scale = s->Visual().scale;
+        if (std::fabs(own.x) > kShownScale && std::fabs(own.y) > kShownScale)
+            hitMap = m * Affine2D::Scaling(scale / own.x, scale / own.y);
         if (scale != 1) m = m * Affine2D::Scaling(scale, scale);
     }
     const RectTransform* rt = obj.GetComponent<RectTransform>();
     if (rt && Clips(obj) && !ScreenBounds(m, rt->LocalRect()).Contains(p)) return;
-    if (!blocked && rt && m.Invertible()) {
-        const Vector2 local = m.Inverse().Apply(p);
+    if (!blocked && rt && hitMap.Invertible()) {
+        const Vector2 local = hitMap.Inverse().Apply(p);
         for (auto& c : obj.Components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->IsActiveAndEnabled() && g->HitTest(local)) {
                 hit = &obj;  // later in drawing order = on top

@@ -4,6 +4,7 @@
 #include "core/game_links.h"
 #include "play/game_block_controller.h"
 #include "platform/storage/preference_store.h"
+#include "platform/ui/locate.h"
 #include "profile/user.h"
 #include "screens/home_controller.h"
 #include "services/audio/audio_manager.h"
@@ -58,6 +59,29 @@ TEST_F(HomeTest, ArcadeStartsANewGameOrContinuesTheUnfinishedOne) {
     Advance(0.5);
     EXPECT_FALSE(Opened().isContinue);
     EXPECT_EQ(User::data().game_mode_current, GameMode::Level);
+}
+
+// The buttons pop in with the screen, and one takes a tap anywhere in its place from the first
+// frame it shows, while it is still growing: the first tap of a session is not lost.
+TEST_F(HomeTest, AButtonTakesATapAsSoonAsItShows) {
+    Run(R"({"open": "Home"})");
+    GameObject* arcade = nullptr;
+    double opened = 0;
+    for (; opened < 1 && !(arcade && arcade->transform.localScale.x > 0.05f); opened += 1 / 60.0) {
+        runtime.Step(1 / 60.f);
+        arcade = runtime.FindActiveObject("ArcadeButton");
+    }
+    ASSERT_NE(arcade, nullptr);
+    EXPECT_LT(opened, 0.3);
+    const float scale = arcade->transform.localScale.x;
+    ASSERT_LT(scale, 0.5f);  // still popping in
+    Rect drawn;
+    ASSERT_TRUE(ScreenRectOf(*arcade, drawn));
+    // Near the right end of where the button stands, well outside what is drawn yet.
+    const float x = drawn.x + drawn.width * 0.5f + 0.4f * drawn.width / scale, y = drawn.y + drawn.height * 0.5f;
+    Run(R"({"tap": {"screen": [)" + std::to_string(x) + "," + std::to_string(y) + "]}}");
+    Advance(0.6);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
 }
 
 TEST_F(HomeTest, ContinueButtonContinuesTheCurrentMode) {

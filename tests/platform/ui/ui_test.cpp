@@ -138,6 +138,26 @@ TEST_F(UiTest, APooledUiCopyLandsWhereItIsPutWhetherFreshOrReused) {
     EXPECT_NEAR(c->transform.Position().y, second.y, 1e-3f);
 }
 
+// A button growing in (its own scale animating) takes a tap anywhere in its place as soon as it
+// shows; at no scale at all it is not there to tap.
+TEST_F(UiTest, AButtonPoppingInIsHitOverItsWholePlace) {
+    int clicks = 0;
+    Button* b = MakeButton("Play", canvas, {0, 0}, &clicks);
+    const float s = 450.f / 1080.f;
+    const Vector2 nearEnd{225 + 140 * s, 400 + 60 * s};  // inside 300 x 150, far outside a fifth of it
+    b->transform().localScale = {0, 0, 1};
+    Tap(nearEnd);
+    Tap({225, 400});
+    EXPECT_EQ(clicks, 0);
+    b->transform().localScale = {0.2f, 0.2f, 1};
+    Tap(nearEnd);
+    EXPECT_EQ(clicks, 1);
+    // Its children are drawn, and hit, at the scale they are drawn at.
+    GameObject* badge = Element("Badge", b->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 150});
+    badge->AddComponent<Image>()->raycastTarget = true;
+    EXPECT_EQ(UiSystem::Current().Raycast(nearEnd).target, b->gameObject);
+}
+
 TEST_F(UiTest, ButtonsClickOnTapAndRespectInteractable) {
     int clicks = 0;
     Button* b = MakeButton("Play", canvas, {0, 0}, &clicks);
