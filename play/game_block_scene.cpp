@@ -4,8 +4,10 @@
 #include "core/reference_block.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/script_registry.h"
+#include "platform/ui/canvas.h"
 #include "play/game_block_controller.h"
 #include "play/game_hud.h"
+#include "play/game_layout.h"
 #include "play/new_piece_generator.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
@@ -13,10 +15,6 @@
 
 namespace bf {
 namespace {
-
-constexpr float kBoardCentreY = 0.4f;
-constexpr float kHoldY = -4.7f;
-constexpr float kHoldSpacing = 2.35f;
 
 SpriteRenderer* AddSprite(GameObject& parent, const char* name, const char* path, Vector2 size, const char* layer, int order) {
     GameObject* obj = CreateGameObject(name, &parent);
@@ -34,24 +32,34 @@ ScreenController* BuildGameBlock(GameObject& root) {
     auto* camera = cameraObj->AddComponent<Camera>();
     camera->orthographicSize = 6.4f;
     camera->backgroundColor = Color::Hex(0x1d1f4a);
-    // Screens wider than 9:16 keep the reference height, so the display and the hold row fit.
-    cameraObj->AddComponent<CameraScreenResolution>()->onlyScaleThinnerScreen = true;
+    // The screen's layout frames the camera.
+    auto* cameraFit = cameraObj->AddComponent<CameraScreenResolution>();
 
-    AddSprite(root, "Background", "Sprites/UI/background.svg", {7.2f * 1.3f, 12.8f * 1.3f}, "Background", -100);
-    SpriteRenderer* frame = AddSprite(root, "BoardFrame", "Sprites/Board/board_frame.svg", {6.3f * 1.094f, 6.3f * 1.094f}, "Background", 0);
-    frame->transform().localPosition = {0, kBoardCentreY, 0};
+    SpriteRenderer* background = AddSprite(root, "Background", "Sprites/UI/background.svg", {9, 16}, "Background", -100);
+    const Vector2 boardCentre = GameLayout::kBoardCentre;
+    SpriteRenderer* frame =
+        AddSprite(root, "BoardFrame", "Sprites/Board/board_frame.svg", {GameLayout::kBoardFrame, GameLayout::kBoardFrame}, "Background", 0);
+    frame->transform().localPosition = {boardCentre.x, boardCentre.y, 0};
 
     auto* controller = root.AddComponent<GameBlockController>();
     GameObject* boardObj = CreateGameObject("Board", &root);
-    boardObj->transform.localPosition = {0, kBoardCentreY, 0};
+    boardObj->transform.localPosition = {boardCentre.x, boardCentre.y, 0};
     controller->boardGrid = boardObj->AddComponent<BoardGrid>();
 
     GameObject* generatorObj = CreateGameObject("PieceGenerator", &root);
     auto* generator = generatorObj->AddComponent<NewPieceGenerator>();
-    for (int slot = 0; slot < GameBlockController::DefaultHoldCapacity; ++slot)
-        generator->holdPiecesPos.push_back({(slot - 1) * kHoldSpacing, kHoldY, 0});
     controller->pieceGenerator = generator;
-    BuildGameHud(root, *controller);
+    const GameHudParts hud = BuildGameHud(root, *controller);
+
+    auto* layout = root.AddComponent<GameScreenLayout>();
+    layout->hudCanvas = hud.canvas;
+    layout->cameraFit = cameraFit;
+    layout->background = background;
+    layout->generator = generator;
+    layout->header = hud.header;
+    layout->boosterBar = hud.boosterBar;
+    layout->holdTray = hud.holdTray;
+    layout->Apply();  // the hold slots are in place before the first pieces are dealt
     return controller;
 }
 

@@ -32,7 +32,7 @@ namespace {
 
 GemBoardIngame* BuildGemCounter(GameObject* canvas, RectTransform* flyLayer) {
     // Built inactive so the counter wakes with every reference in place.
-    RectTransform* pill = Element("GemBoardIngame", canvas, {1, 1}, {1, 1}, {0.5f, 0.5f}, {290, 110}, {-190, -118});
+    RectTransform* pill = Element("GemBoardIngame", canvas, {1, 1}, {1, 1}, {0.5f, 0.5f}, {290, 110}, {-170, -118});
     pill->gameObject->SetActive(false);
     AddImage(pill, UiSprite("panel_dark"), 64, 1.2f)->color = Color(1, 1, 1, 0.92f);
     RectTransform* icon = Element("GemIcon", pill->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {46, 2});
@@ -58,15 +58,21 @@ GemBoardIngame* BuildGemCounter(GameObject* canvas, RectTransform* flyLayer) {
 
 }  // namespace
 
-void BuildGameHud(GameObject& root, GameBlockController& controller) {
+GameHudParts BuildGameHud(GameObject& root, GameBlockController& controller) {
     RegisterScoreFeedbackPrefabs();
     GameObject* hud = CreateGameObject("HudCanvas", &root);
-    AddScreenCanvas(*hud);
+    GameHudParts parts;
+    parts.canvas = AddScreenCanvas(*hud);
+    // The screen's layout places these three.
+    parts.header = Element("Header", hud, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
+    parts.boosterBar = Element("BoosterBar", hud, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
+    parts.holdTray = Element("HoldTray", hud, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
+    GameObject* header = parts.header->gameObject;
 
-    AddRoundButton(hud, "PauseButton", "pause", 140, {0, 1}, {110, -118}, PauseGameFromHud);
+    AddRoundButton(header, "PauseButton", "pause", 140, {0, 1}, {90, -118}, PauseGameFromHud);
 
     // The best score: a trophy and the number, small and golden above the score.
-    RectTransform* best = Element("BestScore", hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {420, 84}, {0, -96});
+    RectTransform* best = Element("BestScore", header, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {420, 84}, {0, -96});
     RectTransform* trophy = Centered("BestScoreIcon", best->gameObject, {84, 84}, {-50, 0});
     AddImage(trophy, UiSprite("trophy"));
     RectTransform* bestNumber = Centered("BestScoreText", best->gameObject, {200, 84}, {50, 0});
@@ -77,7 +83,7 @@ void BuildGameHud(GameObject& root, GameBlockController& controller) {
     auto* bestValue = bestNumber->gameObject->AddComponent<NumberLabel>();
 
     // The score, big, in the middle of the top band.
-    RectTransform* score = Element("ScoreText", hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {700, 170}, {0, -236});
+    RectTransform* score = Element("ScoreText", header, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {440, 170}, {0, -236});
     Label* scoreLabel = AddLabel(score, "0", 150, Color::White());
     scoreLabel->shadowColor = kInk;
     scoreLabel->shadowOffset = {0, -8};
@@ -86,7 +92,7 @@ void BuildGameHud(GameObject& root, GameBlockController& controller) {
 
     // Floating scores and flying diamonds go over everything else.
     RectTransform* layer = Fill("FloatLayer", hud);
-    GemBoardIngame* counter = BuildGemCounter(hud, layer);
+    GemBoardIngame* counter = BuildGemCounter(header, layer);
     counter->SetShownOnlyWhenGetDiamond(false);  // the game screen always shows the balance
     layer->transform().SetAsLastSibling();
 
@@ -133,6 +139,7 @@ void BuildGameHud(GameObject& root, GameBlockController& controller) {
     controller.onGemFly = [](int gems, Vector3 from) {
         if (GemBoardIngame* board = GemBoardIngame::instance) board->OnGemAcquire(gems, from);
     };
+    return parts;
 }
 
 }  // namespace bf

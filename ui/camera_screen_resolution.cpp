@@ -33,11 +33,23 @@ void CameraScreenResolution::ShakeCam(Vector3 initialDirection) {
     shakeDirection = initialDirection;
 }
 
+void CameraScreenResolution::Frame(Vector2 centre, float orthographicSize) {
+    CameraPos = {centre.x, centre.y, CameraPos.z};
+    m_FramedSize = orthographicSize;
+    adaptPosition = 0;
+    UpdateCam();
+}
+
 void CameraScreenResolution::UpdateCam() {
     Camera* cam = m_Camera.Get();
     if (!cam) return;
     const float adapt = static_cast<float>(adaptPosition);
+    if (m_FramedSize > 0) cam->orthographicSize = m_FramedSize;
     if (camState == CamState::still) {
+        if (m_FramedSize > 0) {
+            cam->transform().SetPosition(CameraPos);
+            return;
+        }
         const float aspect = CameraAspect();
         if (maintainWidth) {
             cam->orthographicSize = onlyScaleThinnerScreen && aspect > ReferenceAspectRatio() ? referenceOrthographicSize

@@ -1,5 +1,6 @@
 // Fits the game camera to the real screen every frame (by default the reference 9:16 width
-// stays visible, so the board always fits across) and shakes it on request. KeepScale and
+// stays visible, so the board always fits across), or holds the framing a screen's layout gives
+// it (`Frame`), and shakes it on request. KeepScale and
 // PositionRelativeToScreen use its figures once, when their objects start.
 #pragma once
 
@@ -29,6 +30,9 @@ public:
     float ReferenceAspectRatio() const { return referenceAspectRatio.x / referenceAspectRatio.y; }
 
     void Init();
+    // From now on the camera shows `orthographicSize` world units above and below `centre`
+    // (shakes still move it about that point).
+    void Frame(Vector2 centre, float orthographicSize);
     void UpdateCam();
     void ShakeCam(Vector3 initialDirection);
     float GetScaleRatio() const;
@@ -42,6 +46,7 @@ protected:
 
 private:
     float CameraAspect() const;
+    float m_FramedSize = 0;  // 0: the aspect rule above
 };
 
 class KeepScale : public Component {

@@ -220,7 +220,7 @@ void BuildBannerView(HouseAdBanner& banner) {
         auto* canvas = root->AddComponent<Canvas>();
         canvas->sortingOrder = kBannerOrder;
         view = root->AddComponent<HouseAdBannerView>();
-        auto* strip = Element("AdBannerStrip", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 172}, {0, 0});
+        auto* strip = Element("AdBannerStrip", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, HouseAdBanner::kCanvasHeight}, {0, 0});
         auto* back = AddImage(strip, UiSprite("panel_dark"), 64, 1.5f);
         back->raycastTarget = true;  // a tap on the banner does not fall through to the game
         auto* preview = Element("AdBannerPicture", strip->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 124}, {28, 0});

@@ -122,6 +122,8 @@ private:
 // A banner strip at the bottom (object "AdBanner").
 class HouseAdBanner : public Component {
 public:
+    // Its height in screen-canvas units over the whole width; screens keep this row free.
+    static constexpr float kCanvasHeight = 172;
     AdNetworkId network = AdNetworkId::Mobile;
     std::string adId;
 };
