@@ -70,13 +70,14 @@ GameObject* InputSystem::WorldTargetAt(Vector2 screen) const {
     return best->second;
 }
 
-GameObject* InputSystem::TargetAt(Vector2 screen) const {
+PressLanding InputSystem::LandingAt(Vector2 screen) const {
     if (m_UiRaycaster) {
         const UiHit hit = m_UiRaycaster(screen);
-        if (hit.target) return HandlerObject<IPointerHandler>(hit.target);
-        if (hit.blocksWorld) return nullptr;
+        if (hit.target) return {hit.target, HandlerObject<IPointerHandler>(hit.target), false};
+        if (hit.blocksWorld) return {nullptr, nullptr, true};
     }
-    return WorldTargetAt(screen);
+    GameObject* world = WorldTargetAt(screen);
+    return {world, world, false};
 }
 
 PointerEventData InputSystem::Data() const {

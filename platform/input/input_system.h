@@ -14,6 +14,15 @@ struct UiHit {
     bool blocksWorld = false;      // the pointer is over UI (or a modal dim) even without a target
 };
 
+// Where a press at a point lands: the UI element or world object under it, and the object whose
+// handlers get it (null when the element swallows it without one); `blocked` when a modal dim or
+// the loading overlay takes it.
+struct PressLanding {
+    GameObject* element = nullptr;
+    GameObject* handler = nullptr;
+    bool blocked = false;
+};
+
 class InputSystem : public RuntimeService {
 public:
     InputSystem();
@@ -34,7 +43,8 @@ public:
     // camera's event mask, topmost drawn first), or null.
     GameObject* WorldTargetAt(Vector2 screen) const;
     // What a press at the point would reach: UI first, then the world.
-    GameObject* TargetAt(Vector2 screen) const;
+    GameObject* TargetAt(Vector2 screen) const { return LandingAt(screen).handler; }
+    PressLanding LandingAt(Vector2 screen) const;
 
     Vector2 position;
     bool down = false;

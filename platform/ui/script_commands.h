@@ -1,7 +1,8 @@
 // The presentation layer's commands for the headless script runner:
 //   {"press"|"move"|"release": {"world": [x, y]} | {"screen": [x, y]} | {"object": NAME}}
 //                            a mouse's event; with "touch": true beside the target, a finger's
-//   {"tap": target}          press, one frame, release, one frame
+//   {"tap": target}          press, one frame, release, one frame; an object a player could not
+//                            tap there (off the screen, covered) is an error
 //   {"screenshot": FILE}     draws a frame offscreen and saves it as PNG
 //   {"type": TEXT}           types into the focused text field
 //   {"resize": [w, h]}       resizes the window (screen shape)

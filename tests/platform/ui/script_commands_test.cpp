@@ -51,6 +51,29 @@ TEST_F(ScriptCommandsTest, TapAnObjectByName) {
     EXPECT_EQ(clicks, 2);
 }
 
+// A tap on a named object is a player's tap: it fails, and clicks nothing, when the object's
+// centre is off the screen or something else would take the press there; its caption is its own.
+TEST_F(ScriptCommandsTest, TapFailsWhereAPlayerCouldNotTap) {
+    GameObject* play = runtime.FindActiveObject("Play");
+    GameObject* caption = CreateGameObject("PlayCaption", play);
+    caption->AddComponent<RectTransform>()->sizeDelta = {200, 80};
+    caption->AddComponent<Label>()->text = "PLAY";
+    EXPECT_EQ(Run("tap", Json{{"object", "PlayCaption"}}), "");
+    EXPECT_EQ(clicks, 1);
+
+    GameObject* canvas = play->Parent();
+    GameObject* cover = CreateGameObject("Banner", canvas);
+    cover->AddComponent<RectTransform>()->sizeDelta = {1080, 400};
+    cover->AddComponent<Image>();
+    EXPECT_EQ(Run("tap", Json{{"object", "Play"}}), "tap: 'Play' at (225, 400) is covered by 'Banner', which would take the tap");
+    cover->SetActive(false);
+
+    play->GetComponent<RectTransform>()->anchoredPosition = {0, 1200};
+    const std::string off = Run("tap", Json{{"object", "Play"}});
+    EXPECT_NE(off.find("the centre of 'Play' (225, -100) is off the 450 x 800 screen"), std::string::npos) << off;
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ScriptCommandsTest, BadArgumentsAreErrors) {
     struct Case {
         const char* command;
