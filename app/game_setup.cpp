@@ -9,6 +9,7 @@
 #include "services/analytics/services_setup.h"
 #include "play/end_screens.h"
 #include "play/game_block_controller.h"
+#include "play/game_subsystems.h"
 #include "services/audio/audio_commands.h"
 #include "services/audio/audio_manager.h"
 #include "ui/gallery_screen.h"
@@ -25,7 +26,8 @@ struct EmptyScreen : ScreenController {
 
 void RegisterGameModules() {
     ScreenManager::RegisterScene("Empty", [](GameObject& root) { return root.AddComponent<EmptyScreen>(); });
-    RegisterGameBlockScene();
+    // The subsystems of a game, one seam each. None is built yet: every seam keeps its default.
+    RegisterGameBlockScene(GameSubsystems{});
     RegisterGameScreens();
     RegisterShellScreens();
     RegisterReferenceBlockPrefab();

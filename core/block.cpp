@@ -1,14 +1,16 @@
 #include "core/block.h"
 
+#include "core/block_piece.h"
+#include "core/board_grid.h"
 #include "core/game_links.h"
 #include "core/reference_block.h"
+#include "core/turn_host.h"
 #include "platform/pool/object_pool.h"
 #include "platform/runtime/random.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "play/game_block_controller.h"
 
 namespace bf {
 namespace {
@@ -36,7 +38,7 @@ void KillbombBlock::SetBombTurnsLeft(int turns) {
 
 void KillbombBlock::Init(TileRef tileData, bool isNewBomb) {
     m_TileData = std::move(tileData);
-    if (isNewBomb || m_TileData->time < 0) SetBombTurnsLeft(GameLinks::Get().loseMonitor.GetKillbombCountdownTurns());
+    if (isNewBomb || m_TileData->time < 0) SetBombTurnsLeft(GameLinks::Get().loseMonitor->KillbombCountdownTurns());
     else SetBombTurnsLeft(m_TileData->time);
 }
 
@@ -45,7 +47,7 @@ bool KillbombBlock::CountdownBombIsExplode() {
     if (m_TileData->time > 0) SetBombTurnsLeft(m_TileData->time - 1);
     if (m_TileData->time > 0) return false;
     if (!onExplode.Empty()) onExplode.Invoke();
-    GameLinks::Get().loseMonitor.OnKillbombExplode();
+    GameLinks::Get().loseMonitor->OnKillbombExplode();
     return true;
 }
 
@@ -145,14 +147,14 @@ void Block::MakeKillbomb(bool isNewBomb) {
 void Block::SubscribeBomb() {
     if (m_BombSubscribed || !m_Killbomb) return;
     KillbombBlock* bomb = m_Killbomb.Get();
-    GameLinks::Get().loseMonitor.onTurnEndHandler.Subscribe(bomb, &KillbombBlock::CountdownBombIsExplode);
+    GameLinks::Get().onTurnEndHandler.Subscribe(bomb, &KillbombBlock::CountdownBombIsExplode);
     m_BombSubscribed = true;
 }
 
 void Block::UnsubscribeBomb() {
     if (!m_BombSubscribed) return;
     if (KillbombBlock* bomb = m_Killbomb.Get())
-        GameLinks::Get().loseMonitor.onTurnEndHandler.Unsubscribe(bomb, &KillbombBlock::CountdownBombIsExplode);
+        GameLinks::Get().onTurnEndHandler.Unsubscribe(bomb, &KillbombBlock::CountdownBombIsExplode);
     m_BombSubscribed = false;
 }
 
@@ -207,7 +209,7 @@ void Block::OnPlace() {
     if (auto* glow = glowSelection.Get()) glow->color = Color::White();
     transform().SetParent(nullptr, true);
     m_Piece.Reset();
-    const float scale = GameBlockController::instance ? GameBlockController::instance->boardGrid->TileScale() : 1.f;
+    const float scale = TurnHost::Current() ? TurnHost::Current()->Board().TileScale() : 1.f;
     transform().localScale = {scale, scale, scale};
 }
 

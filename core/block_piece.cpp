@@ -6,13 +6,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/board_grid.h"
 #include "core/board_tile.h"
 #include "core/game_links.h"
+#include "core/turn_host.h"
 #include "platform/input/pointer.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/layers.h"
 #include "platform/tween/tween.h"
-#include "play/game_block_controller.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 
@@ -80,15 +81,15 @@ void BlockPiece::Awake() {
 }
 
 void BlockPiece::OnEnable() {
-    auto& booster = GameLinks::Get().booster;
-    booster.useRotateBoosterEventHandler.Subscribe(this, &BlockPiece::AllowSelectToRotate);
-    booster.doneUseRotateBoosterEventHandler.Subscribe(this, &BlockPiece::DoneSelectToRotate);
+    auto& links = GameLinks::Get();
+    links.useRotateBoosterEventHandler.Subscribe(this, &BlockPiece::AllowSelectToRotate);
+    links.doneUseRotateBoosterEventHandler.Subscribe(this, &BlockPiece::DoneSelectToRotate);
 }
 
 void BlockPiece::OnDisable() {
-    auto& booster = GameLinks::Get().booster;
-    booster.useRotateBoosterEventHandler.Unsubscribe(this, &BlockPiece::AllowSelectToRotate);
-    booster.doneUseRotateBoosterEventHandler.Unsubscribe(this, &BlockPiece::DoneSelectToRotate);
+    auto& links = GameLinks::Get();
+    links.useRotateBoosterEventHandler.Unsubscribe(this, &BlockPiece::AllowSelectToRotate);
+    links.doneUseRotateBoosterEventHandler.Unsubscribe(this, &BlockPiece::DoneSelectToRotate);
 }
 
 void BlockPiece::SetPos(Vector3 positionInHold) {
@@ -147,12 +148,12 @@ void BlockPiece::Setup(PieceRef data) {
     }
     if (pieceData->rotation != Orientation::Up) Rotate(pieceData->rotation, true);
     if (DraggableScript* drag = m_Draggable.Get()) {
-        const float scale = GameBlockController::instance ? GameBlockController::instance->boardGrid->TileScale() : 1.f;
+        const float scale = TurnHost::Current() ? TurnHost::Current()->Board().TileScale() : 1.f;
         drag->pickUpScale = {scale, scale, scale};
     }
 }
 
-bool BlockPiece::IsRotatable() const { return GameLinks::Get().booster.IsRotateMode(); }
+bool BlockPiece::IsRotatable() const { return GameLinks::Get().booster->IsRotateMode(); }
 
 void BlockPiece::Rotate() {
     if (isRotating || !pieceData) return;
@@ -195,9 +196,9 @@ void BlockPiece::DoneRotate() {
 
 bool BlockPiece::CheckPossibleMove() {
     bool fits = false;
-    if (auto* controller = GameBlockController::instance) {
+    if (TurnHost* host = TurnHost::Current()) {
         int x, y;
-        fits = controller->boardGrid->CheckPossibleMove(*this, x, y);
+        fits = host->Board().CheckPossibleMove(*this, x, y);
     }
     ToggleOpacity(fits);
     return fits;
@@ -231,12 +232,12 @@ Routine BlockPiece::CoDestroyOnEndOfFrame() {
 }
 
 bool BlockPiece::CheckValidDrop() {
-    auto* controller = GameBlockController::instance;
-    return controller && controller->CheckValidDrop(false, true);
+    TurnHost* host = TurnHost::Current();
+    return host && host->CheckValidDrop(false, true);
 }
 
 void BlockPiece::CheckDropWhileDrag() {
-    if (auto* controller = GameBlockController::instance) controller->CheckValidDrop(true, false);
+    if (TurnHost* host = TurnHost::Current()) host->CheckValidDrop(true, false);
     if (state == State::PickedUp) ToggleGlowSelection(true);
 }
 
@@ -254,8 +255,8 @@ void BlockPiece::OnDrop(BoardTile& boardTile) {
     state = State::Placed;
     for (auto& b : m_Blocks)
         if (b) b->OnPlace();
-    if (auto* controller = GameBlockController::instance)
-        controller->AddScore(static_cast<int>(m_Blocks.size()) * Const::SCORE_PLACE_BLOCK);
+    if (TurnHost* host = TurnHost::Current())
+        host->AddScore(static_cast<int>(m_Blocks.size()) * Const::SCORE_PLACE_BLOCK);
     ToggleGlowSelection(false);
     ToggleOpacity(true);
     AudioManager::Instance()->PlaySfx("Putting gems");
@@ -264,12 +265,12 @@ void BlockPiece::OnDrop(BoardTile& boardTile) {
 }
 
 bool BlockPiece::OnChildMouseDown() {
-    if (!GameLinks::Get().tutorial.ActionIsPossible(TutorialActionType::DragGamePiece)) return false;
+    if (!GameLinks::Get().tutorial->ActionIsPossible(TutorialActionType::DragGamePiece)) return false;
     if (state != State::Ready) return false;
-    auto* controller = GameBlockController::instance;
-    if (!controller || !controller->CanMakeMove()) return false;
+    TurnHost* host = TurnHost::Current();
+    if (!host || !host->CanMakeMove()) return false;
     StopSettling();  // the hand takes the piece from wherever its glide has got to
-    controller->OnBlockPickUp(pivotBlock.Get());
+    host->OnBlockPickUp(pivotBlock.Get());
     lastMousePos = Input::mousePosition;
     state = State::Dragging;
     return true;
@@ -312,9 +313,9 @@ void BlockPiece::CancelDrag() {
 void BlockPiece::OnTap() {
     if (!IsRotatable() || state == State::PickedUp) return;
     Rotate();
-    auto& booster = GameLinks::Get().booster;
-    if (booster.hideRotateCancelButton) booster.hideRotateCancelButton();
-    if (booster.doneUseRotateBooster) booster.doneUseRotateBooster();
+    BoosterBar& booster = GameLinks::Get().booster.Get();
+    booster.HideRotateCancelButton();
+    booster.DoneUseRotateBooster();
 }
 
 }  // namespace bf

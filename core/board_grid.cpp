@@ -4,8 +4,8 @@
 #include <set>
 
 #include "core/block_piece.h"
+#include "core/turn_host.h"
 #include "platform/runtime/log.h"
-#include "play/game_block_controller.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 
@@ -125,7 +125,7 @@ void BoardGrid::HideGlow() {
 }
 
 void BoardGrid::OnBoardChange() {
-    if (auto* controller = GameBlockController::instance) controller->CheckPossibleMoves();
+    if (TurnHost* host = TurnHost::Current()) host->CheckPossibleMoves();
 }
 
 bool BoardGrid::CheckPossibleMove(const BlockPiece& piece, int& possibleX, int& possibleY) const {
@@ -166,20 +166,18 @@ void BoardGrid::CheckClearBoard(BlockPiece* piece) {
 Routine BoardGrid::CoClearBoard(Ref<BlockPiece> /*piece*/, Vector3 scorePosition) {
     std::vector<int> rows = CheckClearRows();
     std::vector<int> columns = CheckClearColumns();
-    GameBlockController* controller = GameBlockController::instance;
-    if (controller) controller->QueueWaitAnim();
+    // The host is asked anew after each wait: the game may have gone meanwhile.
+    if (TurnHost* host = TurnHost::Current()) host->QueueWaitAnim();
     const int lines = static_cast<int>(rows.size() + columns.size());
     if (lines > 0) {
         // The floating score shows the diamonds the sweep paid, not a sum of the lines.
         int gemsPaid = 0;
         co_await ClearRowsAndColumns(rows, columns, &gemsPaid);
-        controller = GameBlockController::instance;
-        if (controller) controller->AddScore(lines, gemsPaid, scorePosition);
+        if (TurnHost* host = TurnHost::Current()) host->AddScore(lines, gemsPaid, scorePosition);
     }
-    controller = GameBlockController::instance;
-    if (controller) {
-        controller->DequeueWaitAnim();
-        controller->OnClearAnimationEnd();
+    if (TurnHost* host = TurnHost::Current()) {
+        host->DequeueWaitAnim();
+        host->OnClearAnimationEnd();
     }
     AnalyticsManager::LogEvent("Playgame_Stat", "RowsClearInAMove", std::to_string(lines));
 }

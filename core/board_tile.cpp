@@ -1,8 +1,9 @@
 #include "core/board_tile.h"
 
+#include "core/block_piece.h"
+#include "core/turn_host.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/layers.h"
-#include "play/game_block_controller.h"
 
 namespace bf {
 
@@ -49,12 +50,12 @@ int BoardTile::OnClear(bool isUseBomb, bool forceClear) {
     if (!block->OnClear(forceClear)) return 0;
     int paid = 0;
     if (!isUseBomb) {
-        if (auto* controller = GameBlockController::instance) {
+        if (TurnHost* host = TurnHost::Current()) {
             if (tileData->type == BlockType::Gem) {
                 paid = tileData->gem;
-                controller->OnGemAcquire(paid, position);
+                host->OnGemAcquire(paid, position);
             } else if (tileData->type == BlockType::Normal) {
-                controller->OnColorBlockBreak(tileData->color, position);
+                host->OnColorBlockBreak(tileData->color, position);
             }
         }
     }

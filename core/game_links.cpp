@@ -7,6 +7,26 @@ GameLinks& GameLinks::Get() {
     return links;
 }
 
-void GameLinks::Reset() { Get() = GameLinks{}; }
+void GameLinks::Reset() {
+    GameLinks& links = Get();
+    links.UnwireFor(links.wiredFor);
+    links.useRotateBoosterEventHandler.Clear();
+    links.doneUseRotateBoosterEventHandler.Clear();
+    links.onTurnEndHandler.Clear();
+}
+
+void GameLinks::UnwireFor(const void* screen) {
+    if (screen != wiredFor) return;
+    for (SeamBase* seam : Seams()) seam->Unwire();
+    wiredFor = nullptr;
+}
+
+std::vector<SeamBase*> GameLinks::Seams() { return {&tutorial, &booster, &loseMonitor, &level, &reminders}; }
+
+Json GameLinks::Describe(const std::vector<SeamBase*>& seams) {
+    Json out = Json::object();
+    for (const SeamBase* seam : seams) out[seam->Name()] = seam->Wired() ? "wired" : "default: " + seam->DefaultBehaviour();
+    return out;
+}
 
 }  // namespace bf

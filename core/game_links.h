@@ -1,81 +1,106 @@
-// What the puzzle core and the game-play controller ask of the subsystems built on top of
-// them (tutorial gate, booster bar, lose-condition monitor, Level stage, reminders, Home).
-// Each link is a small set of callbacks with a default that keeps the game whole without the
-// subsystem: every action allowed, no boosters, time bombs counting down from a fixed start,
-// Arcade rules. The booster, level, tutorial and notification work fill these in.
+// The subsystems that plug into a game (tutorial gate, booster bar, lose-condition monitor, Level
+// stage, reminders), one seam each. Each interface's own defaults keep the game whole without
+// its subsystem: every action allowed, no boosters, time bombs counting down from a fixed start,
+// Arcade rules. The game-play screen wires them all when it is built (play/game_subsystems.h).
 #pragma once
 
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "base/const.h"
+#include "core/seam.h"
+#include "platform/storage/json_mapper.h"
 
 namespace bf {
 
 class BlockPiece;
-class BoardTile;
 
 enum class TutorialActionType : int32_t { DragGamePiece = 1, BoosterBomb = 2, BoosterRotate = 3, BoosterThunder = 5 };
 
-struct TutorialGateLink {
-    std::function<bool(TutorialActionType)> actionIsPossible;
-    bool ActionIsPossible(TutorialActionType a) const { return actionIsPossible ? actionIsPossible(a) : true; }
+class TutorialGate {
+public:
+    virtual ~TutorialGate() = default;
+    virtual bool ActionIsPossible(TutorialActionType) const { return true; }
 };
 
-// The booster bar: its rotate mode with the two notifications the held pieces listen to, and
-// the calls of the game-play controller.
-struct BoosterLink {
-    Const::NoParamDelegate useRotateBoosterEventHandler;
-    Const::NoParamDelegate doneUseRotateBoosterEventHandler;
-    std::function<bool()> isRotateMode;            // SelectPieceToRotate or RotatePiece
-    std::function<void()> doneUseRotateBooster;    // first tap on a piece in rotate mode
-    std::function<void()> hideRotateCancelButton;  // BoosterRotateButton.ToggleCanceBtn(false)
-    std::function<void(BlockPiece*)> handleOnPieceDrop;
-    std::function<void()> setup;
-    std::function<void()> showBoosterGroup;
-    std::function<void(bool)> toggleBoosterGlow;
-    std::function<void(BlockColor, Vector3)> sendColorEnergy;
-    bool IsRotateMode() const { return isRotateMode && isRotateMode(); }
+// The booster bar, as the held pieces and the game-play controller see it.
+class BoosterBar {
+public:
+    virtual ~BoosterBar() = default;
+    // The rotate booster is choosing or turning a piece.
+    virtual bool IsRotateMode() const { return false; }
+    // A piece was turned in rotate mode (its first tap).
+    virtual void DoneUseRotateBooster() {}
+    virtual void HideRotateCancelButton() {}
+    virtual void HandleOnPieceDrop(BlockPiece*) {}
+    virtual void Setup() {}
+    virtual void ShowBoosterGroup() {}
+    virtual void ToggleBoosterGlow(bool) {}
+    virtual void SendColorEnergy(BlockColor, Vector3) {}
 };
 
-// The lose-condition monitor of the game-play screen.
-struct LoseMonitorLink {
-    Const::ReturnBoolDelegate onTurnEndHandler;
-    std::function<int()> killbombCountdownTurns;
-    std::function<void()> onKillbombExplode;
-    std::function<void()> onNewGame;
-    std::function<void()> onTurnEnd;
-    int GetKillbombCountdownTurns() const { return killbombCountdownTurns ? killbombCountdownTurns() : 16; }
-    void OnKillbombExplode() const {
-        if (onKillbombExplode) onKillbombExplode();
-    }
+// The lose conditions of a game: time bombs and the end-of-turn checks.
+class LoseMonitor {
+public:
+    static constexpr int kDefaultKillbombCountdownTurns = 16;
+
+    virtual ~LoseMonitor() = default;
+    virtual int KillbombCountdownTurns() const { return kDefaultKillbombCountdownTurns; }
+    virtual void OnKillbombExplode() {}
+    virtual void OnNewGame() {}
+    virtual void OnTurnEnd() {}
 };
 
 // The Level stage being played and its displays.
-struct LevelLink {
-    int levelId = 0;
-    int difficult = 0;
-    std::string board;  // the stage's board text map, empty for none
-    std::function<void()> initLevelGame;
-    std::function<void()> checkScoreWin;
-    std::function<void()> checkCollectTarget;
-    std::function<void(bool)> showLoseCountdown;
-    std::function<void(float fraction, int percent)> showLoseTime;
-    std::function<void(bool)> showVictoryBanner;
-    std::function<void(bool)> toggleObjectiveDialog;
+class LevelStage {
+public:
+    virtual ~LevelStage() = default;
+    virtual int LevelId() const { return 0; }
+    virtual int Difficult() const { return 0; }
+    // The stage's board text map; empty for none.
+    virtual std::string Board() const { return {}; }
+    virtual void InitLevelGame() {}
+    virtual void CheckScoreWin() {}
+    virtual void CheckCollectTarget() {}
+    virtual void ShowLoseCountdown(bool) {}
+    virtual void ShowLoseTime(float /*fraction*/, int /*percent*/) {}
+    virtual void ShowVictoryBanner(bool) {}
+    virtual void ToggleObjectiveDialog(bool) {}
+};
+
+// The unfinished-game reminder.
+class GameReminders {
+public:
+    virtual ~GameReminders() = default;
+    virtual void CancelGameReminder() {}
 };
 
 struct GameLinks {
-    TutorialGateLink tutorial;
-    BoosterLink booster;
-    LoseMonitorLink loseMonitor;
-    LevelLink level;
-    std::function<void()> cancelGameReminder;
-    std::function<void(GameMode)> startGame;  // Home's StartGame
+    Seam<TutorialGate> tutorial{"tutorialGate", "every action allowed"};
+    Seam<BoosterBar> booster{"boosterBar", "no boosters"};
+    Seam<LoseMonitor> loseMonitor{"loseMonitor", "time bombs start at 16 turns; no lose countdown"};
+    Seam<LevelStage> level{"levelStage", "Arcade rules; a Level game has no stage"};
+    Seam<GameReminders> reminders{"reminders", "no reminder to cancel"};
+
+    // Notifications raised by the subsystems, listened to by the board's objects: the booster
+    // bar's rotate mode starts and ends (held pieces show their rotate icon), and a turn ends for
+    // the lose monitor (every time bomb counts down; true when one exploded).
+    Const::NoParamDelegate useRotateBoosterEventHandler;
+    Const::NoParamDelegate doneUseRotateBoosterEventHandler;
+    Const::ReturnBoolDelegate onTurnEndHandler;
+
+    // The game-play screen whose subsystems are wired; null when every seam is on its default.
+    const void* wiredFor = nullptr;
 
     static GameLinks& Get();
-    // Back to the defaults (a new game-play screen, a test).
+    // Every seam back on its default, the notifications emptied (a test).
     static void Reset();
+    // The seams back on their defaults when `screen` wired them last (it goes).
+    void UnwireFor(const void* screen);
+
+    std::vector<SeamBase*> Seams();
+    // Each seam: "wired", or "default: " and what the game does without it.
+    static Json Describe(const std::vector<SeamBase*>& seams);
 };
 
 }  // namespace bf

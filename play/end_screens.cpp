@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "core/game_links.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
@@ -13,6 +12,7 @@
 #include "profile/game_save.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
+#include "screens/home_controller.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
@@ -34,10 +34,7 @@ bool LoadIfThere(const std::string& scene) {
     return true;
 }
 
-void StartLevelGame() {
-    if (auto& start = GameLinks::Get().startGame) start(GameMode::Level);
-    else ScreenManager::Load("GameBlock", GameSceneData(GameMode::Level, false));
-}
+void StartLevelGame() { HomeController::StartGame(GameMode::Level); }
 
 Label* BodyText(GameObject* parent, const std::string& name, const std::string& text, Vector2 size, Vector2 position, float fontSize) {
     Label* label = AddLabel(Centered(name, parent, size, position), text, fontSize, kInk, true);

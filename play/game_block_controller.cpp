@@ -16,6 +16,7 @@
 #include "play/result_level_data.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
+#include "screens/home_controller.h"
 #include "screens/popup_data.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
@@ -35,11 +36,15 @@ void RequestInterstitial(AdPlacementType placement, std::function<void(bool)> on
 
 void GameBlockController::Awake() {
     instance = this;
+    BecomeCurrent();
     boardLayer = Layers::Mask(Layers::Board);
 }
 
 void GameBlockController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    Withdraw();
+    if (NewPieceGenerator* generator = pieceGenerator.Get()) generator->game.Unwire();
+    GameLinks::Get().UnwireFor(this);
     Time::SetTimeScale(1);
 }
 
@@ -49,9 +54,7 @@ void GameBlockController::OnActive(const std::any& data) {
     pieceDropEventHandler.Subscribe(generator, [generator](BlockPiece* p) { generator->RemovePieceFromHold(p); });
     BoardGrid* board = boardGrid.Get();
     pieceDropEventHandler.Subscribe(board, [board](BlockPiece* p) { board->CheckClearBoard(p); });
-    pieceDropEventHandler.Subscribe(&GameLinks::Get().booster, [](BlockPiece* p) {
-        if (auto& drop = GameLinks::Get().booster.handleOnPieceDrop) drop(p);
-    });
+    pieceDropEventHandler.Subscribe(&GameLinks::Get().booster, [](BlockPiece* p) { GameLinks::Get().booster->HandleOnPieceDrop(p); });
 
     if (const auto* scene = std::any_cast<GameSceneData>(&data)) {
         m_SceneData = *scene;
@@ -68,16 +71,14 @@ void GameBlockController::OnActive(const std::any& data) {
         generator->LoadData();
     } else {
         generator->MakeNewPieces();
-        if (auto& armed = GameLinks::Get().loseMonitor.onNewGame) armed();
+        GameLinks::Get().loseMonitor->OnNewGame();
     }
-    if (auto& show = GameLinks::Get().booster.showBoosterGroup) show();
+    GameLinks::Get().booster->ShowBoosterGroup();
 
     if (highScoreText) highScoreText(User::data().highscore_arcade);
     RefreshScore();
     StartRoutine(PlayClock());
-    clearAnimationEndHandler.Subscribe(&GameLinks::Get().loseMonitor, [] {
-        if (auto& turnEnd = GameLinks::Get().loseMonitor.onTurnEnd) turnEnd();
-    });
+    clearAnimationEndHandler.Subscribe(&GameLinks::Get().loseMonitor, [] { GameLinks::Get().loseMonitor->OnTurnEnd(); });
     CheckLogScoreEvent(false);
     LogScreenView();
 }
@@ -125,12 +126,12 @@ void GameBlockController::SetScore(int value) {
 }
 
 int GameBlockController::Difficult() const {
-    if (IsLevelMode()) return GameLinks::Get().level.difficult;
+    if (IsLevelMode()) return GameLinks::Get().level->Difficult();
     return Score() / 1000 - 1;
 }
 
 bool GameBlockController::PieceIsRandomRotate() const {
-    if (IsLevelMode()) return GameLinks::Get().level.levelId >= Const::LEVEL_BEGIN_RANDOM_ROTATE_PIECE;
+    if (IsLevelMode()) return GameLinks::Get().level->LevelId() >= Const::LEVEL_BEGIN_RANDOM_ROTATE_PIECE;
     return Score() >= Const::SCORE_BEGIN_RANDOM_ROTATE_PIECE;
 }
 
@@ -145,16 +146,16 @@ void GameBlockController::InitGame(GameSceneData& data) {
     }
     boardGrid->Setup(boardWidth, boardHeight);
     if (IsLevelMode()) {
-        if (auto& init = GameLinks::Get().level.initLevelGame) init();
+        GameLinks::Get().level->InitLevelGame();
         pieceGenerator->gemCreateChance = 0;
     } else {
         pieceGenerator->gemCreateChance = Const::DEFAULT_GEM_CHANCE;
         AudioManager::Instance()->PlayBgm(Const::BGM_GAME, 1);
     }
     boardGrid->LoadData(CurrentSave()->GetBoard(), false);
-    if (!data.isContinue && IsLevelMode() && !GameLinks::Get().level.board.empty())
-        boardGrid->LoadFromString(GameLinks::Get().level.board);
-    if (auto& setup = GameLinks::Get().booster.setup) setup();
+    if (!data.isContinue && IsLevelMode())
+        if (const std::string board = GameLinks::Get().level->Board(); !board.empty()) boardGrid->LoadFromString(board);
+    GameLinks::Get().booster->Setup();
 }
 
 void GameBlockController::SetBoardReferenceToUserData() { boardGrid->LoadData(CurrentSave()->GetBoard(), false); }
@@ -182,14 +183,13 @@ void GameBlockController::Update() {
 
 void GameBlockController::BeginCountDownLose(bool value) {
     m_IsCountingDownToLose = value;
-    if (auto& bar = GameLinks::Get().level.showLoseCountdown) bar(value);
-    if (auto& glow = GameLinks::Get().booster.toggleBoosterGlow) glow(value);
+    GameLinks::Get().level->ShowLoseCountdown(value);
+    GameLinks::Get().booster->ToggleBoosterGlow(value);
 }
 
 void GameBlockController::SetTimeToLose(float value) {
     m_TimeToLose = value;
-    if (auto& show = GameLinks::Get().level.showLoseTime)
-        show(value / defaultTimeToLose, static_cast<int>(value / defaultTimeToLose * 100));
+    GameLinks::Get().level->ShowLoseTime(value / defaultTimeToLose, static_cast<int>(value / defaultTimeToLose * 100));
 }
 
 // ---- The turn --------------------------------------------------------------------------
@@ -273,7 +273,7 @@ void GameBlockController::AddScore(int score) {
     }
     RefreshScore();
     if (!callbackOnScore.Empty()) callbackOnScore.Invoke(score);
-    if (auto& check = GameLinks::Get().level.checkScoreWin) check();
+    GameLinks::Get().level->CheckScoreWin();
     CheckLogScoreEvent(true);
 }
 
@@ -348,8 +348,8 @@ void GameBlockController::OnGemAcquire(int gemValue, Vector3 position) {
 
 void GameBlockController::OnColorBlockBreak(BlockColor color, Vector3 position) {
     if (GameSave* save = CurrentSave()) save->OnCollectBlock(color);
-    if (auto& check = GameLinks::Get().level.checkCollectTarget) check();
-    if (auto& energy = GameLinks::Get().booster.sendColorEnergy) energy(color, position);
+    GameLinks::Get().level->CheckCollectTarget();
+    GameLinks::Get().booster->SendColorEnergy(color, position);
 }
 
 void GameBlockController::TogglePause(bool isPause) {
@@ -361,7 +361,7 @@ void GameBlockController::TogglePause(bool isPause) {
 
 void GameBlockController::ToggleObjectiveDialog(bool show) {
     if (!IsLevelMode()) return;
-    if (auto& dialog = GameLinks::Get().level.toggleObjectiveDialog) dialog(show);
+    GameLinks::Get().level->ToggleObjectiveDialog(show);
 }
 
 void GameBlockController::OnShowObjectiveButton() {
@@ -434,7 +434,7 @@ void GameBlockController::Lose() {
     LogGameData();
     User::Save();  // after the game's time is in the lifetime total
     StartRoutine(LossSequence());
-    if (auto& cancel = GameLinks::Get().cancelGameReminder) cancel();
+    GameLinks::Get().reminders->CancelGameReminder();
 }
 
 Routine GameBlockController::LossSequence() {
@@ -458,7 +458,7 @@ void GameBlockController::OnWin() {
     if (GameSave* save = CurrentSave()) save->is_completed = true;
     User::data().SetGameLevelID(User::data().game_level + 1);
     StartRoutine(WinSequence());
-    const int id = GameLinks::Get().level.levelId;
+    const int id = GameLinks::Get().level->LevelId();
     if (id < 32) {
         AnalyticsManager::LogEvent(fmt::format("Playgame_WinLevel_{0}", id));
         Attribution::SendEvent(fmt::format("Playgame_WinLevel_{0}", id));
@@ -470,7 +470,7 @@ void GameBlockController::OnWin() {
 }
 
 Routine GameBlockController::WinSequence() {
-    if (auto& banner = GameLinks::Get().level.showVictoryBanner) banner(true);
+    GameLinks::Get().level->ShowVictoryBanner(true);
     AudioManager::Instance()->StopBgm(false);
     co_await WaitForSeconds(2);
     std::vector<int> rows, columns;
@@ -478,12 +478,12 @@ Routine GameBlockController::WinSequence() {
     for (int x = 0; x < BoardWidth(); ++x) columns.push_back(x);
     co_await boardGrid->ClearRowsAndColumns(rows, columns);
     co_await WaitForSeconds(2);
-    if (auto& banner = GameLinks::Get().level.showVictoryBanner) banner(false);
+    GameLinks::Get().level->ShowVictoryBanner(false);
     AudioManager::Instance()->PlaySfx("hoanthanhlevel");
     PopupData popup(PopupType::OK, "", [] {
         RequestInterstitial(AdPlacementType::Interstitial_NextLevel, [](bool loaded) {
             if (loaded) AdsManager::instance->ShowInterstitial(AdPlacementType::Interstitial_NextLevel);
-            if (auto& start = GameLinks::Get().startGame) start(GameMode::Level);
+            HomeController::StartGame(GameMode::Level);
         });
     }, nullptr);
     ScreenManager::Add("WinDialog", popup);

@@ -12,15 +12,17 @@
 #include "base/const.h"
 #include "core/block_piece.h"
 #include "core/board_grid.h"
+#include "core/turn_host.h"
 #include "platform/screens/screen_manager.h"
+#include "play/new_piece_generator.h"
 #include "screens/game_scene_data.h"
 
 namespace bf {
 
-class NewPieceGenerator;
 class GameSave;
 
-class GameBlockController : public ScreenController {
+// The host of the board's turn and the game the piece generator deals for.
+class GameBlockController : public ScreenController, public TurnHost, public NewPieceGenerator::Game {
 public:
     using PieceEventHandler = CallbackList<void(BlockPiece*)>;
     using CheckPieceDropPositionDelegate = CallbackList<bool(BlockPiece*, BoardTile*)>;
@@ -69,43 +71,44 @@ public:
 
     // The current game record (the profile's saved game of the mode).
     GameSave* CurrentSave() const;
-    int Score() const;
+    int Score() const override;
     void SetScore(int value);
     static int BoardWidth() { return instance ? instance->boardWidth : 10; }
     static int BoardHeight() { return instance ? instance->boardHeight : 10; }
-    GameMode GetGameMode() const { return m_SceneData.gameMode; }
+    GameMode GetGameMode() const override { return m_SceneData.gameMode; }
     bool IsLevelMode() const { return GetGameMode() == GameMode::Level; }
     int Difficult() const;
-    bool PieceIsRandomRotate() const;
+    bool PieceIsRandomRotate() const override;
 
     // The turn.
     BlockPiece* draggingPiece() const;
-    void OnBlockPickUp(Block* block);
-    bool CheckValidDrop(bool showGhost, bool isDropping);
+    BoardGrid& Board() override { return *boardGrid; }
+    void OnBlockPickUp(Block* block) override;
+    bool CheckValidDrop(bool showGhost, bool isDropping) override;
     // A drop lands only in a game that takes moves with no dialog over it.
     bool AcceptsDrop() const { return CanMakeMove() && ScreenManager::TopController() == this; }
     // Puts a piece the player is holding back in its slot; false when none is held.
     bool ReturnHeldPiece();
     void HideGhost();
     void OnBlockRelease();
-    void AddScore(int score);
-    void AddScore(int totalRowsCleared, int gemGained, Vector3 scorePosition);
+    void AddScore(int score) override;
+    void AddScore(int totalRowsCleared, int gemGained, Vector3 scorePosition) override;
     static int GetRowClearScore(int totalRowsCleared) { return RowClearScore(totalRowsCleared, scorePerRow); }
-    void OnClearAnimationEnd();
-    void CheckPossibleMoves();
+    void OnClearAnimationEnd() override;
+    void CheckPossibleMoves() override;
 
     void SetGameState(GameState s) { gameState = s; }
     void AddGameState(GameState s) { gameState = gameState | s; }
     void SubtractGameState(GameState s) { gameState = GameState(int32_t(gameState) ^ int32_t(s)); }
-    void QueueWaitAnim();
-    void DequeueWaitAnim();
+    void QueueWaitAnim() override;
+    void DequeueWaitAnim() override;
     bool HasGameEnded() const { return gameState == GameState::Lost || gameState == GameState::Win; }
-    bool CanMakeMove() const { return HasFlag(gameState, GameState::Playing) && !HasFlag(gameState, GameState::WaitForAnim); }
+    bool CanMakeMove() const override { return HasFlag(gameState, GameState::Playing) && !HasFlag(gameState, GameState::WaitForAnim); }
 
     // The rest of a game.
     void InitGame(GameSceneData& data);
-    void OnGemAcquire(int gemValue, Vector3 position);
-    void OnColorBlockBreak(BlockColor color, Vector3 position);
+    void OnGemAcquire(int gemValue, Vector3 position) override;
+    void OnColorBlockBreak(BlockColor color, Vector3 position) override;
     void RefreshScore();
     void CheckLogScoreEvent(bool log);
     void TogglePause(bool isPause);
@@ -148,8 +151,11 @@ private:
     bool m_IsCountingDownToLose = false;
 };
 
-// Registers the "GameBlock" screen and the runner commands of the puzzle core.
-void RegisterGameBlockScene();
+struct GameSubsystems;
+
+// Registers the "GameBlock" screen, wiring the given subsystems into every one built, and the
+// runner commands of the puzzle core.
+void RegisterGameBlockScene(GameSubsystems subsystems);
 void RegisterPuzzleScriptCommands();
 // The runner's "generator" section: the pattern in use, tier, batch, seed and step.
 Json GeneratorDump();

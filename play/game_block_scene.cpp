@@ -8,6 +8,7 @@
 #include "play/game_block_controller.h"
 #include "play/game_hud.h"
 #include "play/game_layout.h"
+#include "play/game_subsystems.h"
 #include "play/new_piece_generator.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
@@ -24,6 +25,11 @@ SpriteRenderer* AddSprite(GameObject& parent, const char* name, const char* path
     sr->SetSortingLayer(layer);
     sr->sortingOrder = order;
     return sr;
+}
+
+GameSubsystems& Subsystems() {
+    static GameSubsystems subsystems;
+    return subsystems;
 }
 
 ScreenController* BuildGameBlock(GameObject& root) {
@@ -49,6 +55,7 @@ ScreenController* BuildGameBlock(GameObject& root) {
     GameObject* generatorObj = CreateGameObject("PieceGenerator", &root);
     auto* generator = generatorObj->AddComponent<NewPieceGenerator>();
     controller->pieceGenerator = generator;
+    WireGameLinks(*controller, Subsystems());
     const GameHudParts hud = BuildGameHud(root, *controller);
 
     auto* layout = root.AddComponent<GameScreenLayout>();
@@ -222,7 +229,10 @@ Json GeneratorDump() {
     return out;
 }
 
-void RegisterGameBlockScene() { ScreenManager::RegisterScene("GameBlock", BuildGameBlock); }
+void RegisterGameBlockScene(GameSubsystems subsystems) {
+    Subsystems() = std::move(subsystems);
+    ScreenManager::RegisterScene("GameBlock", BuildGameBlock);
+}
 
 void RegisterPuzzleScriptCommands() {
     ScriptRegistry::AddCommand("board", BoardCommand);
@@ -237,6 +247,12 @@ void RegisterPuzzleScriptCommands() {
     ScriptRegistry::AddDumpSection("highscore_arcade", [] { return Json(User::data().highscore_arcade); });
     ScriptRegistry::AddDumpSection("catalogue", CatalogueJson);
     ScriptRegistry::AddDumpSection("generator", GeneratorDump);
+    ScriptRegistry::AddDumpSection("links", [] {
+        std::vector<SeamBase*> seams = GameLinks::Get().Seams();
+        if (GameBlockController* controller = GameBlockController::instance)
+            if (NewPieceGenerator* generator = controller->pieceGenerator.Get()) seams.push_back(&generator->game);
+        return GameLinks::Describe(seams);
+    });
 }
 
 }  // namespace bf

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "core/game_links.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/json_mapper.h"
+#include "screens/home_controller.h"
 #include "ui/screen_builder.h"
 #include "profile/item_catalogue.h"
 
@@ -71,10 +71,7 @@ void ItemAcquireController::OnActive(const std::any& data) {
     if (Label* l = label.Get()) l->text = LabelText(item->itemName, m_Data.amount);
 }
 
-void ItemAcquireController::OnPlayBtn() {
-    if (auto& start = GameLinks::Get().startGame) start(GameMode::Level);
-    else Log::Error("ItemAcquire: no Home to start a Level game from");
-}
+void ItemAcquireController::OnPlayBtn() { HomeController::StartGame(GameMode::Level); }
 
 
 namespace {

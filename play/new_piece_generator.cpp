@@ -32,20 +32,11 @@ void NewPieceGenerator::Awake() {
     holdingPieces.assign(static_cast<std::size_t>(std::max(GameBlockController::HoldCapacity, GameSave::kHoldCapacity)), {});
 }
 
-GameMode NewPieceGenerator::Mode() const {
-    if (host.gameMode) return host.gameMode();
-    return GameBlockController::instance ? GameBlockController::instance->GetGameMode() : GameMode::Arcade;
-}
+GameMode NewPieceGenerator::Mode() const { return game->GetGameMode(); }
 
-int NewPieceGenerator::Score() const {
-    if (host.score) return host.score();
-    return GameBlockController::instance ? GameBlockController::instance->Score() : 0;
-}
+int NewPieceGenerator::Score() const { return game->Score(); }
 
-bool NewPieceGenerator::RandomRotate() const {
-    if (host.pieceIsRandomRotate) return host.pieceIsRandomRotate();
-    return GameBlockController::instance && GameBlockController::instance->PieceIsRandomRotate();
-}
+bool NewPieceGenerator::RandomRotate() const { return game->PieceIsRandomRotate(); }
 
 GameSave& NewPieceGenerator::Save() {
     if (GameSave* save = User::data().GetCurrentSave()) return *save;
@@ -212,8 +203,7 @@ void NewPieceGenerator::LoadData() {
         const PieceRef entry = save.pieces_holding[static_cast<std::size_t>(s)];
         if (entry) MakePiece(s, entry);
     }
-    if (host.checkPossibleMoves) host.checkPossibleMoves();
-    else if (GameBlockController::instance) GameBlockController::instance->CheckPossibleMoves();
+    game->CheckPossibleMoves();
 }
 
 void NewPieceGenerator::MakeCustomBatch(const std::vector<PieceRef>& pieces) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/const.h"
+#include "core/seam.h"
 #include "core/block_piece.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/runtime.h"
@@ -22,13 +23,15 @@ struct LevelStageData;
 
 class NewPieceGenerator : public Component {
 public:
-    // What the generator asks of the game. Unset entries ask the live GameBlockController;
-    // tests and tools may answer themselves.
-    struct Host {
-        std::function<GameMode()> gameMode;
-        std::function<int()> score;
-        std::function<bool()> pieceIsRandomRotate;
-        std::function<void()> checkPossibleMoves;
+    // What the generator asks of the game it deals for: the game-play screen wires itself in;
+    // unwired, it deals Arcade pieces at score 0, upright, and runs no move check.
+    class Game {
+    public:
+        virtual ~Game() = default;
+        virtual GameMode GetGameMode() const { return GameMode::Arcade; }
+        virtual int Score() const { return 0; }
+        virtual bool PieceIsRandomRotate() const { return false; }
+        virtual void CheckPossibleMoves() {}
     };
 
     int currentTierId = 0;  // Arcade tier in use; only grows
@@ -42,7 +45,7 @@ public:
     bool isInit = false;
     // The stage being played in Level mode (its pattern is dealt from).
     std::shared_ptr<const LevelStageData> levelData;
-    Host host;
+    Seam<Game> game{"pieceSupply", "Arcade pieces at score 0, upright, no move check"};
 
     // Deals a full set, from the highest slot down.
     void MakeNewPieces();

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "core/game_links.h"
 #include "platform/runtime/log.h"
 #include "profile/user.h"
 #include "screens/app_version_text.h"
@@ -193,7 +192,6 @@ ScreenController* BuildHome(GameObject& root) {
 
 void RegisterHomeScene() {
     ScreenManager::RegisterScene("Home", BuildHome);
-    GameLinks::Get().startGame = [](GameMode m) { HomeController::StartGame(m); };
 }
 
 }  // namespace bf

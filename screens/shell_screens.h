@@ -1,6 +1,6 @@
 // The shell's screens and dialogs: "Main", "Loading", "Home", "Setting", "Popup", "RatePopup",
-// "Feedback" and "PrivacyPolicy". Also links Home's StartGame into the game's links and adds
-// the runner's "shell" dump section (the OS requests and scheduled reminders) and commands
+// "Feedback" and "PrivacyPolicy". Also sends the ad mediation's error messages to "Popup" and
+// adds the runner's "shell" dump section (the OS requests and scheduled reminders) and commands
 // {"loading": bool} (the loading overlay) and {"focus": bool} (the app loses or regains focus).
 #pragma once
 

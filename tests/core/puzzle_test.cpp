@@ -286,13 +286,18 @@ TEST_F(PuzzleTest, MalformedBoardMapLeavesTheBoardUntouched) {
 }
 
 TEST_F(PuzzleTest, TimeBombLoadedWithThreeTurnsExplodesAtTheThirdTurnEnd) {
+    struct CountingMonitor : LoseMonitor {
+        int* explosions;
+        explicit CountingMonitor(int* count) : explosions(count) {}
+        void OnKillbombExplode() override { ++*explosions; }
+    };
     int explosions = 0;
-    GameLinks::Get().loseMonitor.onKillbombExplode = [&] { ++explosions; };
+    GameLinks::Get().loseMonitor.Wire(std::make_unique<CountingMonitor>(&explosions));
     auto grid = MakeTileGrid(10, 10);
     *grid[4][4] = TileData(BlockType::KillBomb, BlockColor::Red, BlockModifier::None, 0);
     grid[4][4]->time = 3;
     controller->boardGrid->LoadData(grid, false);  // a saved board keeps its bomb count
-    auto& turnEnd = GameLinks::Get().loseMonitor.onTurnEndHandler;
+    auto& turnEnd = GameLinks::Get().onTurnEndHandler;
     ASSERT_EQ(turnEnd.Count(), 1u);
     EXPECT_FALSE(turnEnd.Invoke());
     EXPECT_FALSE(turnEnd.Invoke());

@@ -5,8 +5,11 @@
 #include <limits>
 
 #include "core/game_links.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/script_registry.h"
 #include "platform/services/analytics_platform.h"
 #include "platform/storage/preference_store.h"
+#include "play/game_subsystems.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
 #include "screens/popup_data.h"
@@ -202,6 +205,48 @@ TEST_F(ContinueTest, AScoreAtTheTopOfTheRangeContinuesAndStaysThere) {
     Deal({1, 1, 1});
     Drag(0, 0, 0);
     EXPECT_EQ(controller->CurrentSave()->moves_number, top);
+}
+
+// Forbids every action of the player.
+struct ClosedGate : TutorialGate {
+    bool ActionIsPossible(TutorialActionType) const override { return false; }
+};
+
+using SeamTest = test::GameScreenTest;
+
+TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows) {
+    std::vector<std::string> lines;
+    Log::OnLine().Subscribe(this, [&](LogLevel, const std::string& line) { lines.push_back(line); });
+    OpenGame();
+    Log::OnLine().UnsubscribeAll(this);
+    const Json links = ScriptRegistry::Dump()["links"];
+    EXPECT_EQ(links, (Json{{"tutorialGate", "default: every action allowed"},
+                           {"boosterBar", "default: no boosters"},
+                           {"loseMonitor", "default: time bombs start at 16 turns; no lose countdown"},
+                           {"levelStage", "default: Arcade rules; a Level game has no stage"},
+                           {"reminders", "default: no reminder to cancel"},
+                           {"pieceSupply", "wired"}}));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GameBlock: boosterBar not wired; no boosters"), lines.end());
+
+    // A maker given at registration is asked once per screen built, and its gate holds the pieces.
+    int made = 0;
+    GameSubsystems subsystems;
+    subsystems.tutorialGate = [&](GameBlockController&) {
+        ++made;
+        return std::make_unique<ClosedGate>();
+    };
+    RegisterGameBlockScene(std::move(subsystems));
+    OpenGame();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(ScriptRegistry::Dump()["links"]["tutorialGate"], "wired");
+    Deal({1});
+    Drag(0, 4, 4);
+    EXPECT_EQ(Cell(4, 4).type, BlockType::None);
+
+    // The screen takes its wiring with it.
+    Run(R"({"open": "Empty"})");
+    Run(R"({"advance": 0.1})");
+    EXPECT_EQ(ScriptRegistry::Dump()["links"]["tutorialGate"], "default: every action allowed");
 }
 
 }  // namespace

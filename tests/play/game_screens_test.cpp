@@ -346,10 +346,9 @@ TEST_F(GameScreensTest, WinDialogStartsTheNextLevelOnceAndResultLevelShowsTheOut
         EXPECT_EQ(result->winIcon->grayscale, win ? 0.f : 1.f);
     }
     EXPECT_EQ(Plays("lose"), 1);
-    GameMode asked = GameMode::Arcade;
-    GameLinks::Get().startGame = [&](GameMode m) { asked = m; };
-    Tap("ResultRetryButton");
-    EXPECT_EQ(asked, GameMode::Level);
+    User::data().game_mode_current = GameMode::Arcade;
+    Tap("ResultRetryButton");  // Home's StartGame: a Level game
+    EXPECT_EQ(User::data().game_mode_current, GameMode::Level);
 }
 
 TEST_F(GameScreensTest, AcquiredSkinShowsItsBlocksInPlaceOfTheIcon) {

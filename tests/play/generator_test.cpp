@@ -28,10 +28,7 @@ protected:
         if (gen) DestroyImmediate(gen->gameObject);
         gen = CreateGameObject("PieceGenerator")->AddComponent<NewPieceGenerator>();
         for (int slot = 0; slot < 3; ++slot) gen->holdPiecesPos.push_back({(slot - 1) * 2.35f, -4.7f, 0});
-        gen->host.gameMode = [this] { return mode; };
-        gen->host.score = [this] { return score; };
-        gen->host.pieceIsRandomRotate = [this] { return rotate; };
-        gen->host.checkPossibleMoves = [this] { ++moveChecks; };
+        gen->game.Wire(game);
     }
 
     GameSave& Save() { return *User::data().GetCurrentSave(); }
@@ -68,11 +65,22 @@ protected:
         return std::all_of(ids.begin(), ids.end(), [&](int id) { return std::count(pool.begin(), pool.end(), id) > 0; });
     }
 
+    // The game the generator deals for, answered by the test.
+    struct Game : NewPieceGenerator::Game {
+        GameMode mode = GameMode::Arcade;
+        int score = 0;
+        bool rotate = false;
+        int moveChecks = 0;
+        GameMode GetGameMode() const override { return mode; }
+        int Score() const override { return score; }
+        bool PieceIsRandomRotate() const override { return rotate; }
+        void CheckPossibleMoves() override { ++moveChecks; }
+    } game;
     NewPieceGenerator* gen = nullptr;
-    GameMode mode = GameMode::Arcade;
-    int score = 0;
-    bool rotate = false;
-    int moveChecks = 0;
+    GameMode& mode = game.mode;
+    int& score = game.score;
+    bool& rotate = game.rotate;
+    int& moveChecks = game.moveChecks;
 };
 
 TEST_F(GeneratorTest, ABatchOfNineGivesThreeSetsInBatchOrder) {

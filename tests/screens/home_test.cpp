@@ -1,7 +1,6 @@
 // Home: new and continued games, the back key, and the settings screen it opens.
 #include <gtest/gtest.h>
 
-#include "core/game_links.h"
 #include "play/game_block_controller.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/locate.h"
@@ -52,10 +51,9 @@ TEST_F(HomeTest, ArcadeStartsANewGameOrContinuesTheUnfinishedOne) {
     EXPECT_TRUE(Opened().isContinue);
     EXPECT_EQ(GameBlockController::instance->Score(), 1);  // the same game, restored
 
-    // The game's own links reach Home's StartGame too (the win flow's next level).
+    // The game's own screens call Home's StartGame too (the win flow's next level).
     OpenHome();
-    ASSERT_TRUE(GameLinks::Get().startGame);
-    GameLinks::Get().startGame(GameMode::Level);
+    HomeController::StartGame(GameMode::Level);
     Advance(0.5);
     EXPECT_FALSE(Opened().isContinue);
     EXPECT_EQ(User::data().game_mode_current, GameMode::Level);
