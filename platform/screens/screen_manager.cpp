@@ -63,6 +63,7 @@ std::vector<std::string> ScreenManager::SceneNames() const {
 }
 
 void ScreenManager::HandleBackKey() {
+    if (backKeyAbove && backKeyAbove.Invoke()) return;
     if (Busy() || m_Loading) return;
     if (auto* top = TopController()) top->OnKeyBack();
 }

@@ -68,8 +68,12 @@ public:
     static ScreenController* TopController();
     static ScreenManager& Instance();
 
-    // The back key (Escape, Android back): to the top screen unless a change is under way.
+    // The back key (Escape, Android back): to what is drawn above the stack first, then to the
+    // top screen unless a change is under way.
     void HandleBackKey();
+    // Something drawn above the whole stack (an ad) that takes the back key while it is up: it
+    // answers true, and the screens below never see the key. One at a time.
+    CallbackList<bool()> backKeyAbove;
     // Applies queued changes and finishes ended animations now (each frame does this itself;
     // scripts call it after a change).
     void Flush();

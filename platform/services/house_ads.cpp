@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/runtime/log.h"
+#include "platform/screens/screen_manager.h"
 #include "platform/services/house_ad_view.h"
 #include "platform/services/main_thread.h"
 #include "platform/services/os.h"
@@ -210,6 +211,18 @@ bool HouseAdOverlay::Close() {
     onClosed = nullptr;
     if (closed) closed(outcome);
     return true;
+}
+
+void HouseAdOverlay::Awake() {
+    // The back key acts as the close control, and never reaches the screens under the ad.
+    ScreenManager::Instance().backKeyAbove.Subscribe(this, [this] {
+        Close();
+        return true;
+    });
+}
+
+void HouseAdOverlay::OnDestroy() {
+    if (Runtime::HasCurrent()) ScreenManager::Instance().backKeyAbove.UnsubscribeAll(this);
 }
 
 void HouseAdOverlay::Start() {

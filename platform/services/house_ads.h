@@ -109,8 +109,10 @@ public:
     bool Close();
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void Refresh();

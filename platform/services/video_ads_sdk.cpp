@@ -121,6 +121,7 @@ void VideoAds::Show(const std::string& placementId) {
     Placement& p = state.placements[placementId];
     if (ads.Config().video.showFails) {
         StartLoad(placementId, p);
+        Notify([&](IVideoAdsListener& l) { l.OnVideoAdsDidError("The video could not be played"); });
         FinishLater(placementId, ShowResult::Failed);
         return;
     }

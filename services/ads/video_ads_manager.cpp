@@ -5,7 +5,6 @@
 #include "base/const.h"
 #include "platform/runtime/log.h"
 #include "platform/services/os.h"
-#include "services/ads/ads_manager.h"
 #include "services/ads/custom_mediation.h"
 
 namespace bf {
@@ -55,6 +54,7 @@ void VideoAdsManager::Reward(AdPlacementType placement, RewardDelegate onFinish)
     }
     currentRewardId = CustomMediation::GetVideoPlacementId(placement);
     onRewardWatched = std::move(onFinish);
+    m_LastError.clear();
     const std::string id = currentRewardId;
     if (VideoAds::IsReady(id)) {
         VideoAds::Show(id);
@@ -82,11 +82,13 @@ void VideoAdsManager::AnswerReward(RewardResult result) {
 void VideoAdsManager::OnVideoAdsDidFinish(const std::string& placementId, ShowResult result) {
     if (placementId != currentRewardId || !onRewardWatched) return;
     switch (result) {
-        case ShowResult::Failed:
-            AdsManager::ShowError(PlacementStateName(VideoAds::GetPlacementState(placementId)));
-            Log::Warning("The ad did not finish due to an error.");
-            AnswerReward(RewardResult(RewardResult::Type::LoadFailed, ""));
+        case ShowResult::Failed: {
+            // The reason goes with the answer: the mediation shows the one error popup.
+            const std::string reason = m_LastError.empty() ? PlacementStateName(VideoAds::GetPlacementState(placementId)) : m_LastError;
+            Log::Warning("The ad did not finish due to an error: {}", reason);
+            AnswerReward(RewardResult(RewardResult::Type::LoadFailed, "Vantor Reward failed to play: " + reason));
             break;
+        }
         case ShowResult::Skipped: AnswerReward(RewardResult(RewardResult::Type::Canceled, "")); break;
         case ShowResult::Finished: AnswerReward(RewardResult(RewardResult::Type::Finished, "")); break;
     }

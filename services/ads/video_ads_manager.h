@@ -29,6 +29,7 @@ public:
     void Reward(AdPlacementType placement, RewardDelegate onFinish) override;
     std::string HelperName() const override { return "VideoAdsManager"; }
 
+    void OnVideoAdsDidError(const std::string& message) override { m_LastError = message; }
     void OnVideoAdsDidFinish(const std::string& placementId, ShowResult result) override;
 
 protected:
@@ -45,6 +46,7 @@ private:
 
     Routine m_Banner;
     bool m_Listening = false;
+    std::string m_LastError;  // the SDK's last error text, the reason a show failed
 };
 
 // An authored listener of one placement; the game never registers it with the SDK, so it

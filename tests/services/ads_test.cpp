@@ -153,7 +153,7 @@ TEST_F(AdsTest, RewardedVideoOutcomesAcrossBothNetworks) {
          {kError + "Vantor Reward failed NoFill"}, "", true, "Pellar_RewardLoadFail_Out of ads"},
         {"offline", R"({"online": false})", false, {kError + "No internet connection."}, "", true, ""},
         {"video playback fails", R"({"mobile": {"fill": false}, "video": {"showFails": true}})", false,
-         {kError + "Waiting", kError}, "", true, ""},
+         {kError + "Vantor Reward failed to play: The video could not be played"}, "", true, ""},
         {"mobile load times out after 12 s", R"({"mobile": {"loadDelay": 13}})", true, {}, "video", true,
          "Pellar_RewardLoadFail_Timeout"},
     };

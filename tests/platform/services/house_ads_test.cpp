@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/screens/screen_manager.h"
 #include "platform/services/house_ads.h"
 #include "platform/services/os.h"
 #include "platform/storage/preference_store.h"
@@ -98,6 +99,37 @@ TEST_F(HouseAdsTest, OverlayClosesAsThePlayerWouldWithTheRightOutcome) {
         EXPECT_FALSE(ads.Showing());
         EXPECT_EQ(runtime.FindActiveObject("AdOverlay"), nullptr);
     }
+}
+
+// Counts the back keys that reach the screen under the ad.
+struct BackCounter : ScreenController {
+    static inline int backs = 0;
+    std::string SceneName() const override { return "Under"; }
+    void OnKeyBack() override { ++backs; }
+};
+
+TEST_F(HouseAdsTest, TheBackKeyActsAsTheCloseControlAndNeverReachesTheScreenUnder) {
+    Runtime runtime;
+    ScreenManager::RegisterScene("Under", [](GameObject& root) { return root.AddComponent<BackCounter>(); });
+    ScreenManager::Load("Under");
+    ScreenManager::Instance().Flush();
+    BackCounter::backs = 0;
+    auto& ads = HouseAds::Instance();
+    ASSERT_TRUE(ads.Apply(Json::parse(R"({"interstitialSeconds": 3})"), nullptr));
+    std::optional<HouseAdOutcome> outcome;
+    ASSERT_TRUE(ads.Show(AdNetworkId::Mobile, HouseAdKind::Interstitial, "ad", [&](HouseAdOutcome o) { outcome = o; }));
+    runtime.Advance(1.0);
+    ScreenManager::Instance().HandleBackKey();  // not closable yet: nothing happens
+    EXPECT_TRUE(ads.Showing());
+    runtime.Advance(2.2);
+    ScreenManager::Instance().HandleBackKey();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, HouseAdOutcome::Completed);
+    runtime.Step(1 / 60.f);
+    EXPECT_FALSE(ads.Showing());
+    EXPECT_EQ(BackCounter::backs, 0);
+    ScreenManager::Instance().HandleBackKey();  // with the ad gone the screen has it again
+    EXPECT_EQ(BackCounter::backs, 1);
 }
 
 TEST_F(HouseAdsTest, APlayerWhoClosesEarlyLeavesARewardedVideoBeforeItsEnd) {
