@@ -26,6 +26,12 @@ void ScreenManager::RegisterScene(std::string sceneName, ScreenFactory factory) 
 
 bool ScreenManager::HasScene(std::string_view sceneName) { return Factories().contains(sceneName); }
 
+std::vector<std::string> ScreenManager::RegisteredScenes() {
+    std::vector<std::string> names;
+    for (const auto& entry : Factories()) names.push_back(entry.first);
+    return names;
+}
+
 ScreenManager& ScreenManager::Instance() { return Runtime::Current().Service<ScreenManager>(); }
 
 void ScreenManager::Load(std::string sceneName, std::any data) {

@@ -59,6 +59,8 @@ public:
 
     static void RegisterScene(std::string sceneName, ScreenFactory factory);
     static bool HasScene(std::string_view sceneName);
+    // Every registered scene name, in name order.
+    static std::vector<std::string> RegisteredScenes();
 
     // The calls game code makes, on the current runtime's stack.
     static void Load(std::string sceneName, std::any data = {});

@@ -4,10 +4,39 @@
 
 #include "platform/physics/collider2d.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/input/input_system.h"
+#include "platform/render/display.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 
 namespace bf {
+namespace {
+
+bool SameOrWithin(const GameObject* a, const GameObject* b) {
+    for (const GameObject* o = a; o; o = o->Parent())
+        if (o == b) return true;
+    return false;
+}
+
+std::string PointText(Vector2 p) { return "(" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)) + ")"; }
+
+}  // namespace
+
+std::string TapObstacle(const GameObject& obj, Vector2 p) {
+    const std::string& name = obj.name;
+    const Vector2 screen = Display::PixelSize();
+    if (p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y)
+        return "the centre of '" + name + "' " + PointText(p) + " is off the " + std::to_string(static_cast<int>(screen.x)) + " x " +
+               std::to_string(static_cast<int>(screen.y)) + " screen";
+    const PressLanding landing = InputSystem::Current().LandingAt(p);
+    if (landing.blocked) return "'" + name + "' at " + PointText(p) + " is under a dialog or the loading overlay, which takes the tap";
+    for (const GameObject* taker : {landing.handler, landing.element})
+        if (taker && (SameOrWithin(taker, &obj) || SameOrWithin(&obj, taker))) return "";
+    const GameObject* taker = landing.handler ? landing.handler : landing.element;
+    if (!taker) return "";  // nothing takes it: the tap does nothing, as it would for a player
+    return "'" + name + "' at " + PointText(p) + " is covered by '" + taker->name + "', which would take the tap";
+}
+
 namespace {
 
 void Grow(std::optional<Rect>& acc, Rect r) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/runtime/runtime.h"
 
@@ -15,5 +16,11 @@ bool ScreenRectOf(const GameObject& obj, Rect& out);
 // the centre falls in a gap, as in an L-shaped piece), else its position; through the main
 // camera. Nothing for a world object when there is no camera.
 std::optional<Vector2> ScreenCenterOf(const GameObject& obj);
+
+// Why a player could not tap the object at the screen point, or "" when a press there is the
+// object's: the point is off the screen, under a dialog's dim or the loading overlay, or another
+// element (the banner, a panel drawn over it) would take the press. A press that reaches the
+// object, a part of it, or the element holding it is the object's; one that nothing takes is too.
+std::string TapObstacle(const GameObject& obj, Vector2 screen);
 
 }  // namespace bf

@@ -17,31 +17,6 @@ bool ReadPoint(const Json& v, Vector2& out) {
 
 void OneFrame() { Runtime::Current().Advance(1.0 / 60.0, 60); }
 
-bool SameOrWithin(const GameObject* a, const GameObject* b) {
-    for (const GameObject* o = a; o; o = o->Parent())
-        if (o == b) return true;
-    return false;
-}
-
-std::string PointText(Vector2 p) { return "(" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)) + ")"; }
-
-// Why a player could not tap the named object at the point, or nothing: the point is off the
-// screen, or another element (a dialog's dim, the banner, a panel drawn over it) takes the press.
-// A press that reaches the object, a part of it or the element that holds it is the object's.
-std::string Unreachable(const std::string& name, const GameObject& obj, Vector2 p) {
-    const Vector2 screen = Display::PixelSize();
-    if (p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y)
-        return "the centre of '" + name + "' " + PointText(p) + " is off the " + std::to_string(static_cast<int>(screen.x)) + " x " +
-               std::to_string(static_cast<int>(screen.y)) + " screen";
-    const PressLanding landing = InputSystem::Current().LandingAt(p);
-    if (landing.blocked) return "'" + name + "' at " + PointText(p) + " is under a dialog or the loading overlay, which takes the tap";
-    for (const GameObject* taker : {landing.handler, landing.element})
-        if (taker && (SameOrWithin(taker, &obj) || SameOrWithin(&obj, taker))) return "";
-    const GameObject* taker = landing.handler ? landing.handler : landing.element;
-    if (!taker) return "";  // nothing takes it: the tap does nothing, as it would for a player
-    return "'" + name + "' at " + PointText(p) + " is covered by '" + taker->name + "', which would take the tap";
-}
-
 ScriptCommand PointerCommand(std::string name, PointerAction action) {
     return [name, action](const Json& arg) -> std::string {
         std::string error;
@@ -106,7 +81,7 @@ void RegisterPresentationScriptCommands() {
         if (!p) return "tap: " + error;
         if (const Json* name = arg.is_object() && arg.contains("object") ? &arg["object"] : nullptr)
             if (GameObject* obj = Runtime::Current().FindActiveObject(name->get<std::string>()))
-                if (auto why = Unreachable(name->get<std::string>(), *obj, p->position); !why.empty()) return "tap: " + why;
+                if (auto why = TapObstacle(*obj, p->position); !why.empty()) return "tap: " + why;
         Pointer::Inject({PointerAction::Move, p->position, p->device});
         Pointer::Inject({PointerAction::Press, p->position, p->device});
         OneFrame();

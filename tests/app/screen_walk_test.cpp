@@ -1,0 +1,150 @@
+// Every registered screen and dialog, opened as a player meets it at each screen shape: every
+// button and text lies on the screen, no two interactive elements overlap, and each interactive
+// element can be tapped where it is drawn (nothing covers it: not the banner, not a panel).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/render/display.h"
+#include "platform/screens/screen_manager.h"
+#include "platform/ui/locate.h"
+#include "platform/ui/widgets.h"
+#include "services/analytics/analytics_manager.h"
+#include "tests/support/game_fixture.h"
+
+namespace bf {
+namespace {
+
+struct Opening {
+    const char* scene;
+    const char* below;  // the screen a dialog opens over (none: a full screen)
+    const char* data;   // as a script passes it
+    float seconds;      // until its animations have ended and late buttons show
+};
+
+// One row for every registered screen.
+const Opening kOpenings[] = {
+    {"Main", nullptr, nullptr, 0.5f},
+    {"Loading", "Home", nullptr, 0.5f},
+    {"Home", nullptr, nullptr, 2},
+    {"Setting", nullptr, R"({"previousScene": "Home"})", 1},
+    {"Popup", "Home", R"({"type": 1, "title": "Give up", "text": "Do you want to give up?"})", 1},
+    {"RatePopup", "Home", nullptr, 1},
+    {"Feedback", "Home", nullptr, 1},
+    {"PrivacyPolicy", "Home", nullptr, 1},
+    {"GameBlock", nullptr, R"({"gameMode": 2, "isContinue": false})", 1},
+    {"Pause", "GameBlock", nullptr, 1},
+    {"PopupSecondChance", "GameBlock", R"({"title": "Second Chance", "text": "Watch a video to keep going?"})", 2.5f},
+    {"Lose", nullptr, nullptr, 2.5f},
+    {"WinDialog", "GameBlock", nullptr, 1},
+    {"ResultLevel", nullptr, R"({"isWin": true})", 1},
+    {"ItemAcquire", "Lose", R"({"itemId": 31, "amount": 15})", 1},  // 31: the diamond
+    {"Gallery", nullptr, nullptr, 1},
+    {"Empty", nullptr, nullptr, 0.1f},
+};
+
+struct Shape {
+    int width, height;
+};
+const Shape kShapes[] = {{450, 800}, {1080, 2340}, {768, 1024}, {1280, 720}};
+
+bool Within(const GameObject* obj, const GameObject* root) {
+    for (const GameObject* o = obj; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x + 1 < b.x + b.width && b.x + 1 < a.x + a.width && a.y + 1 < b.y + b.height && b.y + 1 < a.y + a.height;
+}
+
+// The elements of a screen to check: interactive ones and texts, as drawn now. What a scroll
+// view holds may scroll off; the view itself is checked.
+struct Element {
+    const GameObject* obj;
+    Rect rect;
+    bool interactive;
+};
+
+void Collect(const GameObject& obj, std::vector<Element>& out) {
+    if (!obj.ActiveSelf()) return;
+    const bool scrolls = obj.GetComponent<ScrollView>() != nullptr;
+    const auto* label = obj.GetComponent<Label>();
+    const bool interactive = obj.GetComponent<Selectable>() != nullptr || scrolls;
+    Rect r;
+    if ((interactive || (label && !label->text.empty())) && ScreenRectOf(obj, r) && r.width > 0 && r.height > 0)
+        out.push_back({&obj, r, interactive});
+    if (scrolls) return;
+    for (const auto& child : obj.Children()) Collect(*child, out);
+}
+
+class ScreenWalkTest : public test::FreshGameTest {
+protected:
+    void SetUp() override {
+        FreshGameTest::SetUp();
+        AnalyticsManager::ServiceReady = true;
+    }
+    void TearDown() override {
+        AnalyticsManager::ServiceReady = false;
+        Display::SetVirtualSize(450, 800);
+        FreshGameTest::TearDown();
+    }
+
+    void Open(const Opening& o) {
+        if (o.below) Open(*std::find_if(std::begin(kOpenings), std::end(kOpenings), [&](const Opening& x) { return std::string(x.scene) == o.below; }));
+        const bool dialog = o.below != nullptr;
+        if (std::string(o.scene) == "Loading") {
+            Run(R"({"loading": true})");
+        } else {
+            std::string line = std::string(R"({")") + (dialog ? "add" : "open") + R"(": ")" + o.scene + R"(")";
+            if (o.data) line += std::string(R"(, "data": )") + o.data;
+            Run(line + "}");
+        }
+        Run(R"({"advance": )" + std::to_string(o.seconds) + "}");
+    }
+
+    const GameObject* TopRoot(const Opening& o) {
+        if (std::string(o.scene) == "Loading") return ScreenManager::Instance().LoadingOverlay();
+        const auto& stack = ScreenManager::Instance().Entries();
+        return stack.empty() ? nullptr : stack.back().root.Get();
+    }
+};
+
+TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
+    // The table names every registered screen.
+    for (const std::string& scene : ScreenManager::RegisteredScenes())
+        EXPECT_TRUE(std::any_of(std::begin(kOpenings), std::end(kOpenings), [&](const Opening& o) { return scene == o.scene; }))
+            << "no row for \"" << scene << "\"";
+
+    for (const Shape& s : kShapes) {
+        Display::SetVirtualSize(s.width, s.height);
+        const Rect screen{-1, -1, s.width + 2.f, s.height + 2.f};
+        for (const Opening& o : kOpenings) {
+            SCOPED_TRACE(std::string(o.scene) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
+            if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
+            Open(o);
+            ASSERT_EQ(ScreenManager::Instance().Entries().empty() ? "" : ScreenManager::Instance().Entries().back().sceneName,
+                      std::string(o.scene) == "Loading" ? "Home" : o.scene);
+            const GameObject* root = TopRoot(o);
+            ASSERT_NE(root, nullptr);
+            std::vector<Element> elements;
+            Collect(*root, elements);
+            for (const Element& e : elements) {
+                const Rect& r = e.rect;
+                EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.x + r.width <= screen.x + screen.width &&
+                            r.y + r.height <= screen.y + screen.height)
+                    << "'" << e.obj->name << "' at " << r.x << ", " << r.y << " size " << r.width << " x " << r.height;
+                if (!e.interactive) continue;
+                EXPECT_EQ(TapObstacle(*e.obj, r.Center()), "");
+                for (const Element& f : elements) {
+                    if (&f <= &e || !f.interactive || Within(f.obj, e.obj) || Within(e.obj, f.obj)) continue;
+                    EXPECT_FALSE(Overlap(e.rect, f.rect)) << "'" << e.obj->name << "' and '" << f.obj->name << "'";
+                }
+            }
+            if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bf
