@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include "base/const.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/screens/screen_manager.h"
+#include "platform/services/house_ads.h"
 #include "platform/storage/json_mapper.h"
 #include "screens/feedback_controller.h"
 #include "screens/home_controller.h"
@@ -17,6 +19,7 @@
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
 #include "services/ads/ads_manager.h"
+#include "services/audio/audio_manager.h"
 
 namespace bf {
 namespace {
@@ -45,6 +48,11 @@ void RegisterShellScreens() {
     RegisterPopupScene();
     AdsManager::onShowError = [](const std::string& text) {
         ScreenManager::Add("Popup", PopupData(PopupType::OK, text, nullptr, nullptr));
+    };
+    // The house ads advertise this game: their action opens its store listing.
+    HouseAds::onAction = [](const std::string&) {
+        if (AudioManager::instance) AudioManager::instance->PlayButtonTapSfx();
+        ShellOs::OpenURL(Const::PLAY_STORE_URL());
     };
     RegisterRatePopupScene();
     RegisterFeedbackScene();

@@ -17,7 +17,7 @@ constexpr int kOverlayOrder = 1000;  // above every screen canvas
 constexpr int kBannerOrder = 900;
 const Color kInk = Color::Hex(0x1d1246);
 
-// What a house ad promotes: the game's own block skins and its daily challenge.
+// What a house ad promotes: the game as it plays today (no shop or skins to promise).
 struct Creative {
     const char* skin;      // block skin folder under BlockSkins
     const char* headline;
@@ -28,10 +28,10 @@ struct Creative {
 };
 
 const Creative kCreatives[] = {
-    {"101", "CANDY BLOCKS", "A sweet new block skin is waiting for you in the shop.", "GET IT", "Candy Blocks are here!",
-     Color::Hex(0xff6f8e)},
-    {"102", "NEON NIGHTS", "Glowing blocks for late-night puzzles. Light up the board!", "TRY IT", "Neon Nights: glow up your board",
-     Color::Hex(0x35c8ff)},
+    {"100", "DOUBLE CLEARS", "Fill a row and a column with one piece for a bigger score.", "PLAY NOW",
+     "Clear two lines at once!", Color::Hex(0xff6f8e)},
+    {"100", "DIAMOND HUNT", "Diamonds hide in the pieces: clear their lines to collect them.", "GET IT",
+     "Hunt diamonds on the board", Color::Hex(0x35c8ff)},
     {"100", "BEAT YOUR BEST", "Clear lines, collect diamonds and set a new high score today.", "PLAY NOW",
      "Beat your best score today!", Color::Hex(0xffc82e)},
 };
@@ -51,6 +51,14 @@ Label* AdLabel(RectTransform* rt, const std::string& text, float size, Color col
     label->alignment = align;
     label->minFontSize = size * 0.6f;
     return label;
+}
+
+// An ad's action control (OPEN, PLAY NOW, ...): it looks pressed while held, and a tap goes to
+// HouseAds::Action with the ad's id as it is then.
+void MakeAction(RectTransform* rt, Image* picture, std::function<std::string()> adId) {
+    picture->raycastTarget = true;
+    auto* button = rt->gameObject->AddComponent<Button>();
+    button->onClick.Subscribe(button, [adId = std::move(adId)] { HouseAds::Action(adId()); });
 }
 
 // The "Ad" pill every ad carries.
@@ -148,7 +156,7 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
     auto* taglineLabel = AdLabel(tagline, creative.tagline, 50, kInk);
     taglineLabel->fontStyle = FontStyle::Regular;
     auto* action = Element("AdAction", card->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {560, 170}, {0, 60});
-    AddImage(action, UiSprite("button_primary"), 64, 1);
+    MakeAction(action, AddImage(action, UiSprite("button_primary"), 64, 1), [id = overlay.adId] { return id; });
     auto* actionText = Element("AdActionText", action->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-80, -50}, {0, 14});
     Shadow(AdLabel(actionText, creative.action, 64, Color::White()));
 
@@ -231,7 +239,9 @@ void BuildBannerView(HouseAdBanner& banner) {
         Shadow(view->headline.Get());
         AdBadge(strip->gameObject, {0, 1}, {0, 1}, {176, -14}, 0.6f);
         auto* action = Element("AdBannerAction", strip->gameObject, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 104}, {-28, 4});
-        AddImage(action, UiSprite("button_secondary"), 64, 1.3f);
+        MakeAction(action, AddImage(action, UiSprite("button_secondary"), 64, 1.3f), [shown = Ref<HouseAdBanner>(&banner)] {
+            return shown ? shown->adId : std::string();
+        });
         auto* actionText = Element("AdBannerActionText", action->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, -24}, {0, 8});
         Shadow(AdLabel(actionText, "OPEN", 44, Color::White()));
     }

@@ -82,6 +82,11 @@ HouseAds::~HouseAds() = default;
 
 HouseAds& HouseAds::Instance() { return Runtime::Current().Service<HouseAds>(); }
 
+void HouseAds::Action(const std::string& adId) {
+    Log::Info("Ads: action of {} tapped", adId);
+    if (onAction) onAction(adId);
+}
+
 bool HouseAds::Apply(const Json& settings, std::string* error) {
     if (!settings.is_object()) {
         if (error) *error = "ad settings must be a JSON object";

@@ -51,6 +51,11 @@ public:
     ~HouseAds() override;
     static HouseAds& Instance();
 
+    // A tap on an ad's action (OPEN, PLAY NOW, GET IT): the game opens what the ad advertises,
+    // with its tap sound. Unset (a run without the game), the tap is only logged.
+    static inline std::function<void(const std::string& adId)> onAction;
+    static void Action(const std::string& adId);
+
     const HouseAdsConfig& Config() const { return m_Config; }
     // Merges {"mobile": {...}, "video": {...}, "online": bool|null, "rewardSeconds": s,
     // "interstitialSeconds": s}; every key is optional. On a wrong key or value nothing changes

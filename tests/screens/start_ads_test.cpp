@@ -136,5 +136,33 @@ TEST_F(StartAdsTest, ANewDayReportsTheRetentionCounters) {
     EXPECT_EQ(retention[2], (Json{{"open_count", 4}}));
 }
 
+// The action of a house ad (interstitial and banner) looks pressed while held and, tapped,
+// plays the tap sound and opens the advertised game's store listing.
+TEST_F(StartAdsTest, AHouseAdsActionIsPressedAndOpensTheStoreListing) {
+    Run(R"({"open": "Home"})");
+    Advance(1);
+    auto tapSounds = [&] {
+        return std::count_if(audio->Plays().begin(), audio->Plays().end(), [](auto& p) { return p.clip == "sfx_button_tap"; });
+    };
+    for (const char* action : {"AdBannerAction", "AdAction"}) {
+        SCOPED_TRACE(action);
+        if (action == std::string("AdAction"))
+            ASSERT_TRUE(HouseAds::Instance().Show(AdNetworkId::Mobile, HouseAdKind::Interstitial, "house-mobile/x", nullptr));
+        else HouseAds::Instance().ShowBanner(AdNetworkId::Video, "house-video/banner");
+        Advance(0.1);
+        ShellOs::Get().requests.clear();
+        const auto taps = tapSounds();
+        GameObject* button = runtime.FindActiveObject(action);
+        ASSERT_NE(button, nullptr);
+        Run(std::string(R"({"press": {"object": ")") + action + R"("}})");
+        Advance(0.05);
+        EXPECT_TRUE(button->GetComponent<Button>()->IsPressed());
+        Run(std::string(R"({"release": {"object": ")") + action + R"("}})");
+        Advance(0.05);
+        EXPECT_EQ(Requests("openUrl"), std::vector<std::string>{Const::PLAY_STORE_URL()});
+        EXPECT_EQ(tapSounds(), taps + 1);
+    }
+}
+
 }  // namespace
 }  // namespace bf::test
