@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
+#include "platform/tween/tween.h"
 #include "play/game_block_controller.h"
 #include "play/item_acquire.h"
 #include "play/result_level_data.h"
@@ -23,6 +26,9 @@ namespace bf {
 using namespace ui;
 
 namespace {
+
+// Where "Lose" keeps its NEW GAME and HOME buttons, below the card (canvas units from the middle).
+constexpr float kLowerButtonsY = -670;
 
 // Opens a screen that another part of the game provides; a missing one is logged, not fatal.
 bool LoadIfThere(const std::string& scene) {
@@ -139,11 +145,16 @@ std::string LoseController::BonusText(int gems) {
 
 void LoseController::OnActive(const std::any& data) {
     ScreenController::OnActive(data);
+    if (const auto* scene = std::any_cast<LoseSceneData>(&data)) newBest = scene->newBest;
+    else if (const auto* json = std::any_cast<Json>(&data); json && json->is_object()) newBest = json->value("newBest", false);
     const GameSave* save = User::data().GetCurrentSave();
     const int score = save ? save->score : 0;
     const int gems = save ? save->gems_acquired : 0;
     if (Label* l = scoreNumber.Get()) l->text = std::to_string(score);
-    if (Label* l = bestNumber.Get()) l->text = fmt::format("<sprite=\"trophy\" index=0> BEST {0}", User::data().highscore_arcade);
+    if (Label* l = bestNumber.Get()) {
+        l->text = fmt::format("<sprite=\"trophy\" index=0> BEST {0}", User::data().highscore_arcade);
+        l->gameObject->SetActive(!newBest);  // the badge says it better
+    }
     gotNoGem = gems < Const::WATCH_AD_BONUS_GEM;
     gemsAcquired = gems;
     if (Label* l = diamondNumber.Get()) l->text = std::to_string(gemsAcquired);
@@ -159,7 +170,60 @@ Routine LoseController::CoShowNoThanks() {
 
 void LoseController::OnShown() {
     ScreenController::OnShown();
-    AudioManager::Instance()->PlaySfx("lose");
+    if (newBest) StartRoutine(CoCelebrateNewBest());
+    else AudioManager::Instance()->PlaySfx("lose");
+}
+
+Routine LoseController::CoCelebrateNewBest() {
+    AudioManager::Instance()->PlaySfx(Const::SFX_CLEAR_3);
+    if (GameObject* badge = newBestBadge.Get()) {
+        badge->SetActive(true);
+        Transform& t = badge->transform;
+        t.localScale = {0, 0, 1};
+        Tweens::Scale(t, {1, 1, 1}, 0.45f).SetEase(Ease::OutBack).SetUpdate(true).SetOwner(badge).OnComplete([self = Ref<GameObject>(badge)] {
+            if (GameObject* b = self.Get())
+                Tweens::Scale(b->transform, {1.06f, 1.06f, 1}, 0.8f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true).SetOwner(b);
+        });
+    }
+    BurstStars();
+    co_await WaitForSecondsRealtime(0.55f);
+    BurstStars();
+}
+
+void LoseController::BurstStars() {
+    RectTransform* from = card.Get();
+    GameObject* badge = newBestBadge.Get();
+    if (!from || !badge) return;
+    // Stars fly out from the badge and fade, turning as they go.
+    constexpr int kStars = 16;
+    for (int i = 0; i < kStars; ++i) {
+        // Spread by the golden ratio rather than drawn from the game's random source.
+        const float spread = std::fmod(static_cast<float>(i) * 0.618034f, 1.f);
+        const float angle = (static_cast<float>(i) + 0.6f * spread) * 6.2831853f / kStars;
+        const float reach = 280 + 200 * spread, size = 64 + 48 * std::fmod(spread * 2.f, 1.f);
+        const Vector2 at = badge->GetComponent<RectTransform>()->anchoredPosition;
+        RectTransform* star = Element("NewBestStar", from->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {size, size}, at);
+        Image* image = AddImage(star, UiSprite("star"));
+        image->color = i % 2 == 0 ? kGold : Color::White();
+        Transform& t = star->transform();
+        const Vector3 to = t.localPosition + Vector3(std::cos(angle) * reach, std::sin(angle) * reach * 0.7f, 0);
+        Tweens::LocalMove(t, to, 0.9f).SetEase(Ease::OutCubic).SetUpdate(true).SetOwner(star->gameObject);
+        Tweens::Rotate(t, (i % 2 == 0 ? 1 : -1) * (120 + 120 * spread), 0.9f).SetUpdate(true).SetOwner(star->gameObject);
+        Ref<Image> ref(image);
+        Tweens::FadeTo([ref] { return ref ? ref->color : Color(); }, [ref](Color c) { if (ref) ref->color = c; }, 0, 0.9f)
+            .SetEase(Ease::InQuad)
+            .SetUpdate(true)
+            .SetOwner(star->gameObject)
+            .OnComplete([obj = Ref<GameObject>(star->gameObject)] {
+                if (obj) Destroy(obj.Get());
+            });
+    }
+}
+
+void LoseController::FoldBonusRow(float amount) {
+    if (RectTransform* s = stack.Get()) s->anchoredPosition.y = -kBonusRow / 2 * amount;
+    if (RectTransform* c = card.Get()) c->sizeDelta.y = kCardHeight - kBonusRow * amount;
+    if (RectTransform* b = lowerButtons.Get()) b->anchoredPosition.y = kLowerButtonsY + kBonusRow * amount;
 }
 
 void LoseController::OnDoubleDiamondBtn() {
@@ -188,6 +252,11 @@ void LoseController::ReceiveReward(bool watched) {
     if (Label* l = diamondNumber.Get()) l->text = std::to_string(gemsAcquired);
     if (Button* b = doubleDiamondBtn.Get()) b->gameObject->SetActive(false);
     watchedBonusAd = true;
+    // The card closes over the row the bonus left, rather than keep a hole in it.
+    Ref<LoseController> self(this);
+    Tweens::Float(0, 1, 0.35f, [self](float k) {
+        if (self) self->FoldBonusRow(k);
+    }).SetEase(Ease::InOutCubic).SetUpdate(true).SetOwner(gameObject);
     if (Button* b = homeBtn.Get()) b->gameObject->SetActive(true);
     if (Button* b = noThanksBtn.Get()) b->gameObject->SetActive(false);
     const ItemMetaData* gem = ReferenceManager::Instance().GetItemMetaData(Const::ITEM_GEM_ID);
@@ -289,25 +358,45 @@ ScreenController* BuildLose(GameObject& root) {
     c->content = content.anim;
     GameObject* g = content.rect->gameObject;
 
-    RectTransform* banner = Centered("GameOverBanner", g, {640, 360}, {0, 690});
+    // Everything moves together when the bonus row folds away.
+    RectTransform* stack = Centered("LoseStack", g, {1080, 1800}, {0, 0});
+    c->stack = stack;
+    GameObject* st = stack->gameObject;
+    RectTransform* banner = Centered("GameOverBanner", st, {640, 360}, {0, 690});
     AddImage(banner, UiSprite("game_over"))->preserveAspect = true;
 
-    RectTransform* card = Centered("LosePanel", g, {880, 900}, {0, 40});
+    // The card hangs from its top edge; what is on it is placed from that edge down, so the card
+    // can shorten under it.
+    RectTransform* card = Element("LosePanel", st, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {880, LoseController::kCardHeight}, {0, 490});
     AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
+    c->card = card;
     GameObject* p = card->gameObject;
+    auto onCard = [p](const std::string& name, Vector2 size, float fromTop) {
+        return Element(name, p, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, size, {0, -fromTop});
+    };
     AddPanelTitle(p, "SCORE");
-    RectTransform* score = Centered("LoseScore", p, {760, 190}, {0, 250});
+    RectTransform* score = onCard("LoseScore", {760, 190}, 200);
     Label* scoreLabel = AddLabel(score, "0", 170, kInk);
     scoreLabel->shadowColor = Color(0, 0, 0, 0.15f);
     scoreLabel->shadowOffset = {0, -6};
     c->scoreNumber = scoreLabel;
 
-    RectTransform* best = Centered("LoseBest", p, {600, 80}, {0, 110});
+    RectTransform* best = onCard("LoseBest", {600, 80}, 340);
     Label* bestLabel = AddLabel(best, "", 56, Color::Hex(0xd98a0b), true);
     c->bestNumber = bestLabel;
 
+    // A new best: a gold badge in place of the best line, popped in and breathing.
+    RectTransform* badge = onCard("LoseNewBest", {620, 110}, 340);
+    AddImage(badge, UiSprite("panel_dark"), 64, 1.1f);
+    RectTransform* crown = Element("LoseNewBestCrown", badge->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {96, 96}, {70, 6});
+    AddImage(crown, UiSprite("crown"))->preserveAspect = true;
+    RectTransform* badgeText = Element("LoseNewBestText", badge->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, -16}, {50, 2});
+    Shadow(AddLabel(badgeText, "NEW BEST!", 64, kGold), 0.35f);
+    badge->gameObject->SetActive(false);
+    c->newBestBadge = badge->gameObject;
+
     // The diamonds this game brought.
-    RectTransform* gems = Centered("LoseDiamonds", p, {540, 150}, {0, -60});
+    RectTransform* gems = onCard("LoseDiamonds", {540, 150}, 510);
     AddImage(gems, UiSprite("panel_dark"), 64, 1.2f);
     AddImage(Element("LoseDiamondIcon", gems->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {90, 4}), UiSprite("diamond"));
     RectTransform* gemText = Element("LoseDiamondText", gems->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-180, -20}, {60, 0});
@@ -315,16 +404,22 @@ ScreenController* BuildLose(GameObject& root) {
     Shadow(gemLabel);
     c->diamondNumber = gemLabel;
 
-    ButtonParts bonus = AddButton(p, "LoseBonusButton", "button_secondary", {680, 170}, {0, -270}, "", 68,
+    ButtonParts bonus = AddButton(p, "LoseBonusButton", "button_secondary", {680, 170}, {0, 0}, "", 68,
                                   Call(c, &LoseController::OnDoubleDiamondBtn));
+    RectTransform* bonusRect = bonus.button->GetComponent<RectTransform>();
+    bonusRect->anchorMin = bonusRect->anchorMax = {0.5f, 1};
+    bonusRect->anchoredPosition = {0, -720};
     c->doubleDiamondBtn = bonus.button;
     c->doubleDiamondBtnText = bonus.caption;
 
-    AddButton(g, "LoseNewGameButton", "button_primary", {680, 180}, {0, -580}, "NEW GAME", 74, Call(c, &LoseController::OnNewGameBtn));
-    ButtonParts noThanks = AddButton(g, "LoseNoThanksButton", "button_grey", {440, 130}, {0, -760}, "No thanks", 54,
+    RectTransform* lower = Centered("LoseButtons", st, {1080, 400}, {0, kLowerButtonsY});
+    c->lowerButtons = lower;
+    GameObject* lo = lower->gameObject;
+    AddButton(lo, "LoseNewGameButton", "button_primary", {680, 180}, {0, 90}, "NEW GAME", 74, Call(c, &LoseController::OnNewGameBtn));
+    ButtonParts noThanks = AddButton(lo, "LoseNoThanksButton", "button_grey", {440, 130}, {0, -90}, "No thanks", 54,
                                      Call(c, &LoseController::OnHomeBtn));
     c->noThanksBtn = noThanks.button;
-    ButtonParts home = AddButton(g, "LoseHomeButton", "button_blue", {440, 130}, {0, -760}, "HOME", 56, Call(c, &LoseController::OnHomeBtn));
+    ButtonParts home = AddButton(lo, "LoseHomeButton", "button_blue", {440, 130}, {0, -90}, "HOME", 56, Call(c, &LoseController::OnHomeBtn));
     home.button->gameObject->SetActive(false);  // offered once the bonus is taken; "No thanks" leads home before that
     c->homeBtn = home.button;
     return c;
@@ -379,6 +474,7 @@ Json LoseDump() {
                 {"gemsAcquired", lose->gemsAcquired},
                 {"gotNoGem", lose->gotNoGem},
                 {"watchedBonusAd", lose->watchedBonusAd},
+                {"newBest", lose->newBest},
                 {"bonusShown", shown(lose->doubleDiamondBtn)},
                 {"noThanksShown", shown(lose->noThanksBtn)},
                 {"homeShown", shown(lose->homeBtn)}};

@@ -51,7 +51,11 @@ public:
     Ref<Label> doubleDiamondBtnText;
     Ref<Button> homeBtn, noThanksBtn, doubleDiamondBtn;
     Ref<MgObject> content;
+    Ref<GameObject> newBestBadge;
+    // What moves when the bonus is taken: the whole group, the card, the buttons under it.
+    Ref<RectTransform> stack, card, lowerButtons;
 
+    bool newBest = false;
     bool gotNoGem = false;
     int gemsAcquired = 0;
     bool watchedBonusAd = false;
@@ -70,8 +74,15 @@ public:
 
     Routine AnimateIn() override;
 
+    // The card's height with and without the bonus row (canvas units).
+    static constexpr float kCardHeight = 900, kBonusRow = 220;
+
 private:
     Routine CoShowNoThanks();
+    Routine CoCelebrateNewBest();
+    void BurstStars();
+    // 0: laid out with the bonus row; 1: the row gone, the card shut over it, all re-centred.
+    void FoldBonusRow(float amount);
 };
 
 class WinDialogController : public DialogController {

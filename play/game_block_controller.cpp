@@ -75,7 +75,9 @@ void GameBlockController::OnActive(const std::any& data) {
     }
     GameLinks::Get().booster->ShowBoosterGroup();
 
-    if (highScoreText) highScoreText(User::data().highscore_arcade);
+    const int best = User::data().highscore_arcade;
+    m_BestToBeat = m_SceneData.isContinue && Score() > 0 && Score() >= best ? 0 : best;
+    if (highScoreText) highScoreText(best);
     RefreshScore();
     StartRoutine(PlayClock());
     clearAnimationEndHandler.Subscribe(&GameLinks::Get().loseMonitor, [] { GameLinks::Get().loseMonitor->OnTurnEnd(); });
@@ -264,6 +266,8 @@ void GameBlockController::OnBlockRelease() {
     draggingBlock.Reset();
 }
 
+bool GameBlockController::IsNewBest() const { return Score() > m_BestToBeat && Score() >= User::data().highscore_arcade; }
+
 void GameBlockController::AddScore(int score) {
     if (HasFlag(gameState, GameState::DontAddScore)) return;
     SetScore(SaturatingAdd(Score(), score));
@@ -449,7 +453,7 @@ Routine GameBlockController::LossSequence() {
 void GameBlockController::ShowEndScreen(bool interstitialLoaded) {
     if (interstitialLoaded) AdsManager::instance->ShowInterstitial(AdPlacementType::Interstitial_Endgame);
     if (IsLevelMode()) ScreenManager::Load("ResultLevel", ResultLevelSceneData{false});
-    else ScreenManager::Load("Lose");
+    else ScreenManager::Load("Lose", LoseSceneData{IsNewBest()});
 }
 
 void GameBlockController::OnWin() {

@@ -73,6 +73,9 @@ public:
     GameSave* CurrentSave() const;
     int Score() const override;
     void SetScore(int value);
+    // This game's score beat the best that stood when it began (a continued game that already
+    // held the best counts as having beaten it).
+    bool IsNewBest() const;
     static int BoardWidth() { return instance ? instance->boardWidth : 10; }
     static int BoardHeight() { return instance ? instance->boardHeight : 10; }
     GameMode GetGameMode() const override { return m_SceneData.gameMode; }
@@ -149,6 +152,7 @@ private:
 
     float m_TimeToLose = defaultTimeToLose;
     bool m_IsCountingDownToLose = false;
+    int m_BestToBeat = 0;
 };
 
 struct GameSubsystems;

@@ -46,8 +46,10 @@ void ItemIconDisplay::SetAmount(int amount) {
 
 // ---- Dialog -------------------------------------------------------------------------------------
 
-std::string ItemAcquireController::LabelText(const std::string& itemName, int amount) {
-    return fmt::format("<color=#FFFE7A>{0}</color> x{1}", itemName, amount);
+std::string ItemAcquireController::LabelText(const ItemMetaData& item, int amount) {
+    // A skin is had or not: it is named, not counted.
+    if (dynamic_cast<const BlockSkinData*>(&item)) return fmt::format("<color=#FFFE7A>{0}</color> skin", item.itemName);
+    return fmt::format("<color=#FFFE7A>{0}</color> x{1}", item.itemName, amount);
 }
 
 void ItemAcquireController::OnActive(const std::any& data) {
@@ -68,7 +70,7 @@ void ItemAcquireController::OnActive(const std::any& data) {
     }
     // The icon pops in with the panel.
     if (ItemIconDisplay* display = iconDisplay.Get()) display->Setup(*item);
-    if (Label* l = label.Get()) l->text = LabelText(item->itemName, m_Data.amount);
+    if (Label* l = label.Get()) l->text = LabelText(*item, m_Data.amount);
 }
 
 void ItemAcquireController::OnPlayBtn() { HomeController::StartGame(GameMode::Level); }

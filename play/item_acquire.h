@@ -48,7 +48,8 @@ public:
 
 
     const SceneData& Data() const { return m_Data; }
-    static std::string LabelText(const std::string& itemName, int amount);
+    // "<name> xN" for a counted item, "<name> skin" for a block skin.
+    static std::string LabelText(const ItemMetaData& item, int amount);
 
 private:
     SceneData m_Data;

@@ -15,6 +15,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/locate.h"
 #include "play/end_screens.h"
 #include "play/game_block_controller.h"
 #include "play/game_hud.h"
@@ -232,6 +233,60 @@ TEST_F(GameScreensTest, LoseShowsTheGameAndTheBonusAddsDiamondsOnce) {
     EXPECT_EQ(GameBlockController::instance->Score(), 0);
 }
 
+// A best beaten is celebrated on "Lose" (a badge in place of the best line, stars, a brighter
+// sound); a best only equalled is not; a continued game that already held the best still counts.
+TEST_F(GameScreensTest, LoseCelebratesABestBeatenNotOneEqualled) {
+    struct Case {
+        int best, score;
+        bool continued, celebrated;
+    };
+    for (const Case& c : {Case{10, 11, false, true}, Case{10, 10, false, false}, Case{0, 0, false, false}, Case{30, 30, true, true}}) {
+        SCOPED_TRACE(c.score);
+        User::data().highscore_arcade = c.best;
+        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+        Run(R"({"advance": 0.1})");
+        if (c.continued) {
+            User::data().GetCurrentSave()->score = c.score;
+            Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": true}})");
+            Run(R"({"advance": 0.1})");
+        } else {
+            GameBlockController::instance->AddScore(c.score);
+        }
+        const int sighs = Plays("lose"), cheers = Plays(Const::SFX_CLEAR_3);
+        GameBlockController::instance->OnLose(true, "");
+        Run(R"({"advance": 4})");
+        ASSERT_EQ(Screens(), std::vector<std::string>{"Lose"});
+        Run(R"({"expect": {"lose.newBest": )" + std::string(c.celebrated ? "true" : "false") + "}}");
+        EXPECT_EQ(Shown("LoseNewBest"), c.celebrated);
+        EXPECT_EQ(Shown("LoseBest"), !c.celebrated);
+        EXPECT_EQ(Plays(Const::SFX_CLEAR_3) - cheers, c.celebrated ? 1 : 0);
+        EXPECT_EQ(Plays("lose") - sighs, c.celebrated ? 0 : 1);
+    }
+}
+
+// Once the bonus is taken its row goes, and the card closes over it: the buttons keep their
+// distance from the card, and nothing is left empty.
+TEST_F(GameScreensTest, TheBonusRowFoldsAwayOnceTaken) {
+    Run(R"({"open": "Lose"})");
+    Run(R"({"advance": 0.5})");
+    auto gap = [&] {
+        Rect card, newGame;
+        EXPECT_TRUE(ScreenRectOf(*runtime.FindActiveObject("LosePanel"), card));
+        EXPECT_TRUE(ScreenRectOf(*runtime.FindActiveObject("LoseNewGameButton"), newGame));
+        return std::pair{card.height, newGame.y - (card.y + card.height)};  // y down: the space below the card
+    };
+    const auto [heightBefore, gapBefore] = gap();
+    Top<LoseController>()->ReceiveReward(true);
+    Run(R"({"advance": 0.5})");
+    Tap("ItemAcquireOkButton");
+    Run(R"({"advance": 0.5})");
+    const auto [heightAfter, gapAfter] = gap();
+    const float unit = heightBefore / LoseController::kCardHeight;  // pixels per canvas unit
+    EXPECT_NEAR(heightBefore - heightAfter, LoseController::kBonusRow * unit, 1);
+    EXPECT_NEAR(gapAfter, gapBefore, 1);
+    EXPECT_FALSE(Shown("LoseBonusButton"));
+}
+
 TEST_F(GameScreensTest, LoseBonusVideoWatchedThroughTheAdServices) {
     Settings::Reload();
     RemoteValues::SetUrl("");
@@ -372,7 +427,8 @@ TEST_F(GameScreensTest, AcquiredSkinShowsItsBlocksInPlaceOfTheIcon) {
         if (!skin) {
             EXPECT_EQ(display->icon->sprite.path, "Sprites/UI/diamond.svg");
         }
-        EXPECT_EQ(dialog->label->text, skin ? "<color=#FFFE7A>Candy</color> x1" : "<color=#FFFE7A>Diamond</color> x1");
+        // A skin is named, not counted; a diamond is counted.
+        EXPECT_EQ(dialog->label->text, skin ? "<color=#FFFE7A>Candy</color> skin" : "<color=#FFFE7A>Diamond</color> x1");
         Run(R"({"back": true})");
         Run(R"({"advance": 0.5})");
         EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
