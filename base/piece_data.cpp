@@ -1,13 +1,10 @@
 #include "base/piece_data.h"
 
-#include "core/reference_block.h"
-
 namespace bf {
 
-void PieceData::MakeBlockData(int gemPlacement, int gemValue) {
-    const int count = ReferenceBlock::Instance().BlockCount(piece_id);
+void PieceData::MakeBlockData(int blockCount, int gemPlacement, int gemValue) {
     blocksData.clear();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < blockCount; ++i) {
         auto record = std::make_shared<TileData>();
         if (gemPlacement >= 0 && gemPlacement == i) {
             record->type = BlockType::Gem;

@@ -17,8 +17,9 @@ struct PieceData {
     PieceData() = default;
     explicit PieceData(int id) : piece_id(id) {}
 
-    // One fresh record per block of the template; record `gemPlacement` (-1: none) is a gem.
-    void MakeBlockData(int gemPlacement, int gemValue);
+    // `blockCount` fresh records (one per block of the template); record `gemPlacement` (-1:
+    // none) is a gem.
+    void MakeBlockData(int blockCount, int gemPlacement, int gemValue);
     void AddIce(int blockID);
 };
 BF_JSON_RECORD(PieceData, piece_id, hold_id, blocksData, rotation)

@@ -23,24 +23,15 @@ function(bf_library name folder)
   endif()
 endfunction()
 
-# The game folders, each a library linking the platform and every other game library.
-function(bf_game_libraries folders platform_libs)
-  set(libs "")
+# The game's folders, bottom first: the lowest links the platform, every other the one below it.
+# Sets BF_TOP_GAME_LIB to the topmost.
+function(bf_layered_libraries folders platform_libs)
+  set(below ${platform_libs})
   foreach(folder IN LISTS folders)
-    bf_library(${folder} ${folder} PUBLIC ${platform_libs})
-    list(APPEND libs bf_${folder})
+    bf_library(${folder} ${folder} PUBLIC ${below})
+    set(below bf_${folder})
   endforeach()
-  foreach(folder IN LISTS folders)
-    get_target_property(type bf_${folder} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      set(others ${libs})
-      list(REMOVE_ITEM others bf_${folder})
-      target_link_libraries(bf_${folder} PUBLIC ${others})
-      # Enough repeats of the cycle on the link line for calls that cross several folders.
-      set_property(TARGET bf_${folder} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
-    endif()
-  endforeach()
-  set(BF_GAME_LIBS ${libs} PARENT_SCOPE)
+  set(BF_TOP_GAME_LIB ${below} PARENT_SCOPE)
 endfunction()
 
 # bf_test_folder(folder): one GoogleTest binary for the tests under tests/<folder>.

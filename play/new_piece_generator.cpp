@@ -150,7 +150,7 @@ void NewPieceGenerator::MakePiece(int posId, const PieceRef& data) {
             gemPlacement = Random::Range(0, blocks);
             gemValue = Const::DEFAULT_GEM_VALUE;
         }
-        data->MakeBlockData(gemPlacement, gemValue);
+        data->MakeBlockData(blocks, gemPlacement, gemValue);
         const float ice = currentTierData().iceBlockSpawnChance;
         if (ice > 0 && Random::Value() <= ice) data->AddIce(Random::Range(0, blocks));
         if (RandomRotate() && Random::Value() <= kRandomRotateChance) data->rotation = static_cast<Orientation>(Random::Range(1, 4));
@@ -224,7 +224,7 @@ void NewPieceGenerator::DealPieces(const std::vector<int>& pieceIds) {
     holdingPiecesCount = 0;
     for (std::size_t i = 0; i < pieceIds.size() && i < holdingPieces.size() && i < save.pieces_holding.size(); ++i) {
         auto data = std::make_shared<PieceData>(pieceIds[i]);
-        data->MakeBlockData(-1, 0);
+        data->MakeBlockData(ReferenceBlock::Instance().BlockCount(pieceIds[i]), -1, 0);
         MakePiece(static_cast<int>(i), data);
         save.pieces_holding[i] = data;
     }
