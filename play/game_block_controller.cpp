@@ -500,11 +500,11 @@ void GameBlockController::LogGameData() {
     profile.total_time_played += save->time_played;
     if (!IsLevelMode()) {
         AnalyticsManager::LogEvent("Playgame_Result", {AnalyticsParameter("DiamondCollected", save->gems_acquired),
-                                                       AnalyticsParameter(AnalyticsPlatform::ParameterScore, save->score),
+                                                       AnalyticsParameter(AnalyticsPlatform::kParameterScore, save->score),
                                                        AnalyticsParameter("TimePlayed", static_cast<double>(save->time_played)),
                                                        AnalyticsParameter("MovesNumber", save->moves_number)});
         Attribution::SendEvent("Playgame_Result", {{"DiamondCollected", std::to_string(save->gems_acquired)},
-                                                                  {Attribution::ScoreKey, std::to_string(save->score)},
+                                                                  {Attribution::kScoreKey, std::to_string(save->score)},
                                                                   {"TimePlayed", FormatFloat(save->time_played)},
                                                                   {"MovesNumber", std::to_string(save->moves_number)}});
         const float perMinute = static_cast<float>(profile.total_gem_acquired) / profile.total_time_played * 60.f;

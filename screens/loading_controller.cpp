@@ -15,7 +15,7 @@ void LoadingController::Update() {
     // Real time: the overlay also spins while the game is paused.
     if (GameObject* s = spinner.Get()) {
         Transform* t = &s->transform;
-        t->localRotation = std::fmod(t->localRotation - SpinDegreesPerSecond * Time::UnscaledDeltaTime(), 360.f);
+        t->localRotation = std::fmod(t->localRotation - kSpinDegreesPerSecond * Time::UnscaledDeltaTime(), 360.f);
         const float pulse = 1 + 0.06f * std::sin(t->localRotation * 3.14159265f / 90.f);
         t->localScale = {pulse, pulse, 1};
     }

@@ -9,7 +9,7 @@ namespace bf {
 
 class LoadingController : public ScreenController {
 public:
-    static constexpr float SpinDegreesPerSecond = 240;
+    static constexpr float kSpinDegreesPerSecond = 240;
 
     Ref<GameObject> spinner;
     Ref<MgObject> content;

@@ -46,7 +46,7 @@ Routine OpenUrlScript::CoOpenApp(std::shared_ptr<State> state, std::string appLi
         if (auto s = weak.lock(); s && s->clicked) s->leftApp = !hasFocus;
     });
     ShellOs::OpenURL(appLink);
-    co_await WaitForSecondsRealtime(AppLinkWaitSeconds);
+    co_await WaitForSecondsRealtime(kAppLinkWaitSeconds);
     ShellOs::Get().onApplicationFocus.UnsubscribeAll(state.get());
     if (!state->leftApp && !webUrl.empty()) ShellOs::OpenURL(webUrl);
     state->leftApp = false;

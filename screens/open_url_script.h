@@ -12,7 +12,7 @@ namespace bf {
 
 class OpenUrlScript : public Component {
 public:
-    static constexpr float AppLinkWaitSeconds = 1;
+    static constexpr float kAppLinkWaitSeconds = 1;
 
     std::string url;     // web address
     std::string appUrl;  // may be empty

@@ -36,7 +36,7 @@ void RatePopupController::OnRateButton() {
     if (Closing()) return;
     const int stars = rateSlider ? static_cast<int>(rateSlider->value) : 0;
     if (stars == 0) {
-        ScreenManager::Add("Popup", PopupData(PopupType::OK, ChooseStarsText, {}, {}));
+        ScreenManager::Add("Popup", PopupData(PopupType::OK, kChooseStarsText, {}, {}));
         return;
     }
     if (stars < 5) showFeedback = true;

@@ -27,7 +27,7 @@ protected:
 
 class RatePopupController : public DialogController {
 public:
-    static inline const std::string ChooseStarsText = "Please choose click at a stars to rate this app.";
+    static inline const std::string kChooseStarsText = "Please choose click at a stars to rate this app.";
 
     Ref<Slider> rateSlider;
     Ref<Button> rateButton;

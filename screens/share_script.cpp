@@ -36,17 +36,17 @@ Routine ShareScript::CoShareScreenshot() {
     // Headless runs draw only on demand: draw this frame so there is one to copy.
     if (Display::IsOpen() && Display::Headless()) RenderSystem::Current().Render(false);
     Pixels frame;
-    if (!Display::ReadPixels(frame) || frame.height <= BottomRowsLeftOut) {
+    if (!Display::ReadPixels(frame) || frame.height <= kBottomRowsLeftOut) {
         Log::Error("No drawn screen to share; sharing the text alone");
         ShareText();
         co_return;
     }
-    const int width = frame.width, height = frame.height - BottomRowsLeftOut;
+    const int width = frame.width, height = frame.height - kBottomRowsLeftOut;
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
         for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = frame.rgba[i * 4 + k];
     frame = {};  // the copy is all that is needed now
-    const std::string path = (std::filesystem::path(ShellOs::TemporaryCachePath()) / SharedFileName).string();
+    const std::string path = (std::filesystem::path(ShellOs::TemporaryCachePath()) / kSharedFileName).string();
     if (!WritePngRgb(path, width, height, rgb)) {
         ShareText();
         co_return;

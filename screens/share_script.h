@@ -10,8 +10,8 @@ namespace bf {
 
 class ShareScript : public Component {
 public:
-    static inline const std::string SharedFileName = "shared_img.png";
-    static constexpr int BottomRowsLeftOut = 50;
+    static inline const std::string kSharedFileName = "shared_img.png";
+    static constexpr int kBottomRowsLeftOut = 50;
 
     // Per-build settings ("shareSubject", "shareTitle", "shareText") unless set.
     std::string m_Subject, m_Title, m_ShareText;

@@ -61,7 +61,7 @@ public:
     static constexpr std::uintmax_t kRotateBytes = 4u << 20;
     static constexpr std::size_t kRecentCount = 64;
     // The platform's standard score parameter.
-    static inline const std::string ParameterScore = "score";
+    static inline const std::string kParameterScore = "score";
 
     AnalyticsPlatform();
     ~AnalyticsPlatform() override;
@@ -124,7 +124,7 @@ private:
 class Attribution {
 public:
     // The service's standard score key.
-    static inline const std::string ScoreKey = "af_score";
+    static inline const std::string kScoreKey = "af_score";
     static void SendEvent(std::string_view name);
     static void SendEvent(std::string_view name, std::string paramName, std::string value);
     static void SendEvent(std::string_view name, const std::vector<std::pair<std::string, std::string>>& parameters);

@@ -35,17 +35,17 @@ float LoadVolume(float& cached, const std::string& key, float def) {
 
 AudioManager* AudioManager::Instance() {
     if (instance) return instance;
-    const Prefab* prefab = Prefabs::Find(PrefabName);
+    const Prefab* prefab = Prefabs::Find(kPrefabName);
     if (!prefab) {
         RegisterAudioPrefabs();
-        prefab = Prefabs::Find(PrefabName);
+        prefab = Prefabs::Find(kPrefabName);
     }
     GameObject* obj = Instantiate(*prefab);
     if (!instance) {
         // An authored object without the manager would leave the game mute: use the built-in one.
-        Log::Error("Prefab {} has no AudioManager; using the built-in audio object", PrefabName);
+        Log::Error("Prefab {} has no AudioManager; using the built-in audio object", kPrefabName);
         DestroyImmediate(obj);
-        Instantiate(Prefab{PrefabName, BuildAudioObject});
+        Instantiate(Prefab{kPrefabName, BuildAudioObject});
     }
     return instance;
 }
@@ -251,6 +251,6 @@ void BuildAudioObject(GameObject& root) {
     manager->m_VoiceSource = source("VoiceSource", false, false);
 }
 
-void RegisterAudioPrefabs() { Prefabs::Register(Prefab{AudioManager::PrefabName, BuildAudioObject}); }
+void RegisterAudioPrefabs() { Prefabs::Register(Prefab{AudioManager::kPrefabName, BuildAudioObject}); }
 
 }  // namespace bf

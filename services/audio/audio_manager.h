@@ -35,7 +35,7 @@ public:
     static inline const std::string PREF_VOICE_VOLUME = "VOICE_VOLUME";
 
     // The prefab the audio object is made from.
-    static inline const std::string PrefabName = "AudioManager";
+    static inline const std::string kPrefabName = "AudioManager";
 
     // The live manager, made from the "AudioManager" prefab when there is none yet.
     static AudioManager* Instance();

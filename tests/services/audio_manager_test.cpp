@@ -234,7 +234,7 @@ TEST_F(AudioManagerTest, OneAudioObjectLivesAcrossScreens) {
     EXPECT_TRUE(Music().stream);
     EXPECT_TRUE(Music().loop);
 
-    Instantiate(*Prefabs::Find(AudioManager::PrefabName));
+    Instantiate(*Prefabs::Find(AudioManager::kPrefabName));
     runtime.Step(0.016f);  // the duplicate removes itself at the end of the frame
     EXPECT_EQ(AudioManager::instance, audio);
     int managers = 0;
@@ -244,7 +244,7 @@ TEST_F(AudioManagerTest, OneAudioObjectLivesAcrossScreens) {
 
 TEST_F(AudioManagerTest, AnAuthoredObjectWithoutTheManagerFallsBackToTheBuiltInOne) {
     DestroyImmediate(audio->gameObject);
-    Prefabs::Register(Prefab{AudioManager::PrefabName, [](GameObject&) {}});
+    Prefabs::Register(Prefab{AudioManager::kPrefabName, [](GameObject&) {}});
     AudioManager* made = AudioManager::Instance();
     ASSERT_NE(made, nullptr);
     made->PlaySfx("Boom");
