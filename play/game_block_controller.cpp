@@ -207,6 +207,15 @@ void GameBlockController::OnBlockPickUp(Block* block) {
         AnalyticsManager::LogCrashMessage(fmt::format("PickUp {0}", piece->pieceData->piece_id));
 }
 
+bool GameBlockController::AcceptsDrop() const {
+    if (!CanMakeMove()) return false;
+    // A dialog on its way out no longer covers the board.
+    const auto& entries = ScreenManager::Instance().Entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->phase != ScreenPhase::Hiding) return it->controller.Get() == this;
+    return false;
+}
+
 bool GameBlockController::ReturnHeldPiece() {
     BlockPiece* piece = draggingPiece();
     if (!piece || (piece->state != BlockPiece::State::Dragging && piece->state != BlockPiece::State::PickedUp)) return false;

@@ -89,7 +89,7 @@ public:
     void OnBlockPickUp(Block* block) override;
     bool CheckValidDrop(bool showGhost, bool isDropping) override;
     // A drop lands only in a game that takes moves with no dialog over it.
-    bool AcceptsDrop() const { return CanMakeMove() && ScreenManager::TopController() == this; }
+    bool AcceptsDrop() const;
     // Puts a piece the player is holding back in its slot; false when none is held.
     bool ReturnHeldPiece();
     void HideGhost();
