@@ -23,13 +23,19 @@ function(bf_library name folder)
   endif()
 endfunction()
 
-# The game's folders, bottom first: the lowest links the platform, every other the one below it.
-# Sets BF_TOP_GAME_LIB to the topmost.
-function(bf_layered_libraries folders platform_libs)
+# The game's layers, bottom first: the lowest links the platform, every other the layer below it.
+# A layer of sibling folders is written "a|b": each links the layer below, the next layer links
+# them all. Sets BF_TOP_GAME_LIB to the library (or libraries) of the top layer.
+function(bf_layered_libraries layers platform_libs)
   set(below ${platform_libs})
-  foreach(folder IN LISTS folders)
-    bf_library(${folder} ${folder} PUBLIC ${below})
-    set(below bf_${folder})
+  foreach(layer IN LISTS layers)
+    string(REPLACE "|" ";" folders ${layer})
+    set(libs "")
+    foreach(folder IN LISTS folders)
+      bf_library(${folder} ${folder} PUBLIC ${below})
+      list(APPEND libs bf_${folder})
+    endforeach()
+    set(below ${libs})
   endforeach()
   set(BF_TOP_GAME_LIB ${below} PARENT_SCOPE)
 endfunction()

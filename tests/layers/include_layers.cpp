@@ -58,7 +58,8 @@ std::vector<std::string> IncludesAgainstLayers(const std::filesystem::path& root
                 const std::string to = Owner(target, folders);
                 const std::string where = file + ":" + std::to_string(number) + ": ";
                 if (to.empty()) {
-                    if (std::filesystem::exists(root / target)) problems.push_back(where + "includes " + target + ", which is in no layer");
+                    if (std::filesystem::exists(root / target))
+                        problems.push_back(where + "includes " + target + ", which is in no layer");
                 } else if (rank[to] > level) {
                     problems.push_back(where + folder + " includes " + target + " from " + to + ", a layer above it");
                 } else if (rank[to] == level && to != folder) {
