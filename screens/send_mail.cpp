@@ -42,10 +42,10 @@ std::string SendMail::MailLink(const std::string& address, const std::string& su
 
 std::string SendMail::DefaultSubject() { return Settings::GetString("feedbackSubject", "Brightfold feedback"); }
 
-void SendMail::SendEmail() {
+bool SendMail::SendEmail() {
     const std::string address = Const::FEEDBACK_MAIL();
     if (address.empty()) Log::Warning("No feedback address is set (\"feedbackMail\"); the mail opens without one");
-    ShellOs::OpenURL(MailLink(address, m_Subject, m_Body));
+    return ShellOs::OpenURL(MailLink(address, m_Subject, m_Body));
 }
 
 }  // namespace bf

@@ -13,7 +13,8 @@ public:
     std::string m_Subject = DefaultSubject();
     std::string m_Body;
 
-    void SendEmail();
+    // Opens the mail; false when the system could not open it.
+    bool SendEmail();
 
     // "mailto:" + address + "?subject=" + escaped subject + "&body=" + escaped body.
     static std::string MailLink(const std::string& address, const std::string& subject, const std::string& body);

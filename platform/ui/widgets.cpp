@@ -342,6 +342,12 @@ void TextInput::LateUpdate() {
     if (Label* l = textLabel.Get()) {
         const bool caret = m_Focused && std::fmod(Time::RealTime(), 1.0) < 0.5;
         l->text = caret ? text + "|" : text;
+        // A wrapping field keeps its last line, where the caret is, in view: the text hangs from
+        // the top until it fills the field, then from the bottom, its first lines cut off by the
+        // field's mask.
+        if (l->wordWrap && !l->autoSize)
+            if (const RectTransform* box = l->rectTransform())
+                l->verticalAlignment = l->PreferredSize(box->Size().x).y > box->Size().y ? TextVAlign::Bottom : TextVAlign::Top;
     }
     if (Label* p = placeholder.Get(); p && p->gameObject->ActiveSelf() != text.empty()) p->gameObject->SetActive(text.empty());
 }

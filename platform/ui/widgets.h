@@ -144,6 +144,8 @@ private:
 
 // A one-line text field: a tap focuses it and starts text input; typing, backspace and paste
 // edit it; Return or a tap elsewhere ends the edit.
+// A text field. With a wrapping label (and no auto size) it shows as many lines as fit and
+// scrolls to keep the last one, where typing goes, in view; put a RectMask around the label.
 class TextInput : public Selectable {
 public:
     std::string text;

@@ -3,7 +3,9 @@
 
 #include "base/const.h"
 #include "platform/screens/screen_manager.h"
+#include "platform/ui/canvas.h"
 #include "screens/app_version_text.h"
+#include "screens/feedback_controller.h"
 #include "screens/open_url_script.h"
 #include "tests/screens/shell_fixture.h"
 
@@ -92,17 +94,61 @@ TEST_F(DialogsTest, AnAppLinkThatTakesTheFocusOpensNoWebPage) {
     EXPECT_EQ(Requests("openUrl").back(), "https://example.org/x");
 }
 
-TEST_F(DialogsTest, FeedbackSendsWhatWasTypedAndCloses) {
+TEST_F(DialogsTest, FeedbackSendsWhatWasTypedThanksAndCloses) {
     ScreenManager::Add("Feedback");
     Advance(1);
     Run(R"({"tap": {"object": "FeedbackInput"}})");
     Run(R"({"type": "More levels + dark mode?"})");
     Click("FeedbackSendButton");
-    Advance(1);
+    Advance(0.3);
+    // Send answers at once: the form gives way to the thanks, which stay a moment.
+    EXPECT_TRUE(runtime.FindActiveObject("FeedbackThanks"));
+    EXPECT_FALSE(runtime.FindActiveObject("FeedbackSendButton"));
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"Empty", "Feedback"}));
+    Advance(FeedbackController::kThanksSeconds + 0.5);  // then it closes by itself
     EXPECT_EQ(Screens(), std::vector<std::string>{"Empty"});
     ASSERT_EQ(Requests("openUrl").size(), 1u);
     EXPECT_EQ(Requests("openUrl")[0], "mailto:" + Const::FEEDBACK_MAIL() +
                                           "?subject=Brightfold%20feedback&body=More%20levels%20%2B%20dark%20mode%3F");
+}
+
+TEST_F(DialogsTest, FeedbackThatCannotBeMailedSaysSoAndKeepsTheText) {
+    ShellOs::Get().openUrl = [](const std::string&) { return false; };
+    ScreenManager::Add("Feedback");
+    Advance(1);
+    Run(R"({"tap": {"object": "FeedbackInput"}})");
+    Run(R"({"type": "Please add sound packs"})");
+    Click("FeedbackSendButton");
+    Advance(FeedbackController::kThanksSeconds + 0.5);
+    auto* dialog = dynamic_cast<FeedbackController*>(ScreenManager::TopController());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->inputField->text, "Please add sound packs");
+    EXPECT_NE(dialog->message->text.find(Const::FEEDBACK_MAIL()), std::string::npos);
+    EXPECT_FALSE(runtime.FindActiveObject("FeedbackThanks"));
+    ShellOs::Get().openUrl = nullptr;
+}
+
+// A long message wraps at the field's readable size and keeps its last line in view.
+TEST_F(DialogsTest, ALongFeedbackWrapsAndScrollsInsideTheField) {
+    ScreenManager::Add("Feedback");
+    Advance(1);
+    Run(R"({"tap": {"object": "FeedbackInput"}})");
+    auto* dialog = dynamic_cast<FeedbackController*>(ScreenManager::TopController());
+    ASSERT_NE(dialog, nullptr);
+    Label* text = dialog->inputField->textLabel.Get();
+    Run(R"({"type": "Short."})");
+    Advance(0.1);
+    EXPECT_EQ(text->verticalAlignment, TextVAlign::Top);
+    std::string longText;
+    for (int i = 0; i < 12; ++i) longText += "The music is lovely and the pieces feel great. ";
+    Run(Json{{"type", longText}}.dump());
+    Advance(0.1);
+    const TextLayout& layout = text->Layout();
+    EXPECT_EQ(layout.fontSize, text->fontSize);  // not shrunk
+    EXPECT_GT(layout.lineCount, 5);
+    EXPECT_LE(layout.size.x, text->rectTransform()->Size().x + 1);  // wrapped inside the field
+    EXPECT_EQ(text->verticalAlignment, TextVAlign::Bottom);         // the end in view
+    EXPECT_NE(text->gameObject->Parent()->GetComponent<RectMask>(), nullptr);
 }
 
 TEST_F(DialogsTest, VersionLabel) { EXPECT_EQ(AppVersionText::Text(), "Version: 1.0.0 (4)"); }
