@@ -50,7 +50,8 @@ namespace {
 Slider* AddVolumeRow(GameObject* parent, const std::string& name, const std::string& icon, float y, bool music) {
     RectTransform* row = ui::Centered(name + "Row", parent, {780, 130}, {0, y});
     RectTransform* iconRect = ui::Element(name + "Icon", row->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {60, 0});
-    ui::AddImage(iconRect, ui::UiSprite(icon))->preserveAspect = true;
+    Image* iconImage = ui::AddImage(iconRect, ui::UiSprite(icon + "_on"));
+    iconImage->preserveAspect = true;
 
     RectTransform* track = ui::Element(name, row->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {580, 56}, {170, 0});
     ui::AddImage(track, ui::UiSprite("slider_track"), 24, 1)->raycastTarget = true;
@@ -68,6 +69,9 @@ Slider* AddVolumeRow(GameObject* parent, const std::string& name, const std::str
     audio->m_Slider = slider;
     audio->isControlBgm = music;
     audio->isControlSfx = !music;
+    audio->icon = iconImage;
+    audio->iconOn = Sprite(ui::UiSprite(icon + "_on"));
+    audio->iconMuted = Sprite(ui::UiSprite(icon + "_off"));
     return slider;
 }
 
@@ -85,8 +89,8 @@ ScreenController* BuildSetting(GameObject& root) {
     RectTransform* volumes = ui::Centered("VolumeLabel", p, {780, 70}, {0, 330});
     Label* volLabel = ui::AddLabel(volumes, "VOLUME", 44, ui::kPanelText);
     volLabel->alignment = TextAlign::Left;
-    controller->musicSlider = AddVolumeRow(p, "SettingMusicSlider", "music_on", 220, true);
-    controller->soundSlider = AddVolumeRow(p, "SettingSoundSlider", "sound_on", 70, false);
+    controller->musicSlider = AddVolumeRow(p, "SettingMusicSlider", "music", 220, true);
+    controller->soundSlider = AddVolumeRow(p, "SettingSoundSlider", "sound", 70, false);
 
     ui::AddButton(p, "FeedbackButton", "button_blue", {640, 150}, {0, -110}, "FEEDBACK", 58,
                      [self] { if (self) self->OnFeedbackButton(); });

@@ -21,14 +21,30 @@ void AudioSetting::Start() {
         slider->SetValueWithoutNotify(AudioManager::BgmVolume());
         slider->onValueChanged.Subscribe(this, &AudioSetting::SetBgmValue);
     }
+    ShowLevel(slider->value);
+}
+
+void AudioSetting::ShowLevel(float value) {
+    if (Image* image = icon.Get()) image->sprite = value <= 0 && iconMuted.Valid() ? iconMuted : iconOn;
+}
+
+bool AudioSetting::ShowsMuted() const {
+    const Image* image = icon.Get();
+    return image && iconMuted.Valid() && image->sprite.path == iconMuted.path;
 }
 
 void AudioSetting::OnDestroy() {
     if (Slider* slider = m_Slider.Get()) slider->onValueChanged.UnsubscribeAll(this);
 }
 
-void AudioSetting::SetSfxValue(float value) { AudioManager::SetSfxVolume(value); }
+void AudioSetting::SetSfxValue(float value) {
+    AudioManager::SetSfxVolume(value);
+    ShowLevel(value);
+}
 
-void AudioSetting::SetBgmValue(float value) { AudioManager::SetBgmVolume(value); }
+void AudioSetting::SetBgmValue(float value) {
+    AudioManager::SetBgmVolume(value);
+    ShowLevel(value);
+}
 
 }  // namespace bf

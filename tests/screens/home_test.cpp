@@ -7,6 +7,7 @@
 #include "profile/user.h"
 #include "screens/home_controller.h"
 #include "services/audio/audio_manager.h"
+#include "services/audio/audio_setting.h"
 #include "tests/screens/shell_fixture.h"
 
 namespace bf::test {
@@ -115,12 +116,21 @@ TEST_F(HomeTest, DebugLoadLevelRefusesTextThatIsNotANumber) {
 
 TEST_F(HomeTest, SettingsSaveTheVolumesAndGoBackWhereTheyCameFrom) {
     OpenHome();
+    AudioManager::SetSfxVolume(0);  // muted before the screen opens
     Click("SettingButton");
     Advance(1);
     EXPECT_EQ(Screens(), std::vector<std::string>{"Setting"});
     GameObject* music = runtime.FindActiveObject("SettingMusicSlider");
     ASSERT_NE(music, nullptr);
+    // At zero a row looks muted; any volume above brings its icon back.
+    auto* musicRow = music->GetComponent<AudioSetting>();
+    EXPECT_FALSE(musicRow->ShowsMuted());
+    music->GetComponent<Slider>()->SetValue(0);
+    EXPECT_TRUE(musicRow->ShowsMuted());
+    EXPECT_EQ(musicRow->icon->sprite.path, "Sprites/UI/music_off.svg");
+    EXPECT_TRUE(runtime.FindActiveObject("SettingSoundSlider")->GetComponent<AudioSetting>()->ShowsMuted());
     music->GetComponent<Slider>()->SetValue(0.25f);
+    EXPECT_FALSE(musicRow->ShowsMuted());
     EXPECT_FLOAT_EQ(AudioManager::BgmVolume(), 0.25f);
     EXPECT_FALSE(PlayerPrefs::HasKey(AudioManager::PREF_BGM_VOLUME));  // only leaving stores it
     ScreenManager::Instance().HandleBackKey();

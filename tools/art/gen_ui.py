@@ -88,6 +88,7 @@ ROUND = {
     "red": ("#ff8a8a", "#e0304a", "#7e1226"),
     "orange": ("#ffd760", "#ff8a1a", "#9a4200"),
     "purple": ("#c4a0ff", "#7646e8", "#3a1f8a"),
+    "grey": ("#b9b4cc", "#6f6a88", "#3b3752"),
 }
 
 
@@ -157,6 +158,16 @@ def round_icon(name, colour, draw):
     s = Svg(128, 128, prefix=name[:4])
     round_button(s, *ROUND[colour])
     glyph(s, draw, dark(ROUND[colour][2], 0.4))
+    return s.save(UI + name + ".svg")
+
+
+def muted_icon(name, draw):
+    """The round icon of a sound at zero: greyed, its glyph struck through in red."""
+    s = Svg(128, 128, prefix=name[:4] + "m")
+    round_button(s, *ROUND["grey"])
+    glyph(s, draw, dark(ROUND["grey"][2], 0.4))
+    s.add(path("M34,30 L94,90", fill="none", stroke="#ffffff", stroke_width=17, stroke_linecap="round"))
+    s.add(path("M34,30 L94,90", fill="none", stroke="#e0304a", stroke_width=10, stroke_linecap="round"))
     return s.save(UI + name + ".svg")
 
 
@@ -486,6 +497,8 @@ def build():
     out.append(round_icon("shop", "orange", g_shop))
     out.append(round_icon("sound_on", "purple", g_sound))
     out.append(round_icon("music_on", "purple", g_music))
+    out.append(muted_icon("sound_off", g_sound))
+    out.append(muted_icon("music_off", g_music))
     out += [star(), check(), lock(), trophy(), crown(), diamond_icon(), ads_icon()]
     out.append(track("slider_track", 256, 48, "#1a1446", "#3a2f86"))
     out.append(fill_bar("slider_fill", 256, 48, "#7ff7c8", "#14b88f", "#0a6a5a"))
