@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content_check.h"
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "app/window_loop.h"
@@ -25,8 +26,16 @@
 namespace bf {
 namespace {
 
+// The checks of --check-content: what they refuse is logged and left out of the game.
+void CheckContentAtStart() {
+    const auto faults = CheckContent();
+    if (!faults.empty())
+        Log::Error("Content: {} problems in {}; the entries named above are left out", faults.size(), Resources::Root().string());
+}
+
 int RunHeadless(const AppOptions& options) {
     Runtime runtime;
+    CheckContentAtStart();
     // An offscreen display, so drawing and screenshots work exactly as in the window.
     DisplayOptions display;
     display.headless = true;
@@ -53,6 +62,7 @@ void ConnectDesktopOs() {
 
 int RunWindow() {
     Runtime runtime;
+    CheckContentAtStart();
     if (!Display::Open(DisplayOptions{})) {
         std::cerr << "brightfold: cannot open the window (try --headless --script FILE)\n";
         return 1;
@@ -88,12 +98,15 @@ int RunApp(int argc, char** argv) {
         }
     }
 
+    // The check lists its faults itself; the progress lines of loading would only bury them.
+    if (options->checkContent) Log::SetConsoleLevel(LogLevel::Exception);
     Resources::SetFallbackRoot(BF_SOURCE_CONTENT);
     if (!options->content.empty()) Resources::SetRoot(options->content);
     if (Resources::Root().empty()) {
         std::cerr << "brightfold: no content folder found (use --content DIR)\n";
         return 2;
     }
+    if (options->checkContent) return RunContentCheck();
     if (!options->userData.empty()) SetUserDataDir(options->userData);
     if (!PlayerPrefs::Open(UserDataDir())) {
         std::cerr << "brightfold: cannot use the user data folder " << UserDataDir() << "\n";

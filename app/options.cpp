@@ -13,6 +13,7 @@ const char* UsageText() {
            "  --seed N               seed of the general random source\n"
            "  --analytics            print the recorded analytics events and exit\n"
            "  --remote-config URL    where remote values are fetched from (http, https, file)\n"
+           "  --check-content        check every packaged data file against what the game needs and exit\n"
            "  --help                 this text\n";
 }
 
@@ -40,6 +41,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.content)) return std::nullopt;
         } else if (a == "--analytics") {
             o.analytics = true;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
         } else if (a == "--remote-config") {
             if (!value(o.remoteConfig)) return std::nullopt;
         } else if (a == "--seed") {
@@ -59,6 +62,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (!o.script.empty() && !o.headless) {
         error = "--script needs --headless";
+        return std::nullopt;
+    }
+    if (o.checkContent && (o.headless || o.analytics)) {
+        error = "--check-content runs on its own (with --content DIR at most)";
         return std::nullopt;
     }
     if (o.analytics && (o.headless || !o.script.empty())) {

@@ -15,6 +15,7 @@ struct AppOptions {
     std::optional<int> seed;   // --seed N
     bool analytics = false;    // --analytics: print the recorded analytics and exit
     std::string remoteConfig;  // --remote-config URL
+    bool checkContent = false; // --check-content: check the packaged data files and exit
     bool showHelp = false;
 };
 

@@ -1,6 +1,9 @@
-# Project code builds warning-clean.
+# Project code builds warning-clean: scripts/build.sh (and so CI) turns warnings into errors. A
+# plain CMake build leaves them warnings, since another compiler or optimisation level may warn
+# falsely (GCC 12 -Wrestrict at -O3) where ours does not.
+option(BF_WERROR "Treat compiler warnings as errors" OFF)
 function(bf_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${BF_WERROR}>:-Werror>)
 endfunction()
 
 # bf_library(name folder [PUBLIC deps...] [PRIVATE deps...])

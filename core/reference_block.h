@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/const.h"
@@ -35,6 +36,8 @@ struct PieceTemplate {
     int PivotY() const { return pivot.size() > 1 ? pivot[1] : 2; }
     // Matrix cells (x, y) of the blocks in block order (reading order).
     std::vector<std::pair<int, int>> BlockCells() const;
+    // What makes the template unusable: (key path, what is wrong); empty when it can be dealt.
+    std::vector<std::pair<std::string, std::string>> Faults() const;
 };
 BF_JSON_RECORD(PieceTemplate, id, name, matrix, pivot, color, difficulty)
 
@@ -43,6 +46,10 @@ struct ReferenceBlockData {
     int blockSkinCount = 1;
     std::vector<std::vector<std::string>> trailGradients;  // per plain colour: start and end colour
     std::vector<PieceTemplate> pieceList;
+
+    // Checks the file's rules, reporting each fault as a content fault of `file`; the ids of
+    // templates that cannot be dealt.
+    std::vector<int> Check(std::string_view file) const;
 };
 BF_JSON_RECORD(ReferenceBlockData, tileSizeDefault, blockSkinCount, trailGradients, pieceList)
 
@@ -60,6 +67,8 @@ public:
     const PieceTemplate& GetPiece(int id) const;
     int BlockCount(int id) const;
     int PieceCount() const { return static_cast<int>(data.pieceList.size()); }
+    // A template the loading check let through (an id of the list, not refused).
+    bool IsDealable(int id) const;
 
     // Skins and upgrades (the item catalogue's definitions, the player's choices).
     const BlockSkinData* GetBlockSkin(int id) const;
@@ -79,6 +88,7 @@ protected:
 
 private:
     friend void RegisterReferenceBlockPrefab();
+    std::vector<int> m_Refused;  // ids of templates whose faults were reported at loading
 };
 
 void RegisterReferenceBlockPrefab();

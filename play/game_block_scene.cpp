@@ -140,6 +140,8 @@ std::string DealCommand(const Json& arg) {
     for (auto& v : arg) {
         if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > count)
             return "deal: piece ids are whole numbers from 1 to " + std::to_string(count);
+        if (!ReferenceBlock::Instance().IsDealable(v.get<int>()))
+            return "deal: piece " + std::to_string(v.get<int>()) + " has no usable template (its fault is logged at start)";
         ids.push_back(v.get<int>());
     }
     GameBlockController::instance->pieceGenerator->DealPieces(ids);

@@ -65,7 +65,7 @@ const PieceSpawnPatternData& NewPieceGenerator::currentTierData() {
     const auto& tiers = PieceSpawnPattern::data();
     if (tiers.empty()) return EmergencyPattern();
     const auto index = static_cast<std::size_t>(std::clamp(currentTierId, 0, static_cast<int>(tiers.size()) - 1));
-    return tiers[index];
+    return tiers[index].availablePieces.empty() ? EmergencyPattern() : tiers[index];
 }
 
 void NewPieceGenerator::Initialize() {

@@ -1,6 +1,9 @@
 #include "play/piece_spawn_pattern.h"
 
+#include <fmt/format.h>
+
 #include "base/const.h"
+#include "core/reference_block.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/resources.h"
 #include "profile/user.h"
@@ -21,10 +24,30 @@ Tables& State() {
     return tables;
 }
 
-std::vector<PieceSpawnPatternData> ReadTable(const char* path) {
+// Reads a table and refuses what cannot be dealt: a piece id without a usable template leaves
+// its pattern (a pattern left with none is dealt as the game's fallback). Patterns keep their
+// places, since levels find theirs by number.
+std::vector<PieceSpawnPatternData> ReadTable(const char* path, bool rising) {
     std::vector<PieceSpawnPatternData> table;
-    if (!Resources::LoadRecord(path, table)) Log::Error("Spawn patterns: {} could not be loaded", path);
-    else if (table.empty()) Log::Error("Spawn patterns: {} holds no pattern", path);
+    if (!Resources::LoadRecord(path, table)) {
+        Log::Error("Spawn patterns: {} could not be loaded", path);
+        return table;
+    }
+    if (table.empty()) Resources::ReportFault(path, "", "holds no pattern");
+    const ReferenceBlock& pieces = ReferenceBlock::Instance();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        auto& available = table[i].availablePieces;
+        std::vector<int> kept;
+        for (std::size_t k = 0; k < available.size(); ++k) {
+            if (pieces.IsDealable(available[k])) kept.push_back(available[k]);
+            else Resources::ReportFault(path, fmt::format("[{}].availablePieces[{}]", i, k), fmt::format("piece {} has no usable template; it is not dealt", available[k]));
+        }
+        if (kept.empty()) Resources::ReportFault(path, fmt::format("[{}].availablePieces", i), "no piece to deal");
+        available = std::move(kept);
+        // A tier is left once the score reaches its goal, so goals must rise.
+        if (rising && i > 0 && table[i].scoreGoal < table[i - 1].scoreGoal)
+            Resources::ReportFault(path, fmt::format("[{}].scoreGoal", i), fmt::format("{} is below the previous tier's {}", table[i].scoreGoal, table[i - 1].scoreGoal));
+    }
     return table;
 }
 
@@ -50,9 +73,15 @@ void PieceSpawnPattern::Load(int remoteValue) {
     auto& state = State();
     if (remoteValue == 1) Log::Info("Alternate pattern will be used");
     state.arcadeSource = ArcadeFile(remoteValue);
-    state.arcade = ReadTable(state.arcadeSource.c_str());
-    state.levels = ReadTable(kLevelFile);
+    state.arcade = ReadTable(state.arcadeSource.c_str(), true);
+    state.levels = ReadTable(kLevelFile, false);
     state.loaded = true;
+}
+
+void PieceSpawnPattern::CheckFiles() {
+    ReadTable(kArcadeFile, true);
+    ReadTable(kAlternateArcadeFile, true);
+    ReadTable(kLevelFile, false);
 }
 
 const std::vector<PieceSpawnPatternData>& PieceSpawnPattern::data() {

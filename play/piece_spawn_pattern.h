@@ -41,6 +41,8 @@ public:
     // the rest of the run unless Load is called again.
     static void Load();
     static void Load(int remoteValue);
+    // Reads all three files with the checks of loading, leaving the tables in use as they are.
+    static void CheckFiles();
     // The Arcade file for a remote value: only exactly 1 selects the alternate curve.
     static const char* ArcadeFile(int remoteValue);
     // The Arcade file in use, empty before loading.

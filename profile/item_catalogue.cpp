@@ -552,6 +552,9 @@ std::vector<std::string> ReferenceManager::CheckContent() const {
         }
     }
     if (!ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/0")) fault("ShopData/0: the fallback shop definition is missing");
+    // Shop definitions are also found by item id, so every file there must load.
+    for (const auto& name : Resources::List(Const::PATH_SHOP_DATA))
+        if (!ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + name)) fault(Const::PATH_SHOP_DATA + "/" + name + ": does not load");
     return faults;
 }
 

@@ -8,5 +8,5 @@ case "$config" in
   asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DBF_SANITIZE=ON -DBF_BENCH=OFF) ;;
   *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
-cmake -S . -B "build/$config" -G Ninja "${flags[@]}" >/dev/null
+cmake -S . -B "build/$config" -G Ninja -DBF_WERROR=ON "${flags[@]}" >/dev/null
 cmake --build "build/$config" --parallel "$(nproc)"

@@ -167,6 +167,11 @@ std::optional<Json> Resources::LoadJson(std::string_view path) {
     return json;
 }
 
+void Resources::ReportFault(std::string_view file, std::string_view path, std::string_view message) {
+    if (path.empty()) Log::Error("{}: {}", file, message);
+    else Log::Error("{}: {}: {}", file, path, message);
+}
+
 std::vector<std::string> Resources::List(std::string_view folder) {
     fs::path dir = folder.empty() ? Root() : Under(folder, "Resource folder");
     if (dir.empty()) return {};

@@ -50,6 +50,11 @@ public:
         return false;
     }
 
+    // A fault in a packaged data file, logged as an error line "FILE: PATH: what is wrong" (PATH is
+    // the JSON path inside the file, "pieceList[3].pivot"). Every check of content reports this way,
+    // so the game and `brightfold --check-content` see the same lines.
+    static void ReportFault(std::string_view file, std::string_view path, std::string_view message);
+
     // Sorted names, extension removed, of the files directly in a folder ("" is the root).
     // Hidden files (".gitkeep") are skipped; a name present with two extensions is listed once.
     static std::vector<std::string> List(std::string_view folder);

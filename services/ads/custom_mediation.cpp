@@ -101,6 +101,16 @@ const AdNetworkSetting& AdNetworkSetting::Instance() {
     if (!loaded) {
         AdNetworkSetting setting;
         if (!Resources::LoadRecord("AdNetworkSetting", setting)) setting.adNetworks.clear();
+        std::vector<CustomMediation::AD_NETWORK> known;
+        for (std::size_t i = 0; i < setting.adNetworks.size(); ++i) {
+            const auto network = setting.adNetworks[i];
+            if (network >= CustomMediation::AD_NETWORK::VideoNetwork && network <= CustomMediation::AD_NETWORK::MobileNetwork)
+                known.push_back(network);
+            else
+                Resources::ReportFault("AdNetworkSetting.json", "adNetworks[" + std::to_string(i) + "]",
+                                       std::to_string(static_cast<int>(network)) + " is not an ad network (1 video, 2 reserve, 3 mobile); left out");
+        }
+        setting.adNetworks = std::move(known);
         if (setting.adNetworks.empty()) {
             Log::Error("AdNetworkSetting holds no ad network; using the mobile network");
             setting.adNetworks = {CustomMediation::AD_NETWORK::MobileNetwork};

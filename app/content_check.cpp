@@ -1,0 +1,64 @@
+#include "app/content_check.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "core/reference_block.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/remote_values.h"
+#include "platform/storage/resources.h"
+#include "play/piece_spawn_pattern.h"
+#include "profile/item_catalogue.h"
+#include "services/ads/custom_mediation.h"
+
+namespace bf {
+namespace {
+
+// Every data file is JSON the game can parse, listed or not.
+void ParseEveryJsonFile() {
+    namespace fs = std::filesystem;
+    const fs::path root = Resources::Root();
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name.front() == '.') {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->path().extension() == ".json" && it->is_regular_file(ec))
+            Resources::LoadJson(fs::relative(it->path(), root, ec).generic_string());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckContent() {
+    std::vector<std::string> faults;
+    const char listener = 0;
+    Log::OnLine().Subscribe(&listener, [&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error || level == LogLevel::Exception) faults.push_back(line);
+    });
+    ParseEveryJsonFile();
+    ReferenceBlock::Instance();
+    PieceSpawnPattern::CheckFiles();
+    for (const auto& line : ReferenceManager::Instance().CheckContent()) Log::Error("{}", line);
+    AdNetworkSetting::Reload();
+    AdNetworkSetting::Instance();
+    if (auto text = Resources::LoadText(RemoteValues::kBundledFile)) {
+        std::string error;
+        if (!RemoteValues::ParseDocument(*text, &error)) Resources::ReportFault(RemoteValues::kBundledFile, "", error);
+    }
+    Log::OnLine().UnsubscribeAll(&listener);
+    return faults;
+}
+
+int RunContentCheck() {
+    Runtime runtime;
+    const auto faults = CheckContent();
+    for (const auto& line : faults) std::cout << line << "\n";
+    std::cout << Resources::Root().string() << ": " << faults.size() << (faults.size() == 1 ? " problem" : " problems") << "\n";
+    return faults.empty() ? 0 : 1;
+}
+
+}  // namespace bf

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/storage/json_mapper.h"
+#include "tests/support/test_support.h"
+
+namespace bf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the packaged content with the given files edited.
+class BrokenContent {
+public:
+    BrokenContent() { fs::copy(test::ContentDir(), Root(), fs::copy_options::recursive); }
+    fs::path Root() const { return dir / "content"; }
+    Json Read(const std::string& file) const { return *ParseJson(test::ReadFile(Root() / file)); }
+    void Write(const std::string& file, const Json& json) const { test::WriteFile(Root() / file, json.dump(2)); }
+    void WriteText(const std::string& file, const std::string& text) const { test::WriteFile(Root() / file, text); }
+
+private:
+    test::TempDir dir;
+};
+
+// Piece 6 loses its blocks, piece 7's pivot leaves the matrix, and Arcade's first tier is
+// made of them and the bar of two.
+void BreakPieces(const BrokenContent& content) {
+    Json reference = content.Read("ReferenceBlock.json");
+    reference["pieceList"][5]["matrix"] = Json::array({".....", ".....", ".....", ".....", "....."});
+    reference["pieceList"][6]["pivot"] = Json::array({7, 2});
+    content.Write("ReferenceBlock.json", reference);
+    Json arcade = content.Read("Data/PieceSpawnPattern_A.json");
+    arcade[0]["availablePieces"] = Json::array({6, 7, 2, 6});
+    content.Write("Data/PieceSpawnPattern_A.json", arcade);
+}
+
+TEST(ContentCheck, ThePackagedContentPasses) {
+    const auto result = test::RunGame({"--check-content", "--content", test::ContentDir().string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find(": 0 problems"), std::string::npos) << result.output;
+}
+
+TEST(ContentCheck, EachFaultIsNamedByFileAndJsonPath) {
+    BrokenContent content;
+    BreakPieces(content);
+    Json shop = content.Read("ShopData/31.json");
+    shop["price"] = "free";
+    content.Write("ShopData/31.json", shop);
+    content.Write("AdNetworkSetting.json", Json{{"adNetworks", {3, 7}}});
+    content.WriteText("Items/Unlisted.json", "{\"id\": 40,");
+    content.WriteText("RemoteConfig.json", "{\"ads_priority\": [0, 1]}");
+
+    const auto result = test::RunGame({"--check-content", "--content", content.Root().string()});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    for (const char* line : {
+             "ReferenceBlock.json: pieceList[5].matrix: the piece has no blocks; the piece is not dealt",
+             "ReferenceBlock.json: pieceList[6].pivot: (7, 2) lies outside the 5 x 5 matrix; the piece is not dealt",
+             "Data/PieceSpawnPattern_A.json: [0].availablePieces[0]: piece 6 has no usable template; it is not dealt",
+             "Data/PieceSpawnPattern_A.json: [0].availablePieces[1]: piece 7 has no usable template",
+             "Data/PieceSpawnPattern_A.json: [0].availablePieces[3]: piece 6",
+             "ShopData/31 does not fit: at price: expected an integer",
+             "ShopData/31: does not load",
+             "AdNetworkSetting.json: adNetworks[1]: 7 is not an ad network",
+             "Items/Unlisted.json",
+             "RemoteConfig.json: the value of \"ads_priority\" is not text",
+         })
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+    // Only the faults are listed, not the progress of loading.
+    EXPECT_EQ(result.output.find("[I]"), std::string::npos) << result.output;
+}
+
+// The game runs the same checks at start: the refused pieces are never dealt.
+TEST(ContentCheck, TheGameRefusesABadPieceInsteadOfDealingIt) {
+    BrokenContent content;
+    BreakPieces(content);
+    test::TempDir run;
+    test::WriteFile(run / "s.jsonl", R"({"open": "Main"}
+{"advance": 5}
+{"tap": {"object": "ArcadeButton"}}
+{"advance": 1}
+{"expect": {"screens.0": "GameBlock", "holding.0.piece_id": 2, "holding.1.piece_id": 2, "holding.2.piece_id": 2}}
+{"deal": [6]}
+)");
+    const auto result = test::RunGame({"--headless", "--script", (run / "s.jsonl").string(), "--content", content.Root().string(),
+                                       "--user-data", (run / "data").string(), "--seed", "3"});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("s.jsonl:6: deal: piece 6 has no usable template"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("pieceList[5].matrix: the piece has no blocks"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("draggingPiece is null"), std::string::npos) << result.output;
+}
+
+}  // namespace
+}  // namespace bf
