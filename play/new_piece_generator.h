@@ -5,13 +5,12 @@
 // from the general random source and then live in the piece's saved data.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/const.h"
-#include "core/seam.h"
 #include "core/block_piece.h"
+#include "core/seam.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/runtime.h"
 #include "play/piece_spawn_pattern.h"

@@ -8,9 +8,9 @@
 #include "screens/game_scene_data.h"
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
-#include "ui/screen_builder.h"
 #include "services/ads/ads_manager.h"
 #include "services/audio/audio_manager.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 
