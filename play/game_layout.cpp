@@ -105,8 +105,8 @@ void GameScreenLayout::Apply() {
     if (CameraScreenResolution* fit = cameraFit.Get()) fit->Frame(m_Layout.cameraCentre, m_Layout.orthographicSize);
     if (SpriteRenderer* bg = background.Get()) {
         // Covers the view in the picture's portrait shape.
-        const float viewH = 2 * m_Layout.orthographicSize, viewW = viewH * screen.x / screen.y;
-        bg->size = viewH / viewW > 16.f / 9 ? Vector2{viewH * 9 / 16, viewH} : Vector2{viewW, viewW * 16 / 9};
+        const float viewH = 2 * m_Layout.orthographicSize;
+        bg->size = CoverSize({viewH * screen.x / screen.y, viewH}, 9.f / 16);
         bg->transform().localPosition = {m_Layout.cameraCentre.x, m_Layout.cameraCentre.y, 0};
     }
 }

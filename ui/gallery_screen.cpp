@@ -347,7 +347,7 @@ void GalleryController::FitWorld() {
     if (SpriteRenderer* bg = background.Get()) {
         // Cover the view, keeping the picture's portrait shape.
         const float h = 2 * halfHeight;
-        bg->size = h / width > 16.f / 9 ? Vector2{h * 9 / 16, h} : Vector2{width, width * 16 / 9};
+        bg->size = CoverSize({width, h}, 9.f / 16);
         bg->transform().localPosition = {0, y, 0};
     }
 }

@@ -67,6 +67,11 @@ struct Rect {
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
+// The size of a picture of `aspect` (width / height) that just covers an area: a backdrop's size.
+constexpr Vector2 CoverSize(Vector2 area, float aspect) {
+    return area.x / area.y > aspect ? Vector2{area.x, area.x / aspect} : Vector2{area.y * aspect, area.y};
+}
+
 // a + b held at the int range instead of wrapping: counters read from a file may sit at its edge.
 constexpr int SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;

@@ -26,9 +26,8 @@ namespace {
 Rect CoverRect(const Sprite& sprite, Rect r) {
     const Vector2 px = sprite.PixelSize();
     if (px.x <= 0 || px.y <= 0 || r.width <= 0 || r.height <= 0) return r;
-    const float aspect = px.x / px.y;
-    const float w = std::max(r.width, r.height * aspect), h = w / aspect;
-    return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
+    const Vector2 size = CoverSize({r.width, r.height}, px.x / px.y);
+    return {r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
 }
 
 }  // namespace

@@ -161,6 +161,27 @@ TEST_F(DrawTest, LabelDrawsTextOnAScreenCanvas) {
     EXPECT_EQ(outside, 0);
 }
 
+// A backdrop keeps its picture's shape: on a wide rectangle a square picture is scaled to the
+// width and cropped above and below, not squashed, and nothing is drawn outside the rectangle.
+TEST_F(DrawTest, CoverImageKeepsItsShapeAndStaysInItsRectangle) {
+    test::WriteFile(dir / "Sprites/target.svg",
+                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/>)"
+                    R"(<rect x="25" y="25" width="50" height="50" fill="#ff0000"/></svg>)");
+    GameObject* canvasObj = CreateGameObject("Canvas");
+    canvasObj->AddComponent<Canvas>()->referenceResolution = {400, 400};  // a unit a pixel
+    GameObject* back = CreateGameObject("Backdrop", canvasObj);
+    back->AddComponent<RectTransform>()->sizeDelta = {400, 200};
+    auto* image = back->AddComponent<Image>();
+    image->sprite = bf::Sprite("Sprites/target.svg");
+    image->coverAspect = true;
+    const Pixels px = Frame();
+    ExpectColor(px, 200, 104, Color::Hex(0xff0000));  // the red middle reaches the top edge: no squash
+    ExpectColor(px, 200, 296, Color::Hex(0xff0000));
+    ExpectColor(px, 50, 200, Color::White());         // white beside it, across the whole width
+    ExpectColor(px, 200, 90, Color::Black());         // the crop is not drawn
+    ExpectColor(px, 200, 310, Color::Black());
+}
+
 TEST_F(DrawTest, MissingPictureDrawsNothingAndLogs) {
     int errors = 0;
     Log::OnLine().Subscribe(this, [&](LogLevel level, const std::string&) { errors += level == LogLevel::Error; });
