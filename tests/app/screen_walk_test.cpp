@@ -141,6 +141,13 @@ TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
                     EXPECT_FALSE(Overlap(e.rect, f.rect)) << "'" << e.obj->name << "' and '" << f.obj->name << "'";
                 }
             }
+            // Under a dialog nothing of the screen below can be tapped.
+            if (o.below && ScreenManager::Instance().Entries().size() > 1) {
+                std::vector<Element> below;
+                Collect(*ScreenManager::Instance().Entries().front().root.Get(), below);
+                for (const Element& e : below)
+                    if (e.interactive) EXPECT_NE(TapObstacle(*e.obj, e.rect.Center()), "") << e.obj->name;
+            }
             if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
         }
     }

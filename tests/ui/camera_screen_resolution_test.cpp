@@ -36,6 +36,32 @@ TEST_P(CameraFit, SizeAndPosition) {
     Display::SetVirtualSize(450, 800);
 }
 
+// A screen's layout frames the camera: the framing holds on every shape, and a shake moves the
+// camera about the framed point and brings it back.
+TEST(CameraFrame, HoldsOnEveryShapeAndShakesAboutIt) {
+    Runtime runtime;
+    GameObject* camObj = CreateGameObject("Main Camera");
+    camObj->transform.localPosition = {0, 0, -10};
+    Camera* cam = camObj->AddComponent<Camera>();
+    auto* fit = camObj->AddComponent<CameraScreenResolution>();
+    for (auto [w, h] : {std::pair{450, 800}, {1280, 720}, {768, 1024}}) {
+        Display::SetVirtualSize(w, h);
+        fit->Frame({1.5f, -2}, 5);
+        runtime.Step(1 / 60.f);
+        EXPECT_NEAR(cam->orthographicSize, 5, 1e-5f);
+        EXPECT_NEAR(camObj->transform.Position().x, 1.5f, 1e-5f);
+        EXPECT_NEAR(camObj->transform.Position().y, -2, 1e-5f);
+        EXPECT_EQ(camObj->transform.Position().z, -10);
+    }
+    fit->ShakeCam({1, 0, 0});
+    runtime.Step(0.1f);
+    EXPECT_GT(std::abs(camObj->transform.Position().x - 1.5f), 1e-3f);
+    for (int i = 0; i < 20; ++i) runtime.Step(0.1f);
+    EXPECT_NEAR(camObj->transform.Position().x, 1.5f, 1e-5f);
+    EXPECT_NEAR(cam->orthographicSize, 5, 1e-5f);
+    Display::SetVirtualSize(450, 800);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, CameraFit,
                          ::testing::Values(FitCase{450, 800, false, 1, 6.4f, 1},      // 9:16 stays put
                                            FitCase{450, 800, false, -1, 6.4f, 1},
