@@ -316,27 +316,12 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
         for (size_t k = 0; k < li.end; ++k) {
             const Atom* a = lines[l][k];
             if (a->kind == Atom::Break) continue;
-            if (a->kind == Atom::Picture) {
-                const Metrics m = MetricsOf(a->file, a->size, ppu);
-                TextItem item;
-                item.kind = TextItem::Kind::Picture;
-                item.sprite = a->sprite;
-                item.color = a->color.value_or(Color::White());
-                item.hasColor = a->color.has_value();
-                item.box = {cx, baseline - m.ascent, a->width, m.height};
-                item.fontSize = a->size;
-                item.firstChar = a->firstChar;
-                item.charCount = 1;
-                out.items.push_back(std::move(item));
-                cx += a->width;
-                continue;
-            }
             // Neighbouring atoms of one font, size and colour share one run; the run's own width
             // (kerning across the joins, whole-pixel rounding) decides where the next item goes,
             // so no item starts inside the one before it.
             TextItem* last = out.items.size() > lineStart ? &out.items.back() : nullptr;
-            if (last && last->kind == TextItem::Kind::Run && last->font == a->file && last->fontSize == a->size &&
-                last->italic == a->italic && last->hasColor == a->color.has_value() &&
+            if (a->kind != Atom::Picture && last && last->kind == TextItem::Kind::Run && last->font == a->file &&
+                last->fontSize == a->size && last->italic == a->italic && last->hasColor == a->color.has_value() &&
                 (!a->color || last->color == *a->color) && last->firstChar + last->charCount == a->firstChar) {
                 last->text += a->text;
                 last->charCount += a->chars;
@@ -346,9 +331,11 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
             }
             const Metrics m = MetricsOf(a->file, a->size, ppu);
             TextItem item;
+            item.kind = a->kind == Atom::Picture ? TextItem::Kind::Picture : TextItem::Kind::Run;
             item.text = a->text;
             item.font = a->file;
             item.italic = a->italic;
+            item.sprite = a->sprite;
             item.color = a->color.value_or(Color::White());
             item.hasColor = a->color.has_value();
             item.box = {cx, baseline - m.ascent, a->width, m.height};
