@@ -46,6 +46,9 @@ public:
     GameObject* TargetAt(Vector2 screen) const { return LandingAt(screen).handler; }
     PressLanding LandingAt(Vector2 screen) const;
 
+    // The device of the current (or last) press.
+    PointerDevice Device() const { return m_Device; }
+
     Vector2 position;
     bool down = false;
     bool pressedThisFrame = false, releasedThisFrame = false;

@@ -113,7 +113,9 @@ void RegisterPresentationScriptCommands() {
     });
     ScriptRegistry::AddDumpSection("pointer", [] {
         auto& input = InputSystem::Current();
-        return Json{{"position", Json::array({input.position.x, input.position.y})}, {"down", input.down}};
+        return Json{{"position", Json::array({input.position.x, input.position.y})},
+                    {"down", input.down},
+                    {"touch", input.Device() == PointerDevice::Touch}};
     });
 }
 

@@ -6,7 +6,7 @@
 //   {"screenshot": FILE}     draws a frame offscreen and saves it as PNG
 //   {"type": TEXT}           types into the focused text field
 //   {"resize": [w, h]}       resizes the window (screen shape)
-// and the dump section "pointer" ({"position": [x, y], "down": bool}).
+// and the dump section "pointer" ({"position": [x, y], "down": bool, "touch": bool}).
 #pragma once
 
 #include <optional>

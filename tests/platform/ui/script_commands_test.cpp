@@ -46,9 +46,13 @@ TEST_F(ScriptCommandsTest, TapAnObjectByName) {
     Json dump = ScriptRegistry::Dump();
     EXPECT_EQ(dump["pointer"]["down"], true);
     EXPECT_EQ(dump["pointer"]["position"], Json::array({225.0, 400.0}));
+    EXPECT_EQ(dump["pointer"]["touch"], false);
     EXPECT_EQ(Run("release", Json{{"world", {0, 0}}}), "");
     runtime.Step(1 / 60.f);
     EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(Run("tap", Json{{"object", "Play"}, {"touch", true}}), "");
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(ScriptRegistry::Dump()["pointer"]["touch"], true);
 }
 
 // A tap on a named object is a player's tap: it fails, and clicks nothing, when the object's
