@@ -57,9 +57,11 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::OnDisable() {
-    // The routines stop with the object; a request they were running is over.
+    // The routines stop with the object; a request they were running is over, and whoever
+    // joined it still hears that nothing loaded.
     isLoadingInterstitial = false;
     m_RewardRunning = false;
+    AnswerInterstitialWaiters(false);
 }
 
 void AdsManager::OnDestroy() {
@@ -116,19 +118,21 @@ void AdsManager::InitializeRemoteConfig(bool isReady) {
 // ---- interstitials ----
 
 void AdsManager::RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading) {
-    if (isLoadingInterstitial) {
-        Log::Error("Previous interstitial request is still loading");
-        return;
-    }
-    if (NoAds()) {
+    if (!isLoadingInterstitial && NoAds()) {
         if (onAdLoaded) onAdLoaded(false);
         return;
     }
     if (showLoading) ScreenManager::LoadingAnimation(true);
-    CoRequestInterstitial(placement, std::move(onAdLoaded), showLoading);
+    m_InterstitialWaiters.push_back({std::move(onAdLoaded), showLoading});
+    if (isLoadingInterstitial) {
+        // Dropping it would leave its caller waiting for good (a loss with no end screen).
+        Log::Info("Interstitial request {} joins the one still loading", AdPlacementName(placement));
+        return;
+    }
+    CoRequestInterstitial(placement, showLoading);
 }
 
-Routine AdsManager::CoRequestInterstitial(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading) {
+Routine AdsManager::CoRequestInterstitial(AdPlacementType placement, bool showLoading) {
     isLoadingInterstitial = true;
     bool success = false;
     const auto helpers = adsNetworkHelpers;
@@ -143,9 +147,18 @@ Routine AdsManager::CoRequestInterstitial(AdPlacementType placement, Interstitia
             break;
         }
     }
-    if (onAdLoaded) onAdLoaded(success);
     isLoadingInterstitial = false;
-    if (showLoading) ScreenManager::LoadingAnimation(false);
+    AnswerInterstitialWaiters(success);
+}
+
+void AdsManager::AnswerInterstitialWaiters(bool loaded) {
+    // Taken first: an answer may ask for the next interstitial.
+    auto waiters = std::move(m_InterstitialWaiters);
+    m_InterstitialWaiters.clear();
+    for (auto& waiter : waiters) {
+        if (waiter.showLoading) ScreenManager::LoadingAnimation(false);
+        if (waiter.onAdLoaded) waiter.onAdLoaded(loaded);
+    }
 }
 
 void AdsManager::ShowInterstitial(AdPlacementType placement) {

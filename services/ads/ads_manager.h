@@ -39,8 +39,8 @@ public:
     static CustomMediation::AD_NETWORK CurrentAdNetwork() { return CustomMediation::CurrentAdNetwork(); }
     static void SetCurrentAdNetwork(CustomMediation::AD_NETWORK n) { CustomMediation::SetCurrentAdNetwork(n); }
 
-    // onAdLoaded(true) when one network has an interstitial ready. A request while another is
-    // loading is dropped: its callback never runs.
+    // onAdLoaded(true) when one network has an interstitial ready; every request gets exactly one
+    // answer. A request while another is loading joins it and gets its answer.
     void RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading);
     // Shows what the network that delivered last has loaded; only after a successful request.
     void ShowInterstitial(AdPlacementType placement);
@@ -66,11 +66,18 @@ protected:
 
 private:
     bool NoAds();
-    Routine CoRequestInterstitial(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading);
+    Routine CoRequestInterstitial(AdPlacementType placement, bool showLoading);
     Routine CoReward(BoolDelegate onFinish, AdPlacementType placement);
     Routine CoShowBanner(AdPlacementType placement, BoolDelegate onAdLoaded);
 
+    struct InterstitialWaiter {
+        InterstitialDelegate onAdLoaded;
+        bool showLoading = false;
+    };
+    void AnswerInterstitialWaiters(bool loaded);
+
     Routine m_Banner;
+    std::vector<InterstitialWaiter> m_InterstitialWaiters;  // answered when the load under way ends
     bool m_RewardRunning = false;
     std::string m_LastReward;  // how the last rewarded request ended, for the dump
 };

@@ -251,27 +251,43 @@ TEST_F(AdsTest, OfflineInterstitialsAndBannersAnswerAtOnceWithoutTheOverlay) {
     EXPECT_EQ(answers.size(), 2u);
 }
 
-TEST_F(AdsTest, OneInterstitialRequestAtATimeAndALoadedOneAnswersAtOnce) {
+// A request while one loads joins it: each gets exactly one answer, the load's.
+TEST_F(AdsTest, OneInterstitialLoadAtATimeAnswersEveryRequestAndALoadedOneAnswersAtOnce) {
     Start();
     Settings(R"({"mobile": {"loadDelay": 2}})");
     ListenForErrors();
     std::vector<std::string> answers;
     ads().RequestInterstitialNoShow(AdPlacementType::Interstitial_Endgame, [&](bool ok) { answers.push_back(ok ? "A:yes" : "A:no"); }, true);
     ads().RequestInterstitialNoShow(AdPlacementType::Interstitial_NextLevel, [&](bool ok) { answers.push_back(ok ? "B:yes" : "B:no"); }, true);
-    EXPECT_EQ(m_Errors, std::vector<std::string>{"Previous interstitial request is still loading"});
+    EXPECT_TRUE(m_Errors.empty());
     Watch(1);
     EXPECT_TRUE(LoadingShown());
+    EXPECT_TRUE(answers.empty());
     Watch(2);
-    EXPECT_EQ(answers, std::vector<std::string>{"A:yes"});
+    EXPECT_EQ(answers, (std::vector<std::string>{"A:yes", "B:yes"}));
     EXPECT_FALSE(LoadingShown());
     EXPECT_FALSE(ads().isLoadingInterstitial);
     // Still loaded: the next request answers in the call, with no new load.
     ads().RequestInterstitialNoShow(AdPlacementType::Interstitial_Endgame, [&](bool ok) { answers.push_back(ok ? "C:yes" : "C:no"); }, false);
-    EXPECT_EQ(answers, (std::vector<std::string>{"A:yes", "C:yes"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"A:yes", "B:yes", "C:yes"}));
     ads().ShowInterstitial(AdPlacementType::Interstitial_Endgame);
     Watch(5);
     EXPECT_EQ(LastShownNetwork(), "mobile");
     EXPECT_TRUE(Has(Recorded(), "InterstitialShow_InterstitialShow_Interstitial_Endgame"));
+}
+
+TEST_F(AdsTest, AnInterstitialLoadCutShortStillAnswersEveryRequest) {
+    Start();
+    Settings(R"({"mobile": {"loadDelay": 2}})");
+    std::vector<bool> answers;
+    ads().RequestInterstitialNoShow(AdPlacementType::Interstitial_Endgame, [&](bool ok) { answers.push_back(ok); }, true);
+    ads().RequestInterstitialNoShow(AdPlacementType::Interstitial_NextLevel, [&](bool ok) { answers.push_back(ok); }, true);
+    Watch(1);
+    ads().gameObject->SetActive(false);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    ScreenManager::Instance().Flush();
+    EXPECT_FALSE(LoadingShown());
+    ads().gameObject->SetActive(true);
 }
 
 TEST_F(AdsTest, InterstitialRequestsFallBackInPriorityOrder) {
