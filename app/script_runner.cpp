@@ -82,31 +82,34 @@ std::string ScriptRunner::RunLine(const std::string& text) {
     std::string error;
     if (!AllowedExtraKeys(command, line, error)) return error;
 
-    if (command == "advance") return Advance(line);
-    if (command == "open") return Open(line, false);
-    if (command == "add") return Open(line, true);
-    if (command == "expect") return Expect(argument);
-    if (command == "dump") return Dump(argument);
-    if (command == "pref") return Pref(argument);
-    if (const ScriptCommand* handler = ScriptRegistry::FindCommand(command)) {
-        try {
-            return (*handler)(argument);
-        } catch (const std::exception& e) {
-            return "command '" + command + "' failed: " + e.what();
-        }
+    // Whatever throws, the line fails with a message instead of ending the process.
+    try {
+        if (command == "advance") return Advance(line);
+        if (command == "open") return Open(line, false);
+        if (command == "add") return Open(line, true);
+        if (command == "expect") return Expect(argument);
+        if (command == "dump") return Dump(argument);
+        if (command == "pref") return Pref(argument);
+        if (const ScriptCommand* handler = ScriptRegistry::FindCommand(command)) return (*handler)(argument);
+    } catch (const std::exception& e) {
+        return "command '" + command + "' failed: " + e.what();
     }
     return "unknown command '" + command + "'";
 }
 
 std::string ScriptRunner::Advance(const Json& line) {
-    const Json& seconds = line.begin().value();
-    if (!seconds.is_number() || seconds.get<double>() < 0) return "advance expects a number of seconds >= 0";
+    // Bounded, so a typo cannot step frames for ever.
+    constexpr double kMaxSeconds = 3600;
+    constexpr int kMaxFps = 1000;
+    const auto seconds = ScriptNumber(line.begin().value(), 0, kMaxSeconds);
+    if (!seconds) return "advance expects a number of seconds from 0 to 3600";
     int fps = 60;
     if (line.contains("fps")) {
-        if (!line["fps"].is_number_integer() || line["fps"].get<int>() <= 0) return "fps expects a whole number > 0";
-        fps = line["fps"].get<int>();
+        const auto given = ScriptInt(line["fps"], 1, kMaxFps);
+        if (!given) return "fps expects a whole number from 1 to 1000";
+        fps = *given;
     }
-    m_Runtime.Advance(seconds.get<double>(), fps);
+    m_Runtime.Advance(*seconds, fps);
     return "";
 }
 
@@ -118,6 +121,9 @@ std::string ScriptRunner::Open(const Json& line, bool dialog) {
     std::any data;
     if (line.contains("data")) {
         if (!line["data"].is_object()) return "data must be an object";
+        if (const SceneDataCheck* check = ScriptRegistry::FindSceneDataCheck(name))
+            if (std::string why = (*check)(line["data"]); !why.empty())
+                return std::string(dialog ? "add " : "open ") + name + ": the data " + why;
         data = line["data"];
     }
     if (dialog) ScreenManager::Add(name, std::move(data));
@@ -182,10 +188,19 @@ std::string ScriptRunner::Pref(const Json& argument) {
     if (!argument.is_object()) return "pref takes an object of key: value";
     for (auto it = argument.begin(); it != argument.end(); ++it) {
         const Json& v = it.value();
-        if (v.is_number_integer()) PlayerPrefs::SetInt(it.key(), v.get<int>());
-        else if (v.is_number_float()) PlayerPrefs::SetFloat(it.key(), v.get<float>());
-        else if (v.is_string()) PlayerPrefs::SetString(it.key(), v.get<std::string>());
-        else return "pref " + it.key() + ": a value is a whole number, a number or a string";
+        if (v.is_number_integer()) {
+            const auto i = ScriptInt(v);
+            if (!i) return "pref " + it.key() + ": a whole number in the 32-bit range";
+            PlayerPrefs::SetInt(it.key(), *i);
+        } else if (v.is_number_float()) {
+            const auto f = ScriptFloat(v);
+            if (!f) return "pref " + it.key() + ": a number in the float range";
+            PlayerPrefs::SetFloat(it.key(), *f);
+        } else if (v.is_string()) {
+            PlayerPrefs::SetString(it.key(), v.get<std::string>());
+        } else {
+            return "pref " + it.key() + ": a value is a whole number, a number or a string";
+        }
     }
     return "";
 }

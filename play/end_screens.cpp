@@ -292,7 +292,7 @@ void WinDialogController::OnClick() {
 
 void ResultLevelController::OnActive(const std::any& data) {
     if (const auto* scene = std::any_cast<ResultLevelSceneData>(&data)) isWin = scene->isWin;
-    else if (const auto* json = std::any_cast<Json>(&data)) isWin = json->value("isWin", false);
+    else if (const auto* json = std::any_cast<Json>(&data)) isWin = json->get<ResultLevelSceneData>().isWin;  // checked by the runner
     if (Label* t = title.Get()) t->text = isWin ? "VICTORY" : "GAME OVER";
     if (Button* b = nextBtn.Get()) b->gameObject->SetActive(isWin);
     if (Button* b = retryBtn.Get()) b->gameObject->SetActive(!isWin);
@@ -488,6 +488,7 @@ void RegisterGameScreens() {
     ScreenManager::RegisterScene("Lose", BuildLose);
     ScreenManager::RegisterScene("WinDialog", BuildWinDialog);
     ScreenManager::RegisterScene("ResultLevel", BuildResultLevel);
+    ScriptRegistry::AddSceneDataCheck("ResultLevel", MappingError<ResultLevelSceneData>);
     RegisterItemAcquireScene();
     SpriteAtlas::Register("trophy", Sprite(UiSprite("trophy")));
     RegisterScoreFeedbackPrefabs();

@@ -10,6 +10,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
+#include "platform/storage/json_mapper.h"
 #include "platform/services/analytics_platform.h"
 #include "play/level_stage_data.h"
 #include "play/new_piece_generator.h"
@@ -25,12 +26,29 @@
 namespace bf {
 
 namespace {
+// A script's form of the scene data.
+struct ScriptGameScene {
+    int gameMode = static_cast<int>(GameMode::Arcade);
+    bool isContinue = false;
+};
+BF_JSON_RECORD(ScriptGameScene, gameMode, isContinue)
+
 // Without an ad mediation (a bare headless run) the request answers at once that nothing loaded.
 void RequestInterstitial(AdPlacementType placement, std::function<void(bool)> onLoaded) {
     if (AdsManager* ads = AdsManager::instance) ads->RequestInterstitialNoShow(placement, std::move(onLoaded), true);
     else onLoaded(false);
 }
 }  // namespace
+
+std::optional<GameSceneData> GameSceneDataFromJson(const Json& json, std::string* error) {
+    ScriptGameScene script;
+    if (!FromJsonValue(json, script, error)) return std::nullopt;
+    if (script.gameMode != static_cast<int>(GameMode::Level) && script.gameMode != static_cast<int>(GameMode::Arcade)) {
+        if (error) *error = "does not fit: at gameMode: expected 1 (Level) or 2 (Arcade), found " + std::to_string(script.gameMode);
+        return std::nullopt;
+    }
+    return GameSceneData(static_cast<GameMode>(script.gameMode), script.isContinue);
+}
 
 // ---- Screen ------------------------------------------------------------------------------
 
@@ -59,7 +77,9 @@ void GameBlockController::OnActive(const std::any& data) {
     if (const auto* scene = std::any_cast<GameSceneData>(&data)) {
         m_SceneData = *scene;
     } else if (const auto* json = std::any_cast<Json>(&data)) {
-        m_SceneData = GameSceneData(static_cast<GameMode>(json->value("gameMode", 2)), json->value("isContinue", false));
+        std::string error;
+        if (auto scene = GameSceneDataFromJson(*json, &error)) m_SceneData = *scene;
+        else Log::Error("GameBlock: {}; a new Arcade game starts", error);
     } else {
         m_SceneData = GameSceneData(GameMode::Level, true);
     }

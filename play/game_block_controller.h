@@ -7,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/const.h"
@@ -20,6 +21,9 @@
 namespace bf {
 
 class GameSave;
+
+// A script's form, {"gameMode": 1 or 2, "isContinue": bool}; why it does not fit in *error.
+std::optional<GameSceneData> GameSceneDataFromJson(const Json& json, std::string* error);
 
 // The host of the board's turn and the game the piece generator deals for.
 class GameBlockController : public ScreenController, public TurnHost, public NewPieceGenerator::Game {

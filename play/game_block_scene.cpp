@@ -138,11 +138,11 @@ std::string DealCommand(const Json& arg) {
     const int count = ReferenceBlock::Instance().PieceCount();
     std::vector<int> ids;
     for (auto& v : arg) {
-        if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > count)
-            return "deal: piece ids are whole numbers from 1 to " + std::to_string(count);
-        if (!ReferenceBlock::Instance().IsDealable(v.get<int>()))
-            return "deal: piece " + std::to_string(v.get<int>()) + " has no usable template (its fault is logged at start)";
-        ids.push_back(v.get<int>());
+        auto id = ScriptInt(v, 1, count);
+        if (!id) return "deal: piece ids are whole numbers from 1 to " + std::to_string(count);
+        if (!ReferenceBlock::Instance().IsDealable(*id))
+            return "deal: piece " + std::to_string(*id) + " has no usable template (its fault is logged at start)";
+        ids.push_back(*id);
     }
     GameBlockController::instance->pieceGenerator->DealPieces(ids);
     GameBlockController::instance->CheckPossibleMoves();
@@ -156,20 +156,25 @@ std::string DealCommand(const Json& arg) {
 std::string DragCommand(const Json& arg) {
     if (auto e = NeedsGame(); !e.empty()) return e;
     auto flag = [&](const char* key) { return !arg.contains(key) || arg[key].is_boolean(); };
-    if (!arg.is_object() || !arg.contains("slot") || !arg.contains("cell") || !arg["slot"].is_number_integer() ||
-        !arg["cell"].is_array() || arg["cell"].size() != 2 || !flag("touch") || !flag("hold"))
-        return "drag expects {\"slot\": S, \"cell\": [X, Y]} and optionally \"touch\": true, \"hold\": true";
+    const char* usage = "drag expects {\"slot\": S, \"cell\": [X, Y]} with whole numbers, and optionally \"touch\": true, \"hold\": true";
+    if (!arg.is_object() || !arg.contains("slot") || !arg.contains("cell") || !arg["cell"].is_array() || arg["cell"].size() != 2 ||
+        !flag("touch") || !flag("hold"))
+        return usage;
+    const auto slot = ScriptInt(arg["slot"]);
+    const auto cx = ScriptInt(arg["cell"][0]), cy = ScriptInt(arg["cell"][1]);
+    if (!slot || !cx || !cy) return usage;
     const bool touch = arg.value("touch", false);
     const PointerDevice device = touch ? PointerDevice::Touch : PointerDevice::Mouse;
     GameBlockController& controller = *GameBlockController::instance;
-    const int slot = arg["slot"].get<int>();
-    const int cx = arg["cell"][0].get<int>(), cy = arg["cell"][1].get<int>();
     auto& holding = controller.pieceGenerator->holdingPieces;
-    if (slot < 0 || slot >= static_cast<int>(holding.size()) || !holding[slot]) return "drag: slot " + std::to_string(slot) + " holds no piece";
-    BoardTile* tile = controller.boardGrid->Tile(cx, cy);
-    if (!tile) return "drag: no cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
-    const Camera* camera = Camera::main;
+    if (*slot < 0 || *slot >= static_cast<int>(holding.size()) || !holding[*slot])
+        return "drag: slot " + std::to_string(*slot) + " holds no piece";
+    // Held as references: each step runs a frame, which may replace the screen and free them.
+    Ref<BoardTile> tile(controller.boardGrid->Tile(*cx, *cy));
+    if (!tile) return "drag: no cell (" + std::to_string(*cx) + ", " + std::to_string(*cy) + ")";
+    Ref<Camera> camera(Camera::main);
     if (!camera) return "drag: no camera";
+    const std::string gone = "drag: the screen changed during the drag";
     const ScriptCommand* press = ScriptRegistry::FindCommand("press");
     const ScriptCommand* move = ScriptRegistry::FindCommand("move");
     const ScriptCommand* release = ScriptRegistry::FindCommand("release");
@@ -178,10 +183,11 @@ std::string DragCommand(const Json& arg) {
     Runtime& rt = Runtime::Current();
     const float dt = 1.0f / 60.0f;
 
-    Ref<BlockPiece> pieceRef(holding[slot].Get());
+    Ref<BlockPiece> pieceRef(holding[*slot].Get());
     for (int i = 0; i < 60 && pieceRef && pieceRef->Settling(); ++i) rt.Step(dt);
     BlockPiece* piece = pieceRef.Get();
-    if (!piece) return "drag: the piece in slot " + std::to_string(slot) + " went while it was being dealt";
+    if (!piece) return "drag: the piece in slot " + std::to_string(*slot) + " went while it was being dealt";
+    if (!tile || !camera) return gone;
     Vector3 start = camera->WorldToScreenPoint(piece->transform().Position());
     if (auto e = (*press)(at(start)); !e.empty()) return e;
     rt.Step(dt);
@@ -189,6 +195,7 @@ std::string DragCommand(const Json& arg) {
     Vector3 finger = start + Vector3(0, -40, 0);
     if (auto e = (*move)(at(finger)); !e.empty()) return e;
     rt.Step(dt);
+    if (!tile || !camera) return gone;
     Vector3 offset;
     if (BlockPiece* p = pieceRef.Get(); p && p->pivotBlock) offset = p->pivotBlock->transform().Position() - p->transform().Position();
     const Vector3 targetWorld = tile->transform().Position() - offset - DraggableScript::Lift(device);
@@ -234,6 +241,10 @@ Json GeneratorDump() {
 void RegisterGameBlockScene(GameSubsystems subsystems) {
     Subsystems() = std::move(subsystems);
     ScreenManager::RegisterScene("GameBlock", BuildGameBlock);
+    ScriptRegistry::AddSceneDataCheck("GameBlock", [](const Json& data) {
+        std::string error;
+        return GameSceneDataFromJson(data, &error) ? std::string() : error;
+    });
 }
 
 void RegisterPuzzleScriptCommands() {

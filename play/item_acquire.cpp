@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
 #include "screens/home_controller.h"
 #include "ui/screen_builder.h"
@@ -52,13 +53,25 @@ std::string ItemAcquireController::LabelText(const ItemMetaData& item, int amoun
     return fmt::format("<color=#FFFE7A>{0}</color> x{1}", item.itemName, amount);
 }
 
+namespace {
+
+// A script's form of the scene data.
+struct ScriptItemAcquire {
+    int itemId = 0;
+    int amount = 1;
+    bool isSkinData = false;
+};
+BF_JSON_RECORD(ScriptItemAcquire, itemId, amount, isSkinData)
+
+}  // namespace
+
 void ItemAcquireController::OnActive(const std::any& data) {
     if (const auto* scene = std::any_cast<SceneData>(&data)) {
         m_Data = *scene;
     } else if (const auto* json = std::any_cast<Json>(&data)) {
-        const int id = json->value("itemId", 0);
-        m_Data = SceneData(ReferenceManager::Instance().GetItemMetaData(id), json->value("amount", 1), json->value("isSkinData", false));
-        if (!m_Data.itemData) Log::Error("ItemAcquire: no item with id {0}", id);
+        const auto script = json->get<ScriptItemAcquire>();  // checked by the runner
+        m_Data = SceneData(ReferenceManager::Instance().GetItemMetaData(script.itemId), script.amount, script.isSkinData);
+        if (!m_Data.itemData) Log::Error("ItemAcquire: no item with id {0}", script.itemId);
     }
     if (GameObject* play = playBtn.Get()) play->SetActive(m_Data.isSkinData);
     const ItemMetaData* item = m_Data.itemData;
@@ -125,6 +138,9 @@ ScreenController* BuildItemAcquire(GameObject& root) {
 
 }  // namespace
 
-void RegisterItemAcquireScene() { ScreenManager::RegisterScene("ItemAcquire", BuildItemAcquire); }
+void RegisterItemAcquireScene() {
+    ScreenManager::RegisterScene("ItemAcquire", BuildItemAcquire);
+    ScriptRegistry::AddSceneDataCheck("ItemAcquire", MappingError<ScriptItemAcquire>);
+}
 
 }  // namespace bf

@@ -1,6 +1,7 @@
 #include "screens/setting_controller.h"
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
 #include "screens/app_version_text.h"
 #include "ui/screen_builder.h"
@@ -10,13 +11,24 @@
 
 namespace bf {
 
+namespace {
+
+// A script's form of the scene data.
+struct ScriptSetting {
+    std::string previousScene;
+    bool isDialog = false;
+};
+BF_JSON_RECORD(ScriptSetting, previousScene, isDialog)
+
+}  // namespace
+
 void SettingController::OnActive(const std::any& data) {
     ScreenController::OnActive(data);
     if (const auto* scene = std::any_cast<SceneData>(&data)) {
         m_SceneData = *scene;
     } else if (const auto* json = std::any_cast<Json>(&data); json && json->is_object()) {
-        const std::string previous = json->value("previousScene", std::string());
-        m_SceneData = SceneData(previous, json->value("isDialog", false));
+        const auto script = json->get<ScriptSetting>();  // checked by the runner
+        m_SceneData = SceneData(script.previousScene, script.isDialog);
     }
     // As a full screen it needs its own backdrop; as a dialog the stack dims what is below.
     const bool fullScreen = m_SceneData && !m_SceneData->previousScene.empty();
@@ -106,6 +118,9 @@ ScreenController* BuildSetting(GameObject& root) {
 
 }  // namespace
 
-void RegisterSettingScene() { ScreenManager::RegisterScene("Setting", BuildSetting); }
+void RegisterSettingScene() {
+    ScreenManager::RegisterScene("Setting", BuildSetting);
+    ScriptRegistry::AddSceneDataCheck("Setting", MappingError<ScriptSetting>);
+}
 
 }  // namespace bf

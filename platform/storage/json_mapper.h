@@ -441,6 +441,14 @@ bool FromJsonValue(const Json& json, T& value, std::string* error = nullptr) {
     return false;
 }
 
+// Why json does not map into a T ("does not fit: at isWin: ..."), or an empty string.
+template <class T>
+std::string MappingError(const Json& json) {
+    T probe{};
+    std::string error;
+    return FromJsonValue(json, probe, &error) ? std::string() : error;
+}
+
 template <class T>
 bool FromJson(std::string_view text, T& value, std::string* error = nullptr) {
     auto json = ParseJson(text, error);

@@ -10,9 +10,11 @@ namespace bf {
 namespace {
 
 bool ReadPoint(const Json& v, Vector2& out) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-    out = {v[0].get<float>(), v[1].get<float>()};
-    return std::isfinite(out.x) && std::isfinite(out.y);
+    if (!v.is_array() || v.size() != 2) return false;
+    auto x = ScriptFloat(v[0]), y = ScriptFloat(v[1]);
+    if (!x || !y) return false;
+    out = {*x, *y};
+    return true;
 }
 
 void OneFrame() { Runtime::Current().Advance(1.0 / 60.0, 60); }

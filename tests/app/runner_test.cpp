@@ -59,9 +59,14 @@ TEST_F(RunnerTest, ExpectReadsDotPathsWithNegativeIndexes) {
 }
 
 TEST_F(RunnerTest, BadLinesAreErrorsNotIgnored) {
-    const std::pair<const char*, const char*> cases[] = {
-        {R"({"advance": -1})", "advance expects a number of seconds >= 0"},
-        {R"({"advance": 1, "fps": 0})", "fps expects a whole number > 0"},
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"advance": -1})", "advance expects a number of seconds from 0 to 3600"},
+        {R"({"advance": 1e300})", "advance expects a number of seconds from 0 to 3600"},
+        {R"({"advance": 1, "fps": 0})", "fps expects a whole number from 1 to 1000"},
+        {R"({"advance": 1, "fps": 4294967297})", "fps expects a whole number from 1 to 1000"},
+        {R"({"pref": {"A": 4294967297}})", "pref A: a whole number in the 32-bit range"},
+        {R"({"pref": {"A": 1e300}})", "pref A: a number in the float range"},
+        {"{\"expect\": " + std::string(200000, '['), "not valid JSON: nested deeper than 64 levels at line 1, column 75"},
         {R"({"advance": 1, "speed": 2})", "unexpected key 'speed' for command 'advance'"},
         {R"({"open": "Nowhere"})", "unknown scene 'Nowhere'"},
         {R"({"teleport": true})", "unknown command 'teleport'"},
