@@ -35,6 +35,8 @@ void CheckContentAtStart() {
 
 int RunHeadless(const AppOptions& options) {
     Runtime runtime;
+    // The virtual clock decides when a fetch answers, so the same script runs the same way.
+    runtime.Service<RemoteValues>().SetFixedAnswerDelay(0.0);
     CheckContentAtStart();
     // An offscreen display, so drawing and screenshots work exactly as in the window.
     DisplayOptions display;

@@ -11,7 +11,8 @@
 namespace bf {
 namespace {
 
-std::string Describe(const Json& v) { return v.dump(); }
+// Texts in the state come from outside (remote documents, file names): never abort on bad UTF-8.
+std::string Describe(const Json& v, int indent = -1) { return v.dump(indent, ' ', false, Json::error_handler_t::replace); }
 
 // Keys a command may carry besides its own.
 bool AllowedExtraKeys(const std::string& command, const Json& line, std::string& error) {
@@ -173,7 +174,7 @@ std::string ScriptRunner::Expect(const Json& argument) {
 std::string ScriptRunner::Dump(const Json& argument) {
     if (!argument.is_string()) return "dump expects a file name or \"-\"";
     const std::string target = argument.get<std::string>();
-    const std::string text = ScriptRegistry::Dump().dump(2) + "\n";
+    const std::string text = Describe(ScriptRegistry::Dump(), 2) + "\n";
     if (target == "-") {
         std::cout << text << std::flush;
         return "";

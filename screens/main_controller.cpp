@@ -88,6 +88,11 @@ Routine MainController::CoStart() {
 }
 
 void MainController::CopyRemoteShowOnOpen() {
+    // The built-in default must not overwrite what a fetch set: a slow network would undo it.
+    if (!RemoteConfigHelper::IsFetched(Const::RMCF_SHOW_SPLASH_INTER)) {
+        Log::Info("Remote show_splash_interstitial not fetched yet; SHOW_ON_OPEN stays {}", PlayerPrefs::GetInt(Const::PREF_SHOW_ON_OPEN, 1));
+        return;
+    }
     const bool show = RemoteConfigHelper::GetBool(Const::RMCF_SHOW_SPLASH_INTER, true);
     PlayerPrefs::SetInt(Const::PREF_SHOW_ON_OPEN, show ? 1 : 0);
     PlayerPrefs::Save();

@@ -25,7 +25,7 @@ public:
 
     // Today at hour:minute, or the same time tomorrow when that is less than 3 hours ahead.
     static SystemTime GetRemindTime(int hour, int minute);
-    // Copies the remote "show_splash_interstitial" into "SHOW_ON_OPEN".
+    // Copies a fetched "show_splash_interstitial" into "SHOW_ON_OPEN" (a default is not copied).
     static void CopyRemoteShowOnOpen();
     // Logs "AppRetention" with the three counters (only on success).
     static void ReportRetention(bool success);

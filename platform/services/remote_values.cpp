@@ -9,8 +9,10 @@
 #include <cmath>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/runtime/log.h"
+#include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings.h"
 
@@ -19,6 +21,7 @@ namespace bf {
 struct RemoteValues::Job {
     std::string url;
     long timeoutSeconds = 10;
+    double due = 0;  // on the runtime's clock, when the answer has a fixed time
     std::atomic<bool> abort{false};
     std::atomic<bool> done{false};
     // Written by the worker before `done`, read by the main thread after it.
@@ -61,6 +64,24 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     }
     body->text.append(data, n);
     return n;
+}
+
+// The path of a file:// URL ("file:///a%20b.json", "file://localhost/a.json"), or nothing.
+std::optional<std::string> FilePathOf(std::string_view url) {
+    std::string_view rest = url.substr(7);
+    if (Lower(rest.substr(0, 10)) == "localhost/") rest.remove_prefix(9);
+    if (rest.empty() || rest.front() != '/') return std::nullopt;
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            path += static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    return path;
 }
 
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -106,12 +127,18 @@ std::string RemoteValue::StringValue() const {
 
 RemoteValues::RemoteValues() {
     Runtime::Current().AddPhaseHook(FramePhase::Input, this, [this] { Poll(); });
+    // The values the last run activated stay in force until this run's fetch is activated.
+    const std::string stored = PlayerPrefs::GetString(kStoredKey, "");
+    if (stored.empty()) return;
+    std::string error;
+    if (auto values = ParseDocument(stored, &error)) m_Active = std::move(*values);
+    else Log::Warning("Remote config: the values kept from the last run are not used: {}", error);
 }
 
 RemoteValues::~RemoteValues() {
     if (Runtime::HasCurrent()) Runtime::Current().RemovePhaseHooks(this);
+    // The worker owns its job and ends on its own; the exit never waits for a slow network.
     if (m_Job) m_Job->abort = true;
-    if (m_Thread.joinable()) m_Thread.join();
 }
 
 RemoteValues& RemoteValues::Instance() { return Runtime::Current().Service<RemoteValues>(); }
@@ -174,6 +201,10 @@ std::optional<Json> RemoteValues::ParseDocument(std::string_view text, std::stri
         if (error) *error = "not a JSON object of values";
         return std::nullopt;
     }
+    if (json->size() > kMaxKeys) {
+        if (error) *error = std::to_string(json->size()) + " values, more than the " + std::to_string(kMaxKeys) + " allowed";
+        return std::nullopt;
+    }
     for (auto it = json->begin(); it != json->end(); ++it) {
         if (!IsScalar(*it)) {
             if (error) *error = "the value of \"" + it.key() + "\" is not text, a number or true/false";
@@ -184,16 +215,34 @@ std::optional<Json> RemoteValues::ParseDocument(std::string_view text, std::stri
 }
 
 void RemoteValues::RunJob(std::shared_ptr<Job> job) {
+    auto finish = [&] {
+        job->done = true;
+        job->done.notify_all();
+    };
+    if (Lower(job->url.substr(0, 7)) == "file://") {
+        // Read here rather than by libcurl, which would wait forever on a pipe nobody writes.
+        const auto path = FilePathOf(job->url);
+        if (!path) {
+            job->error = "a file URL must name an absolute path";
+        } else {
+            FileRead read = ReadRegularFile(*path, kMaxBytes);
+            if (read.missing) job->error = *path + " does not exist";
+            else if (!read.failure.empty()) job->error = *path + " " + read.failure;
+            else if (auto values = ParseDocument(read.bytes, &job->error)) job->values = std::move(*values), job->ok = true;
+        }
+        finish();
+        return;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         job->error = "libcurl could not start";
-        job->done = true;
+        finish();
         return;
     }
     Body body;
     char curlError[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, job->url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
@@ -222,7 +271,7 @@ void RemoteValues::RunJob(std::shared_ptr<Job> job) {
         job->values = std::move(*values);
         job->ok = true;
     }
-    job->done = true;
+    finish();
 }
 
 void RemoteValues::Fetch(std::function<void(bool)> done) {
@@ -234,6 +283,7 @@ void RemoteValues::Fetch(std::function<void(bool)> done) {
     job->timeoutSeconds = std::clamp<long>(static_cast<long>(Settings::GetNumber("remoteConfigTimeout", 10)), 1, 120);
     m_LastUrl = job->url;
     m_Job = job;
+    if (m_FixedDelay) job->due = Time::RealTime() + *m_FixedDelay;
     if (job->url.empty()) {
         job->error = std::string("no URL: the content folder has no ") + kBundledFile;
         job->done = true;
@@ -245,9 +295,8 @@ void RemoteValues::Fetch(std::function<void(bool)> done) {
         return;
     }
     InitCurlOnce();
-    if (m_Thread.joinable()) m_Thread.join();
     try {
-        m_Thread = std::thread(RunJob, job);
+        std::thread(RunJob, job).detach();
     } catch (const std::system_error& e) {
         job->error = std::string("cannot start the fetch thread: ") + e.what();
         job->done = true;
@@ -255,8 +304,14 @@ void RemoteValues::Fetch(std::function<void(bool)> done) {
 }
 
 void RemoteValues::Poll() {
-    if (!m_Job || !m_Job->done.load()) return;
-    if (m_Thread.joinable()) m_Thread.join();
+    if (!m_Job) return;
+    if (m_FixedDelay) {
+        if (Time::RealTime() < m_Job->due) return;
+        // Bounded by the fetch's own timeout; a file is read at once.
+        m_Job->done.wait(false);
+    } else if (!m_Job->done.load()) {
+        return;
+    }
     auto job = std::move(m_Job);
     m_Job.reset();
     if (job->ok) {
@@ -265,9 +320,9 @@ void RemoteValues::Poll() {
         Log::Info("Remote config: fetched {} values from {}", m_Fetched->size(), job->url);
     } else {
         ++m_Failures;
-        m_LastError = job->error;
+        m_LastError = ValidUtf8(job->error);
         Log::Warning("Remote config: fetch from {} failed: {}; the previous values stay", job->url.empty() ? "(none)" : job->url,
-                     job->error);
+                     m_LastError);
     }
     auto waiting = std::move(m_Waiting);
     m_Waiting.clear();
@@ -278,6 +333,8 @@ bool RemoteValues::Activate() {
     if (!m_Fetched) return false;
     m_Active = std::move(*m_Fetched);
     m_Fetched.reset();
+    PlayerPrefs::SetString(kStoredKey, DumpJson(m_Active));
+    PlayerPrefs::Save();
     return true;
 }
 
@@ -304,7 +361,7 @@ bool RemoteValues::SetActiveValues(const Json& object, std::string* error) {
 
 Json RemoteValues::DumpState() const {
     Json out = Json::object();
-    out["url"] = m_LastUrl.empty() ? Url() : m_LastUrl;
+    out["url"] = ValidUtf8(m_LastUrl.empty() ? Url() : m_LastUrl);
     out["fetches"] = m_Fetches;
     out["failures"] = m_Failures;
     out["inFlight"] = FetchInFlight();

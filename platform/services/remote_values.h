@@ -1,7 +1,9 @@
-// Remote values: fetched with libcurl from a configured URL (http, https or file), activated
-// on request, read with defaults. The fetch runs on a worker thread; its result is picked up
-// on the main thread by a frame hook. A failed or malformed fetch changes nothing and is logged.
-// The document is one JSON object of keys to text, numbers or true/false.
+// Remote values: fetched from a configured URL (http and https with libcurl, a file read
+// directly), activated on request, read with defaults. The fetch runs on a worker thread that
+// never holds up the exit; its result is picked up on the main thread by a frame hook. A failed
+// or malformed fetch changes nothing and is logged. The document is one JSON object of keys to
+// text, numbers or true/false. The last activated values are kept in the preferences, so a new
+// run reads them (as fetched) until its own fetch has arrived.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/runtime/runtime.h"
@@ -41,9 +42,12 @@ class RemoteValues : public RuntimeService {
 public:
     static constexpr const char* kBundledFile = "RemoteConfig.json";
     static constexpr std::size_t kMaxBytes = 1u << 20;
+    // Far more than the game reads; a document with more is refused whole.
+    static constexpr std::size_t kMaxKeys = 1024;
+    static constexpr const char* kStoredKey = "REMOTE_CONFIG_VALUES";
 
     RemoteValues();
-    ~RemoteValues() override;  // aborts and joins a running fetch
+    ~RemoteValues() override;  // aborts a running fetch and lets its thread end on its own
 
     static RemoteValues& Instance();
 
@@ -64,7 +68,13 @@ public:
     // started again, its end answers every caller.
     void Fetch(std::function<void(bool ok)> done);
     bool FetchInFlight() const { return m_Job != nullptr; }
-    // Makes the last fetched values the active ones; false when nothing new was fetched.
+    // Runs on the virtual clock (headless runs): every fetch answers exactly `seconds` after it
+    // starts, the main thread waiting for the worker then if it must, so a run is the same
+    // every time. Without it (the window) a fetch answers as soon as it has arrived.
+    void SetFixedAnswerDelay(std::optional<double> seconds) { m_FixedDelay = seconds; }
+    std::optional<double> FixedAnswerDelay() const { return m_FixedDelay; }
+    // Makes the last fetched values the active ones and keeps them for the next run; false when
+    // nothing new was fetched.
     bool Activate();
 
     RemoteValue GetValue(std::string_view key) const;
@@ -90,7 +100,7 @@ private:
     Json m_Active = Json::object();
     std::optional<Json> m_Fetched;
     std::shared_ptr<Job> m_Job;
-    std::thread m_Thread;
+    std::optional<double> m_FixedDelay;
     std::vector<std::function<void(bool)>> m_Waiting;
     int m_Fetches = 0, m_Failures = 0;
     std::string m_LastUrl, m_LastError;

@@ -225,11 +225,29 @@ std::string DumpJson(const Json& json) {
     return out;
 }
 
+std::string ValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            out += text[i++];
+        } else if (std::size_t len = Utf8Length(text, i)) {
+            out.append(text, i, len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string Excerpt(std::string_view text, std::size_t max) {
-    if (text.size() <= max) return std::string(text);
+    // Messages quote outside text and end up in JSON (dumps, crash records): keep them valid UTF-8.
+    if (text.size() <= max) return ValidUtf8(text);
     std::size_t cut = max;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+    return ValidUtf8(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 namespace {

@@ -52,6 +52,9 @@ void AppendJsonString(std::string& out, std::string_view text);
 // Text quoted in a message: at most max bytes, cut on a character boundary, with the full size
 // when cut ("xxxx... (7001 bytes)").
 std::string Excerpt(std::string_view text, std::size_t max = 40);
+// The text with every ill-formed UTF-8 byte replaced by U+FFFD: for outside text that becomes a
+// JSON string (a JSON value must hold valid UTF-8, or writing it throws).
+std::string ValidUtf8(std::string_view text);
 
 // Deeper than any document the game reads or writes; a bound keeps the recursive copies and
 // comparisons of a parsed document off the end of the stack.

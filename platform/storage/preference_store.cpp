@@ -46,11 +46,6 @@ void RemoveStaleTemporaries(const fs::path& file) {
     }
 }
 
-struct FileRead {
-    bool missing = false;
-    std::string bytes;
-    std::string failure;  // "is a folder", "cannot be read (Input/output error)", ...
-};
 
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "is a folder, not a file";
@@ -60,8 +55,8 @@ const char* KindOf(mode_t mode) {
     return "is not a regular file";
 }
 
-// Reads only a regular file (a pipe or a device would block or never end) of at most maxBytes;
-// every failure comes back as text, nothing throws.
+}  // namespace
+
 FileRead ReadRegularFile(const fs::path& file, std::size_t maxBytes) {
     FileRead result;
     // Non-blocking, so opening a pipe with no writer returns at once; a file ignores the flag.
@@ -104,6 +99,8 @@ FileRead ReadRegularFile(const fs::path& file, std::size_t maxBytes) {
     if (!result.failure.empty()) result.bytes.clear();
     return result;
 }
+
+namespace {
 
 // Write, flush to the device, rename over the store, flush the folder entry. A kill at any moment
 // leaves the old file or the new one under the store's name; the temporary is never read.

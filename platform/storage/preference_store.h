@@ -16,6 +16,16 @@
 
 namespace bf {
 
+struct FileRead {
+    bool missing = false;
+    std::string bytes;
+    std::string failure;  // "is a folder", "cannot be read (Input/output error)", ...
+};
+
+// Reads only a regular file (a pipe or a device would block or never end) of at most maxBytes;
+// every failure comes back as text, nothing throws.
+FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+
 // The file is one compact JSON object, key → value in insertion order: ints as JSON integers,
 // floats with the mapper's float rule (always a point or an exponent), strings as strings.
 class PreferenceStore {

@@ -1,5 +1,6 @@
 #include "services/ads/ads_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "platform/runtime/log.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/services/os.h"
+#include "platform/storage/json_mapper.h"
 #include "services/ads/mobile_ads_manager.h"
 #include "services/ads/video_ads_manager.h"
 #include "services/analytics/analytics_manager.h"
@@ -75,8 +77,13 @@ bool AdsManager::NoAds() { return !noAds.Empty() && noAds.Invoke(); }
 
 void AdsManager::InitializeRemoteConfig(bool isReady) {
     const std::string value = RemoteConfigHelper::GetString(Const::RMCF_ADS_PRIORITY, "");
-    Log::Info("remote config value: {}", value);
+    Log::Info("remote config value: {}", Excerpt(value));
     if (!isReady || isDoneInitRemoteConfig || value.empty()) return;
+    // One entry per ad network: anything longer is refused before its parts are read.
+    if (static_cast<std::size_t>(std::count(value.begin(), value.end(), ',')) + 1 != defaultAdsNetworkHelpers.size()) {
+        Log::Error("ads priority {} not applied: {} entries are needed, one per ad network", Excerpt(value), defaultAdsNetworkHelpers.size());
+        return;
+    }
 
     std::vector<std::string> parts;
     for (size_t start = 0;;) {
@@ -84,10 +91,6 @@ void AdsManager::InitializeRemoteConfig(bool isReady) {
         parts.push_back(Trim(std::string_view(value).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos) break;
         start = comma + 1;
-    }
-    if (parts.size() < defaultAdsNetworkHelpers.size()) {
-        Log::Error("remote string not valid, length not match with number of ads helper");
-        return;
     }
     std::vector<int> order;
     for (const auto& part : parts) {
@@ -99,14 +102,10 @@ void AdsManager::InitializeRemoteConfig(bool isReady) {
         Log::Info("ads priority int: {0}", *parsed);
         order.push_back(*parsed);
     }
-    if (order.size() > defaultAdsNetworkHelpers.size()) {
-        Log::Error("ads priority {} not applied: more entries than ad networks", value);
-        return;
-    }
     std::vector<IAdsNetworkHelper*> helpers;
     for (int index : order) {
         if (index < 0 || index >= static_cast<int>(defaultAdsNetworkHelpers.size())) {
-            Log::Error("ads priority {} not applied: {} is not an ad network index", value, index);
+            Log::Error("ads priority {} not applied: {} is not an ad network index", Excerpt(value), index);
             return;
         }
         helpers.push_back(defaultAdsNetworkHelpers[index]);

@@ -90,6 +90,10 @@ bool RemoteConfigHelper::GetBool(const std::string& key, bool defaultValue) {
     return RemoteValues::Instance().GetValue(key).BooleanValue();
 }
 
+bool RemoteConfigHelper::IsFetched(const std::string& key) {
+    return initSuccess && RemoteValues::Instance().GetValue(key).GetSource() == RemoteValue::Source::Remote;
+}
+
 std::string RemoteConfigHelper::GetString(const std::string& key, const std::string& defaultValue) {
     if (NotInitialised(key)) return defaultValue;
     return RemoteValues::Instance().GetValue(key).StringValue();

@@ -25,6 +25,8 @@ public:
     static int GetInt(const std::string& key, int defaultValue);
     static bool GetBool(const std::string& key, bool defaultValue);
     static std::string GetString(const std::string& key, const std::string& defaultValue);
+    // The key holds a fetched value (this run's or the last run's), not a default.
+    static bool IsFetched(const std::string& key);
 
     // Fetches (only when the analytics platform is ready); activates and raises
     // onFetchComplete when the fetch ends.

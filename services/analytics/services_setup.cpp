@@ -90,6 +90,14 @@ std::string RemoteConfigCommand(const Json& argument) {
     return "";
 }
 
+std::string RemoteFetchCommand(const Json& argument) {
+    auto delay = argument.is_object() && argument.size() == 1 ? argument.find("delay") : argument.end();
+    if (delay == argument.end() || !delay->is_number() || !(delay->get<double>() >= 0 && delay->get<double>() <= 600))
+        return "\"remoteFetch\" takes {\"delay\": SECONDS} (0 to 600)";
+    RemoteValues::Instance().SetFixedAnswerDelay(delay->get<double>());
+    return "";
+}
+
 std::string AnalyticsCommand(const Json& argument) {
     if (!argument.is_object()) return "\"analytics\" takes an object";
     if (AnalyticsManager::instance) return "analytics readiness is decided when the services start; set it before that";
@@ -154,6 +162,7 @@ void RegisterServicesScriptCommands() {
     Answers() = {};
     ScriptRegistry::AddCommand("ads", AdsCommand);
     ScriptRegistry::AddCommand("remoteConfig", RemoteConfigCommand);
+    ScriptRegistry::AddCommand("remoteFetch", RemoteFetchCommand);
     ScriptRegistry::AddCommand("analytics", AnalyticsCommand);
     ScriptRegistry::AddCommand("push", PushCommand);
     ScriptRegistry::AddDumpSection("analytics", AnalyticsDump);

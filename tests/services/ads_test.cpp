@@ -88,10 +88,10 @@ TEST_F(AdsTest, RemotePriorityIsCheckedAndAppliedOncePerProcess) {
         {"1,0", kVideoFirst, ""},
         {"0,0", {"MobileAdsManager", "MobileAdsManager"}, ""},
         {" 1 , 0 ", kVideoFirst, ""},
-        {"1", kDefaultOrder, "remote string not valid, length not match with number of ads helper"},
+        {"1", kDefaultOrder, "2 entries are needed, one per ad network"},
         {"x,0", kDefaultOrder, "parse ads priority to int failed"},
         {"1,x", kDefaultOrder, "parse ads priority to int failed"},
-        {"0,1,1", kDefaultOrder, "more entries than ad networks"},
+        {"0,1,1", kDefaultOrder, "2 entries are needed, one per ad network"},
         {"0,2", kDefaultOrder, "not an ad network index"},
         {"-1,0", kDefaultOrder, "not an ad network index"},
         {"", kDefaultOrder, ""},
@@ -117,6 +117,21 @@ TEST_F(AdsTest, RemotePriorityIsCheckedAndAppliedOncePerProcess) {
         RemoteConfigHelper::onFetchComplete.Invoke(true);
         EXPECT_EQ(Priority(), applied ? c.order : kVideoFirst);
     }
+}
+
+// An 800 KB value of 400 000 entries is refused whole, in one short line.
+TEST_F(AdsTest, AHugePriorityIsRefusedBeforeItsPartsAreRead) {
+    Start();
+    std::vector<std::string> lines;
+    Log::OnLine().Subscribe(&lines, [&](LogLevel, const std::string& line) { lines.push_back(line); });
+    std::string hostile;
+    for (int i = 0; i < 400000; ++i) hostile += "0,";
+    RemoteValues::Instance().SetActiveValues(Json{{"ads_priority", hostile}});
+    RemoteConfigHelper::onFetchComplete.Invoke(true);
+    Log::OnLine().UnsubscribeAll(&lines);
+    EXPECT_EQ(Priority(), kDefaultOrder);
+    ASSERT_LE(lines.size(), 3u);
+    for (const auto& line : lines) EXPECT_LT(line.size(), 200u) << line.substr(0, 200);
 }
 
 TEST_F(AdsTest, AFetchedPriorityOfOneZeroAsksTheVideoNetworkFirst) {

@@ -89,7 +89,8 @@ TEST_F(ServicesTest, RemoteConfigFetchesOnceReadyAndAFailureStillCompletes) {
     };
     const std::vector<Case> cases = {
         {"served", 200, R"({"ads_priority":"1,0","show_splash_interstitial":"false","piece_spawn_pattern":2.9})", "1,0", false, 2},
-        {"server error: the installed defaults", 500, "{}", "", true, 0},
+        // Another run on the same folder: what the last one fetched holds until a fetch succeeds.
+        {"server error: the last run's values stay", 500, "{}", "1,0", false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -134,6 +136,75 @@ TEST_F(RemoteValuesTest, AFetchWhileOneRunsAnswersBothCallersOnce) {
     }
     EXPECT_EQ(answers, 2);
     EXPECT_EQ(server.Served(), 1);
+}
+
+// Documents a hostile world serves: each fails with its reason, nothing hangs or aborts later.
+TEST_F(RemoteValuesTest, HostileDocumentsAreRefusedAndLeaveTheStateWritable) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::string manyKeys = "{";
+    const char* digits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int i = 0; i < 111790; ++i)
+        manyKeys += std::string(i ? ",\"" : "\"") + digits[i % 62] + digits[i / 62 % 62] + digits[i / 3844] + "\":1";
+    manyKeys += "}";
+    ASSERT_LT(manyKeys.size(), RemoteValues::kMaxBytes);
+    test::WriteFile(dir / "many.json", manyKeys);
+    test::WriteFile(dir / "bad-utf8.json", "{\"ads_priority\": \"\xff\"}");
+    struct Case {
+        std::string url;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {RemoteValues::FileUrl(dir / "pipe.json"), "is a pipe, not a file"},  // read by libcurl, it never ended
+        {RemoteValues::FileUrl(dir.Path()), "is a folder"},
+        {RemoteValues::FileUrl(dir / "many.json"), "111790 values, more than the 1024 allowed"},
+        {RemoteValues::FileUrl(dir / "bad-utf8.json"), "ill-formed UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        ASSERT_TRUE(RemoteValues::SetUrl(c.url));
+        EXPECT_EQ(FetchAndWait(), std::optional<bool>(false));
+        const Json state = values().DumpState();
+        EXPECT_NE(state["lastError"].get<std::string>().find(c.why), std::string::npos) << state["lastError"];
+        // The error text quotes the document: it must stay valid UTF-8 for every dump after it.
+        EXPECT_NO_THROW(state.dump());
+    }
+}
+
+// On the virtual clock a fetch answers at the frame its fixed delay decides, every time.
+TEST_F(RemoteValuesTest, AFixedAnswerDelayMakesTheAnswerFrameRepeatable) {
+    test::WriteFile(dir / "c.json", R"({"piece_spawn_pattern": 1})");
+    ASSERT_TRUE(RemoteValues::SetUrl((dir / "c.json").string()));
+    values().SetFixedAnswerDelay(0.5);
+    for (int run = 0; run < 3; ++run) {
+        std::optional<long> answeredAt;
+        const long start = Time::FrameCount();
+        values().Fetch([&](bool ok) {
+            EXPECT_TRUE(ok);
+            answeredAt = Time::FrameCount() - start;
+        });
+        runtime.Advance(1.0);  // no pause for the worker: the frame that is due waits for it
+        ASSERT_TRUE(answeredAt);
+        EXPECT_GE(*answeredAt, 30);  // the first frame at 0.5 s or later
+        EXPECT_LE(*answeredAt, 31);
+    }
+}
+
+// The values a run activated are read, as fetched, by the next run until its own fetch arrives.
+TEST_F(RemoteValuesTest, TheLastActivatedValuesCarryOverToTheNextRun) {
+    test::WriteFile(dir / "c.json", R"({"show_splash_interstitial": false})");
+    ASSERT_TRUE(RemoteValues::SetUrl((dir / "c.json").string()));
+    EXPECT_EQ(FetchAndWait(), std::optional<bool>(true));
+    ASSERT_TRUE(values().Activate());
+    {
+        Runtime next;
+        const RemoteValue kept = RemoteValues::Instance().GetValue("show_splash_interstitial");
+        EXPECT_EQ(kept.GetSource(), RemoteValue::Source::Remote);
+        EXPECT_FALSE(kept.BooleanValue());
+    }
+    // A damaged copy is not used, and says so.
+    PlayerPrefs::SetString(RemoteValues::kStoredKey, "{\"k\": [1]}");
+    Runtime damaged;
+    EXPECT_EQ(RemoteValues::Instance().GetValue("show_splash_interstitial").GetSource(), RemoteValue::Source::Static);
 }
 
 TEST(RemoteValueTest, ReadingsOfEachKindOfValue) {
