@@ -145,8 +145,11 @@ TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
             if (o.below && ScreenManager::Instance().Entries().size() > 1) {
                 std::vector<Element> below;
                 Collect(*ScreenManager::Instance().Entries().front().root.Get(), below);
-                for (const Element& e : below)
-                    if (e.interactive) EXPECT_NE(TapObstacle(*e.obj, e.rect.Center()), "") << e.obj->name;
+                for (const Element& e : below) {
+                    if (e.interactive) {
+                        EXPECT_NE(TapObstacle(*e.obj, e.rect.Center()), "") << e.obj->name;
+                    }
+                }
             }
             if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
         }
