@@ -2,6 +2,7 @@
 
 #include "app/script_runner.h"
 #include "core/reference_block.h"
+#include "level/level_setup.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/script_commands.h"
 #include "play/end_screens.h"
@@ -26,8 +27,10 @@ struct EmptyScreen : ScreenController {
 
 void RegisterGameModules() {
     ScreenManager::RegisterScene("Empty", [](GameObject& root) { return root.AddComponent<EmptyScreen>(); });
-    // The subsystems of a game, one seam each. None is built yet: every seam keeps its default.
-    RegisterGameBlockScene(GameSubsystems{});
+    // The subsystems of a game, one seam each; those not built yet keep their defaults.
+    GameSubsystems subsystems;
+    AddLevelSubsystems(subsystems);
+    RegisterGameBlockScene(std::move(subsystems));
     RegisterGameScreens();
     RegisterShellScreens();
     RegisterReferenceBlockPrefab();
@@ -38,6 +41,7 @@ void RegisterGameModules() {
     RegisterPresentationScriptCommands();
     RegisterAudioScriptCommands();
     RegisterPuzzleScriptCommands();
+    RegisterLevelScriptCommands();
     RegisterProfileScriptCommands();
     RegisterServicesScriptCommands();
 }

@@ -5,6 +5,7 @@
 
 #include "core/block_piece.h"
 #include "core/turn_host.h"
+#include "platform/runtime/random.h"
 #include "platform/runtime/log.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
@@ -191,6 +192,31 @@ Routine BoardGrid::ClearRowsAndColumns(std::vector<int> rows, std::vector<int> c
         AudioManager::Instance()->PlaySfx(Const::SFX_BREAK_GLASS);
         co_await WaitForSeconds(0.1f);
     }
+}
+
+void BoardGrid::MakeRandomKillBomb() {
+    const int cells = Width() * Height();
+    if (cells == 0) return;
+    for (int attempt = 0; attempt <= 10000; ++attempt) {
+        for (int i = Random::Range(0, cells); i < cells; ++i)
+            if (MakeKillbombAtTile(i % Width(), i / Width())) return;
+    }
+    Log::Info("Too many tries and still fail, make first block found a bomb");
+    for (int i = 0; i < cells; ++i)
+        if (MakeKillbombAtTile(i % Width(), i / Width())) return;
+    Log::Info("Failed to find suitable bomb");
+}
+
+bool BoardGrid::MakeKillbombAtTile(int x, int y) {
+    BoardTile* tile = Tile(x, y);
+    Block* block = tile ? tile->GetBlock() : nullptr;
+    if (!block) return false;
+    if (block->Type() != BlockType::Normal) {
+        Log::Info("Kill-bomb: the block at ({}, {}) is of type {}", x, y, static_cast<int>(block->Type()));
+        return false;
+    }
+    block->MakeKillbomb(true);
+    return true;
 }
 
 void BoardGrid::OnUseBomb(BoardTile* boardTile, int range, bool forceClear) {

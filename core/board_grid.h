@@ -59,6 +59,12 @@ public:
     // booster clear (no diamonds or colour counts), then the move check and the sound "Boom".
     void OnUseBomb(BoardTile* boardTile, int range, bool forceClear);
 
+    // A plain coloured block (type Normal, iced or not) becomes a new time bomb: the cells from a
+    // random start onward are tried, up to 10,001 starts, then every cell from the first.
+    void MakeRandomKillBomb();
+    // False for an empty cell or a block of another type (a diamond, a bomb already).
+    bool MakeKillbombAtTile(int x, int y);
+
     void MakeBoardGray();
     Routine CoMakeBoardGray();
 

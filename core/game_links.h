@@ -55,13 +55,12 @@ public:
 class LevelStage {
 public:
     virtual ~LevelStage() = default;
-    virtual int LevelId() const { return 0; }
-    virtual int Difficult() const { return 0; }
-    // The stage's board text map; empty for none.
-    virtual std::string Board() const { return {}; }
+    // Chooses the stage (GameBlockController::levelData) and sets its displays up.
     virtual void InitLevelGame() {}
+    // After every score change: a Score stage's bar follows, and the target reached wins.
     virtual void CheckScoreWin() {}
-    virtual void CheckCollectTarget() {}
+    // After every cleared coloured block (already counted in the game record).
+    virtual void CheckCollectTarget(BlockColor) {}
     virtual void ShowLoseCountdown(bool) {}
     virtual void ShowLoseTime(float /*fraction*/, int /*percent*/) {}
     virtual void ShowVictoryBanner(bool) {}

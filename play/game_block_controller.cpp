@@ -147,13 +147,15 @@ void GameBlockController::SetScore(int value) {
     if (GameSave* save = CurrentSave()) save->score = value;
 }
 
+int GameBlockController::LevelId() const { return levelData ? levelData->id : 0; }
+
 int GameBlockController::Difficult() const {
-    if (IsLevelMode()) return GameLinks::Get().level->Difficult();
+    if (IsLevelMode()) return levelData ? levelData->difficult : 0;
     return Score() / 1000 - 1;
 }
 
 bool GameBlockController::PieceIsRandomRotate() const {
-    if (IsLevelMode()) return GameLinks::Get().level->LevelId() >= Const::LEVEL_BEGIN_RANDOM_ROTATE_PIECE;
+    if (IsLevelMode()) return LevelId() >= Const::LEVEL_BEGIN_RANDOM_ROTATE_PIECE;
     return Score() >= Const::SCORE_BEGIN_RANDOM_ROTATE_PIECE;
 }
 
@@ -175,8 +177,7 @@ void GameBlockController::InitGame(GameSceneData& data) {
         AudioManager::Instance()->PlayBgm(Const::BGM_GAME, 1);
     }
     boardGrid->LoadData(CurrentSave()->GetBoard(), false);
-    if (!data.isContinue && IsLevelMode())
-        if (const std::string board = GameLinks::Get().level->Board(); !board.empty()) boardGrid->LoadFromString(board);
+    if (!data.isContinue && levelData && !levelData->board.empty()) boardGrid->LoadFromString(levelData->board);
     GameLinks::Get().booster->Setup();
 }
 
@@ -381,7 +382,7 @@ void GameBlockController::OnGemAcquire(int gemValue, Vector3 position) {
 
 void GameBlockController::OnColorBlockBreak(BlockColor color, Vector3 position) {
     if (GameSave* save = CurrentSave()) save->OnCollectBlock(color);
-    GameLinks::Get().level->CheckCollectTarget();
+    GameLinks::Get().level->CheckCollectTarget(color);
     GameLinks::Get().booster->SendColorEnergy(color, position);
 }
 
@@ -491,7 +492,7 @@ void GameBlockController::OnWin() {
     if (GameSave* save = CurrentSave()) save->is_completed = true;
     User::data().SetGameLevelID(User::data().game_level + 1);
     StartRoutine(WinSequence());
-    const int id = GameLinks::Get().level->LevelId();
+    const int id = LevelId();
     if (id < 32) {
         AnalyticsManager::LogEvent(fmt::format("Playgame_WinLevel_{0}", id));
         Attribution::SendEvent(fmt::format("Playgame_WinLevel_{0}", id));

@@ -21,6 +21,8 @@
 namespace bf {
 
 class GameSave;
+class RectTransform;
+struct LevelStageData;
 
 // A script's form, {"gameMode": 1 or 2, "isContinue": bool}; why it does not fit in *error.
 std::optional<GameSceneData> GameSceneDataFromJson(const Json& json, std::string* error);
@@ -58,6 +60,11 @@ public:
 
     int boardWidth = 10, boardHeight = 10;
     GameSceneData m_SceneData;
+    // The stage of a Level game (chosen by the Level mode's set-up); null in Arcade.
+    std::shared_ptr<const LevelStageData> levelData;
+    // The display's header (where the Level display goes), its best score (Arcade's alone) and
+    // its score.
+    Ref<RectTransform> header, bestScoreDisplay, scoreDisplay;
     static constexpr int scorePerParam = 50;
     static constexpr int scorePerEvent = 200;
     static constexpr int kMaxScoreEventsPerCheck = 100;
@@ -85,6 +92,8 @@ public:
     GameMode GetGameMode() const override { return m_SceneData.gameMode; }
     bool IsLevelMode() const { return GetGameMode() == GameMode::Level; }
     int Difficult() const;
+    // The stage number of a Level game; 0 without a stage.
+    int LevelId() const;
     bool PieceIsRandomRotate() const override;
 
     // The turn.

@@ -96,6 +96,10 @@ GameHudParts BuildGameHud(GameObject& root, GameBlockController& controller) {
     counter->SetShownOnlyWhenGetDiamond(false);  // the game screen always shows the balance
     layer->transform().SetAsLastSibling();
 
+    controller.header = parts.header;
+    controller.bestScoreDisplay = best;
+    controller.scoreDisplay = score;
+
     Ref<NumberLabel> scoreRef(scoreValue), bestRef(bestValue);
     auto first = std::make_shared<bool>(true);
     controller.scoreText = [scoreRef, first](int s) {

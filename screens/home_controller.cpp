@@ -6,6 +6,7 @@
 #include "profile/user.h"
 #include "screens/app_version_text.h"
 #include "screens/game_scene_data.h"
+#include "screens/popup_data.h"
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
 #include "services/ads/ads_manager.h"
@@ -27,6 +28,7 @@ void HomeController::Refresh() {
     UserData& user = User::data();
     if (NumberLabel* n = gemText.Get()) n->SetValue(user.gems_owned);
     if (Label* l = bestScoreText.Get()) l->SetText("BEST  " + std::to_string(user.highscore_arcade));
+    if (Label* l = levelButtonText.Get()) l->SetText("LEVEL " + std::to_string(user.game_level));
     if (Button* b = continueButton.Get()) {
         const int mode = static_cast<int>(user.game_mode_current);
         b->gameObject->SetActive((mode == 1 || mode == 2) && user.HasSave(user.game_mode_current));
@@ -62,7 +64,14 @@ Routine HomeController::CoPopButtons() {
 
 void HomeController::OnKeyBack() { ShellOs::MoveTaskToBack(); }
 
+bool HomeController::LevelCanStart() {
+    if (!levelStartFault || levelStartFault().empty()) return true;
+    ScreenManager::Add("Popup", PopupData(PopupType::OK, "This level cannot be played in this version of the game.", nullptr, nullptr));
+    return false;
+}
+
 void HomeController::StartGame(GameMode gameMode) {
+    if (gameMode == GameMode::Level && !LevelCanStart()) return;
     UserData& user = User::data();
     user.game_mode_current = gameMode;
     if (!user.HasSave(gameMode)) {
@@ -73,6 +82,7 @@ void HomeController::StartGame(GameMode gameMode) {
 }
 
 void HomeController::ContinueAfterInterstitial(GameMode gameMode) {
+    if (gameMode == GameMode::Level && !LevelCanStart()) return;
     AdsManager* ads = AdsManager::instance;
     if (!ads) {
         ScreenManager::Load("GameBlock", GameSceneData(gameMode, true));
@@ -109,6 +119,8 @@ bool HomeController::DebugLoadLevel(const std::string& levelName) {
         return false;
     }
     User::data().SetGameLevelID(id);
+    if (!LevelCanStart()) return false;
+    User::data().game_mode_current = GameMode::Level;
     ScreenManager::Load("GameBlock", GameSceneData(GameMode::Level, false));
     return true;
 }
@@ -167,13 +179,20 @@ ScreenController* BuildHome(GameObject& root) {
     controller->animatedButtons.push_back(ui::AddPop(best, 0.35f));
 
     // The play buttons, big and low enough for a thumb.
-    ui::ButtonParts cont = ui::AddButton(c, "ContinueButton", "button_secondary", {700, 200}, {0, -170}, "CONTINUE", 80,
+    ui::ButtonParts cont = ui::AddButton(c, "ContinueButton", "button_secondary", {700, 200}, {0, -140}, "CONTINUE", 80,
                                                [self] { if (self) self->OnContinueBtn(); });
     cont.button->GetComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {0.5f, 0.5f});
     controller->continueButton = cont.button;
     controller->animatedButtons.push_back(ui::AddPop(cont.button->GetComponent<RectTransform>(), 0.4f));
 
-    ui::ButtonParts arcade = ui::AddButton(c, "ArcadeButton", "button_primary", {780, 230}, {0, -430}, "ARCADE", 92,
+    ui::ButtonParts level = ui::AddButton(c, "LevelButton", "button_blue", {780, 230}, {0, -390}, "LEVEL 1", 92,
+                                          [self] { if (self) self->OnLevelModeBtn(); });
+    level.button->GetComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {0.5f, 0.5f});
+    controller->levelButton = level.button;
+    controller->levelButtonText = level.caption;
+    controller->animatedButtons.push_back(ui::AddPop(level.button->GetComponent<RectTransform>(), 0.4f));
+
+    ui::ButtonParts arcade = ui::AddButton(c, "ArcadeButton", "button_primary", {780, 230}, {0, -650}, "ARCADE", 92,
                                                  [self] { if (self) self->OnArcadeModeBtn(); });
     RectTransform* playIcon = ui::Element("ArcadeIcon", arcade.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {130, 130},
                                              {110, 18});

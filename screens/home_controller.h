@@ -2,6 +2,8 @@
 // settings. The back key sends the app to the background; the game never quits by itself.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "base/const.h"
@@ -14,7 +16,10 @@ namespace bf {
 
 class HomeController : public ScreenController {
 public:
-    Ref<Button> arcadeButton, continueButton, settingButton;
+    Ref<Button> arcadeButton, levelButton, continueButton, settingButton;
+    Ref<Label> levelButtonText;  // "LEVEL {n}"
+    // Why the next Level game cannot be played (the Level mode fills it in); empty when it can.
+    static inline std::function<std::string()> levelStartFault;
     Ref<NumberLabel> gemText;
     Ref<Label> bestScoreText;
     Ref<MgObject> content;
@@ -44,6 +49,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // False, with a popup, when the Level game cannot be played: the player stays on Home.
+    static bool LevelCanStart();
     // The "Interstitial_Continue" step, then the game-play screen continuing that mode.
     static void ContinueAfterInterstitial(GameMode gameMode);
     void Refresh();

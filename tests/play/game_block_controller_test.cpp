@@ -222,8 +222,8 @@ TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows
     const Json links = ScriptRegistry::Dump()["links"];
     EXPECT_EQ(links, (Json{{"tutorialGate", "default: every action allowed"},
                            {"boosterBar", "default: no boosters"},
-                           {"loseMonitor", "default: time bombs start at 16 turns; no lose countdown"},
-                           {"levelStage", "default: Arcade rules; a Level game has no stage"},
+                           {"loseMonitor", "wired"},
+                           {"levelStage", "wired"},
                            {"reminders", "default: no reminder to cancel"},
                            {"pieceSupply", "wired"}}));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "GameBlock: boosterBar not wired; no boosters"), lines.end());

@@ -107,6 +107,18 @@ def g_close(s, c, op):
         s.add(line(a[0], a[1], b[0], b[1], stroke=c, stroke_opacity=op, stroke_width=15, stroke_linecap="round"))
 
 
+def g_objective(s, c, op):
+    s.add(circle(64, 60, 30, fill="none", stroke=c, stroke_opacity=op, stroke_width=10))
+    s.add(circle(64, 60, 11, fill=c, fill_opacity=op))
+
+
+def g_skip(s, c, op):
+    for x in (36, 62):
+        s.add(poly([(x, 38), (x + 26, 60), (x, 82)], fill=c, fill_opacity=op, stroke=c, stroke_opacity=op,
+                   stroke_width=6, stroke_linejoin="round"))
+    s.add(rect(88, 36, 9, 48, 3, fill=c, fill_opacity=op))
+
+
 def g_home(s, c, op):
     house = "M64,28 L98,58 H88 V90 H72 V70 H56 V90 H40 V58 H30 Z"
     s.add(path(house, fill=c, fill_opacity=op, stroke=c, stroke_opacity=op, stroke_width=6,
@@ -493,6 +505,8 @@ def build():
     out.append(round_icon("pause", "blue", g_pause))
     out.append(round_icon("play", "green", g_play))
     out.append(round_icon("home", "blue", g_home))
+    out.append(round_icon("objective", "orange", g_objective))
+    out.append(round_icon("skip", "green", g_skip))
     out.append(round_icon("settings", "blue", g_settings))
     out.append(round_icon("shop", "orange", g_shop))
     out.append(round_icon("sound_on", "purple", g_sound))

@@ -1,0 +1,36 @@
+// A simple player: on a live game-play screen it weighs every legal placement of every held
+// piece — lines cleared, what the stage's objective wants (its colours, its time bombs), a tidy
+// board — takes the best and drops it through the controller's own drop path, so the real rules
+// (placement, clearing, scoring, objectives, time bombs, dealing) decide the outcome. Used to
+// show that every stage can be won, and by design tools that weigh a stage.
+#pragma once
+
+#include "platform/runtime/runtime.h"
+
+namespace bf {
+
+class GameBlockController;
+
+class LevelBot {
+public:
+    struct Move {
+        int slot = -1;
+        int x = 0, y = 0;  // the board cell under the piece's pivot
+        float value = 0;
+    };
+    struct Result {
+        bool won = false;
+        int turns = 0;
+        int score = 0;
+    };
+
+    // The best placement of the held pieces; slot −1 when none fits.
+    static Move ChooseMove(GameBlockController& controller);
+    // Drops the piece of `move.slot` with its pivot on the move's cell; false when refused.
+    static bool Drop(GameBlockController& controller, const Move& move);
+    // Plays the game open on the screen until it is won, lost or `maxTurns` drops were made,
+    // advancing `runtime` between moves. The objective panel is closed first.
+    static Result Play(Runtime& runtime, int maxTurns);
+};
+
+}  // namespace bf

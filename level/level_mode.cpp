@@ -1,0 +1,184 @@
+#include "level/level_mode.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "level/level_stages.h"
+#include "level/objective_displays.h"
+#include "platform/runtime/log.h"
+#include "platform/tween/tween.h"
+#include "play/game_block_controller.h"
+#include "play/level_stage_data.h"
+#include "profile/game_save.h"
+#include "profile/user.h"
+#include "services/audio/audio_manager.h"
+#include "ui/screen_builder.h"
+
+namespace bf {
+
+using namespace ui;
+
+namespace {
+constexpr float kTargetRow = -272;  // the bar and the colour targets, under the score
+}
+
+void LevelMode::InitLevelGame() {
+    GameBlockController& c = m_Controller;
+    std::shared_ptr<const LevelStageData> stage = c.m_SceneData.customLevelData;
+    if (!stage) {
+        const int id = LevelStages::ChooseSourceId(User::data());
+        if (const std::string fault = LevelStages::Unplayable(id); fault.empty()) stage = LevelStages::GetLevel(id);
+        else Log::Error("Level {} cannot be played: {}", id, fault);
+    }
+    c.levelData = stage;
+    c.pieceGenerator->levelData = stage;
+    BuildDisplay();
+    if (Label* l = levelNumberText.Get()) l->SetText(fmt::format("LEVEL {0}", User::data().game_level));
+    if (!stage) return;
+    const bool collect = stage->ObjectiveType() == LevelStageData::ObjectiveTypes::CollectColor;
+    m_BarShown = -1;
+    CheckScoreWin();
+    if (ProgressBar* bar = scoreBar.Get()) bar->gameObject->SetActive(!collect);
+    if (collect) {
+        GameSave* save = c.CurrentSave();
+        if (save && !c.m_SceneData.isContinue) save->SetupCollectTargets(stage->CollectTargets());
+        std::vector<std::pair<BlockColor, int>> wanted;
+        for (const auto& [color, count] : stage->CollectTargets())
+            if (count > 0 && LevelStages::GetCollectTargetArrayId(color) < static_cast<int>(collectTargetDisplays.size()))
+                wanted.emplace_back(color, count);
+        constexpr float step = 150;
+        float x = -step * (static_cast<float>(wanted.size()) - 1) / 2 - 40;
+        for (const auto& [color, count] : wanted) {
+            auto& slot = collectTargetDisplays[static_cast<std::size_t>(LevelStages::GetCollectTargetArrayId(color))];
+            slot = BuildCollectTargetDisplay(collectTargetGroup->gameObject, color, count, {140, 84}, {x + 30, 0});
+            RefreshTargetDisplay(color);
+            x += step;
+        }
+    } else if (Label* l = scoreObjectiveText.Get()) {
+        l->SetText(fmt::format("Target: {0}", stage->objective_values[0]));
+    }
+    AudioManager::Instance()->PlayBgm(Const::BGM_GAME, 1);
+}
+
+void LevelMode::BuildDisplay() {
+    RectTransform* header = m_Controller.header.Get();
+    if (!header || levelNumberText) return;
+    GameObject* h = header->gameObject;
+    // The best score is Arcade's; the score moves up under the level number.
+    if (RectTransform* best = m_Controller.bestScoreDisplay.Get()) best->gameObject->SetActive(false);
+    if (RectTransform* score = m_Controller.scoreDisplay.Get()) {
+        score->anchoredPosition = {0, -170};
+        score->sizeDelta = {440, 120};
+        if (Label* l = score->GetComponent<Label>()) l->fontSize = 108;
+    }
+    RectTransform* number = Element("LevelNumberText", h, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {440, 84}, {0, -70});
+    Label* numberLabel = AddLabel(number, "LEVEL", 62, kGold);
+    numberLabel->wordWrap = false;
+    numberLabel->shadowColor = Color::Hex(0x7a4300);
+    numberLabel->shadowOffset = {0, -4};
+    levelNumberText = numberLabel;
+
+    RectTransform* track = Element("ScoreBar", h, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {580, 64}, {0, kTargetRow});
+    AddImage(track, UiSprite("progress_track"), 20, 1);
+    RectTransform* fillArea = Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-14, -14}, {7, 0});
+    RectTransform* fill = Element("Fill", fillArea->gameObject, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    AddImage(fill, UiSprite("progress_fill"), 20, 1);
+    auto* bar = track->gameObject->AddComponent<ProgressBar>();
+    bar->fillRect = fill;
+    scoreBar = bar;
+    RectTransform* target = Element("ScoreObjectiveText", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 2});
+    Label* targetLabel = AddLabel(target, "", 38, Color::White());
+    targetLabel->wordWrap = false;
+    Shadow(targetLabel, 0.6f);
+    scoreObjectiveText = targetLabel;
+
+    collectTargetGroup = Element("CollectTargetGroup", h, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {620, 96}, {0, kTargetRow});
+
+    GameBlockController* controller = &m_Controller;
+    Ref<GameBlockController> self(controller);
+    AddRoundButton(h, "ObjectiveButton", "objective", 116, {0, 1}, {90, kTargetRow}, [self] {
+        if (self) self->OnShowObjectiveButton();
+    });
+    AddRoundButton(h, "SkipLevelButton", "skip", 116, {1, 1}, {-90, kTargetRow}, [self] {
+        if (self && self->CanMakeMove()) self->SkipLevel();
+    });
+
+    GameObject* canvas = h->Parent();
+    objectiveDialog = BuildObjectiveDialog(canvas);
+    RectTransform* banner = Centered("VictoryBanner", canvas, {900, 300}, {0, 120});
+    AddImage(banner, UiSprite("level_complete"))->preserveAspect = true;
+    AddPop(banner, 0.4f);
+    banner->gameObject->SetActive(false);
+    victoryBanner = banner->gameObject;
+}
+
+void LevelMode::CheckScoreWin() {
+    GameBlockController& c = m_Controller;
+    const LevelStageData* stage = c.levelData.get();
+    if (!c.IsLevelMode() || !stage || stage->ObjectiveType() != LevelStageData::ObjectiveTypes::Score || stage->objective_values.empty()) return;
+    const int target = std::max(1, stage->objective_values[0]);
+    const float to = std::clamp(static_cast<float>(c.Score()) / static_cast<float>(target), 0.f, 1.f);
+    if (ProgressBar* bar = scoreBar.Get()) {
+        // The first value is shown at once; later ones glide.
+        if (m_BarShown < 0) bar->SetValue(to);
+        else {
+            Ref<ProgressBar> ref(bar);
+            Tweens::Float(bar->value, to, kScoreBarGlide, [ref](float v) {
+                if (ProgressBar* b = ref.Get()) b->SetValue(v);
+            });
+        }
+        m_BarShown = to;
+    }
+    if (c.Score() >= target) c.OnWin();
+}
+
+int LevelMode::RefreshTargetDisplay(BlockColor color) {
+    const int k = LevelStages::GetCollectTargetArrayId(color);
+    const GameSave* save = m_Controller.CurrentSave();
+    const int left = save && k >= 0 && k < static_cast<int>(save->collect_blocks_objectives.size())
+                         ? save->collect_blocks_objectives[static_cast<std::size_t>(k)]
+                         : 0;
+    if (k >= 0 && k < static_cast<int>(collectTargetDisplays.size()))
+        if (CollectTargetDisplay* display = collectTargetDisplays[static_cast<std::size_t>(k)].Get()) display->SetValue(std::max(0, left));
+    return left;
+}
+
+void LevelMode::CheckCollectTarget(BlockColor color) {
+    GameBlockController& c = m_Controller;
+    const LevelStageData* stage = c.levelData.get();
+    if (!c.IsLevelMode() || !stage || stage->ObjectiveType() != LevelStageData::ObjectiveTypes::CollectColor) return;
+    RefreshTargetDisplay(color);
+    const GameSave* save = c.CurrentSave();
+    if (!save) return;
+    const auto& left = save->collect_blocks_objectives;
+    if (std::all_of(left.begin(), left.end(), [](int v) { return v < 1; })) c.OnWin();
+}
+
+void LevelMode::ShowVictoryBanner(bool show) {
+    GameObject* banner = victoryBanner.Get();
+    if (!banner) return;
+    MgObject* mg = banner->GetComponent<MgObject>();
+    if (show) {
+        banner->SetActive(true);
+        banner->transform.SetAsLastSibling();
+        if (mg) mg->Show(false);
+    } else {
+        banner->SetActive(false);
+    }
+}
+
+bool LevelMode::ObjectiveDialogOpen() const {
+    const ObjectiveDialog* dialog = objectiveDialog.Get();
+    return dialog && dialog->gameObject->ActiveSelf();
+}
+
+void LevelMode::ToggleObjectiveDialog(bool show) {
+    ObjectiveDialog* dialog = objectiveDialog.Get();
+    const LevelStageData* stage = m_Controller.levelData.get();
+    if (!dialog || !stage) return;
+    if (!show) dialog->Hide();
+    else if (!dialog->gameObject->ActiveSelf()) dialog->Setup(*stage);
+}
+
+}  // namespace bf

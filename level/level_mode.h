@@ -1,0 +1,50 @@
+// The Level mode of a game-play screen: chooses the stage, sets the game record's objective up,
+// builds the Level display in the header (level number, score bar with its target, or one colour
+// target per wanted colour, the objective and skip buttons) and the objective panel, and wins the
+// game when the objective is met. Wired into the game's `level` seam.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "core/game_links.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/widgets.h"
+
+namespace bf {
+
+class CollectTargetDisplay;
+class GameBlockController;
+class ObjectiveDialog;
+
+class LevelMode : public LevelStage {
+public:
+    static constexpr float kScoreBarGlide = 0.5f;  // seconds
+
+    explicit LevelMode(GameBlockController& controller) : m_Controller(controller) {}
+
+    void InitLevelGame() override;
+    void CheckScoreWin() override;
+    void CheckCollectTarget(BlockColor color) override;
+    void ShowVictoryBanner(bool show) override;
+    void ToggleObjectiveDialog(bool show) override;
+
+    // Shows what is left of a colour's target; returns the game record's entry.
+    int RefreshTargetDisplay(BlockColor color);
+    bool ObjectiveDialogOpen() const;
+
+    // The parts of the display, for the runner and tests.
+    Ref<Label> levelNumberText, scoreObjectiveText;
+    Ref<ProgressBar> scoreBar;
+    Ref<RectTransform> collectTargetGroup;
+    std::array<Ref<CollectTargetDisplay>, 4> collectTargetDisplays;
+    Ref<ObjectiveDialog> objectiveDialog;
+    Ref<GameObject> victoryBanner;
+
+private:
+    void BuildDisplay();
+    GameBlockController& m_Controller;
+    float m_BarShown = 0;
+};
+
+}  // namespace bf

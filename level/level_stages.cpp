@@ -1,0 +1,128 @@
+#include "level/level_stages.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/board_rules.h"
+#include "core/reference_block.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/random.h"
+#include "platform/storage/resources.h"
+#include "play/piece_spawn_pattern.h"
+#include "profile/user_data.h"
+
+namespace bf {
+namespace {
+
+struct Table {
+    bool loaded = false;
+    std::vector<std::shared_ptr<LevelStageData>> stages;
+    std::vector<std::string> faults;  // per stage; empty = playable
+    std::string fileError;
+};
+
+Table& TheTable() {
+    static Table table;
+    return table;
+}
+
+void EnsureLoaded() {
+    if (!TheTable().loaded) LevelStages::Init();
+}
+
+}  // namespace
+
+void LevelStages::Init(std::string_view path) {
+    Table& table = TheTable();
+    table = Table{};
+    table.loaded = true;
+    const std::optional<Json> json = Resources::LoadJson(path);
+    if (!json || !json->is_array()) {
+        table.fileError = fmt::format("Level stages: {} {}", path, json ? "is not a list of stages" : "could not be read");
+        Log::Error("{}", table.fileError);
+        return;
+    }
+    for (std::size_t i = 0; i < json->size(); ++i) {
+        const int place = static_cast<int>(i) + 1;
+        auto stage = std::make_shared<LevelStageData>();
+        std::string error;
+        std::vector<std::string> faults;
+        if (!FromJsonValue((*json)[i], *stage, &error)) faults.push_back(fmt::format("stage {}: {}", place, error));
+        else faults = Check(*stage, place);
+        std::string fault;
+        for (const std::string& f : faults) {
+            Log::Error("Level stages: {}", f);
+            fault += (fault.empty() ? "" : "; ") + f;
+        }
+        table.stages.push_back(std::move(stage));
+        table.faults.push_back(std::move(fault));
+    }
+}
+
+const std::vector<std::shared_ptr<LevelStageData>>& LevelStages::data() {
+    EnsureLoaded();
+    return TheTable().stages;
+}
+
+std::shared_ptr<LevelStageData> LevelStages::GetLevel(int id) {
+    const auto& stages = data();
+    if (id < 1 || id > static_cast<int>(stages.size())) return nullptr;
+    return stages[static_cast<std::size_t>(id - 1)];
+}
+
+std::string LevelStages::Unplayable(int id) {
+    EnsureLoaded();
+    const Table& table = TheTable();
+    if (!table.fileError.empty()) return table.fileError;
+    if (id < 1 || id > static_cast<int>(table.stages.size())) return fmt::format("Level stages: there is no stage {}", id);
+    return table.faults[static_cast<std::size_t>(id - 1)];
+}
+
+const std::string& LevelStages::FileError() {
+    EnsureLoaded();
+    return TheTable().fileError;
+}
+
+std::vector<std::string> LevelStages::Check(const LevelStageData& stage, int place) {
+    std::vector<std::string> faults;
+    auto fault = [&](const char* field, const std::string& what) { faults.push_back(fmt::format("stage {}, {}: {}", place, field, what)); };
+    if (stage.id != place) fault("id", fmt::format("{} does not match its place in the table", stage.id));
+    switch (stage.ObjectiveType()) {
+    case LevelStageData::ObjectiveTypes::Score:
+        if (stage.objective_values.empty() || stage.objective_values[0] < 1) fault("objective_values", "a Score stage needs a target above 0");
+        break;
+    case LevelStageData::ObjectiveTypes::CollectColor: {
+        if (stage.objective_values.size() < 4) fault("objective_values", "a Collect stage needs four colour counts, Red to Yellow");
+        const bool wantsAny = std::any_of(stage.objective_values.begin(), stage.objective_values.end(), [](int v) { return v > 0; });
+        if (!wantsAny) fault("objective_values", "a Collect stage wants no colour");
+        break;
+    }
+    default: fault("objective_id", fmt::format("{} is no objective", stage.objective_id));
+    }
+    if (stage.lose_condition < 0 || stage.lose_condition > 3) fault("lose_condition", fmt::format("{} is no lose condition", stage.lose_condition));
+    std::string error;
+    if (!stage.board.empty() && !ParseBoardMap(stage.board, 10, 10, error)) fault("board", error);
+    const int patterns = static_cast<int>(PieceSpawnPattern::levelData().size());
+    if (stage.piece_pattern_id < 0 || stage.piece_pattern_id > patterns)
+        fault("piece_pattern_id", fmt::format("{} is no level spawn pattern (1 to {})", stage.piece_pattern_id, patterns));
+    if (stage.piece_pattern_id == 0) {
+        const int pieces = ReferenceBlock::Instance().PieceCount();
+        if (stage.custom_available_pieces.empty()) fault("custom_available_pieces", "a stage without a pattern needs its own pieces");
+        for (int id : stage.custom_available_pieces)
+            if (id < 1 || id > pieces) fault("custom_available_pieces", fmt::format("{} is no piece", id));
+    }
+    return faults;
+}
+
+int LevelStages::ChooseSourceId(UserData& profile) {
+    const int count = Count();
+    int& source = profile.game_level_source_id;
+    if (source > Const::MAX_LEVEL || source > count || source < 1) {
+        const int end = std::min(kReplayEnd, count + 1);
+        source = source < 1 ? 1 : Random::Range(std::min(kReplayFirst, std::max(1, end - 1)), end);
+    }
+    return source;
+}
+
+}  // namespace bf

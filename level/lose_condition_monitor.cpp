@@ -1,0 +1,71 @@
+#include "level/lose_condition_monitor.h"
+
+#include "platform/render/camera.h"
+#include "platform/runtime/random.h"
+#include "play/game_block_controller.h"
+#include "play/level_stage_data.h"
+#include "profile/game_save.h"
+#include "services/audio/audio_manager.h"
+#include "ui/camera_screen_resolution.h"
+
+namespace bf {
+
+LoseConditionMonitor::LoseConditionMonitor(GameBlockController& controller) : m_Controller(controller) { instance = this; }
+
+LoseConditionMonitor::~LoseConditionMonitor() {
+    if (instance == this) instance = nullptr;
+}
+
+int LoseConditionMonitor::SpawnIntervalBase(int difficult) { return difficult == 2 ? 11 : difficult == 1 ? 13 : 16; }
+int LoseConditionMonitor::CountdownTurns(int difficult) { return difficult == 2 ? 12 : difficult == 1 ? 14 : 16; }
+
+int LoseConditionMonitor::Difficult() const { return GameBlockController::instance == &m_Controller ? m_Controller.Difficult() : 0; }
+
+int LoseConditionMonitor::GetTurnsUntilNextKillbombSpawn() const { return SpawnIntervalBase(Difficult()) + Random::Range(-1, 1); }
+
+int LoseConditionMonitor::GetKillbombCountdownTurns() const { return CountdownTurns(Difficult()); }
+
+int LoseConditionMonitor::TurnsUntilNextKillbombSpawn() const {
+    const GameSave* save = m_Controller.CurrentSave();
+    return save ? save->turn_until_next_killbomb : 0;
+}
+
+void LoseConditionMonitor::SetTurnsUntilNextKillbombSpawn(int turns) {
+    if (GameSave* save = m_Controller.CurrentSave()) save->turn_until_next_killbomb = turns;
+}
+
+bool LoseConditionMonitor::CanSpawnBomb() const {
+    if (!m_Controller.IsLevelMode()) return m_Controller.Score() >= Const::SCORE_TO_SPAWN_KILLBOMB;
+    const LevelStageData* stage = m_Controller.levelData.get();
+    return stage && (stage->lose_condition & static_cast<int>(LevelStageData::LoseConditions::Killbomb)) != 0;
+}
+
+void LoseConditionMonitor::OnNewGame() { SetTurnsUntilNextKillbombSpawn(GetTurnsUntilNextKillbombSpawn() / 2); }
+
+void LoseConditionMonitor::OnTurnEnd() {
+    GameLinks& links = GameLinks::Get();
+    if (!links.onTurnEndHandler.Empty()) links.onTurnEndHandler.Invoke();
+    if (!CanSpawnBomb()) return;
+    SetTurnsUntilNextKillbombSpawn(TurnsUntilNextKillbombSpawn() - 1);
+    if (TurnsUntilNextKillbombSpawn() > 0) return;
+    m_Controller.boardGrid->MakeRandomKillBomb();
+    SetTurnsUntilNextKillbombSpawn(GetTurnsUntilNextKillbombSpawn());
+}
+
+void LoseConditionMonitor::OnKillbombExplode() {
+    AudioManager::Instance()->PlaySfx("Boom");
+    if (Camera* camera = Camera::main)
+        if (auto* fit = camera->GetComponent<CameraScreenResolution>()) fit->ShakeCam({0.25f, 0.2f, 0});
+    m_Controller.StartRoutine(Explode());
+}
+
+Routine LoseConditionMonitor::Explode() {
+    // The routine belongs to the screen: it ends with it, so the controller outlives every step.
+    GameBlockController& controller = m_Controller;
+    controller.QueueWaitAnim();
+    co_await WaitForSeconds(1);
+    controller.DequeueWaitAnim();
+    controller.OnLose(false, kExplodedReason);
+}
+
+}  // namespace bf

@@ -1,0 +1,143 @@
+// A Level game on the live screen: objectives and their displays, the objective panel, time
+// bombs in Level and Arcade, and the level number after a win.
+#include <gtest/gtest.h>
+
+#include "core/game_links.h"
+#include "level/level_mode.h"
+#include "level/lose_condition_monitor.h"
+#include "level/objective_displays.h"
+#include "platform/runtime/random.h"
+#include "platform/runtime/script_registry.h"
+#include "platform/ui/locate.h"
+#include "profile/game_save.h"
+#include "profile/user.h"
+#include "tests/support/game_fixture.h"
+
+namespace bf {
+namespace {
+
+class LevelModeTest : public test::GameScreenTest {
+protected:
+    void OpenLevel(int level) {
+        User::data().SetGameLevelID(level);
+        OpenGame(R"({"gameMode": 1, "isContinue": false})");
+    }
+    LevelMode& Mode() { return dynamic_cast<LevelMode&>(GameLinks::Get().level.Get()); }
+    LoseConditionMonitor& Monitor() { return dynamic_cast<LoseConditionMonitor&>(GameLinks::Get().loseMonitor.Get()); }
+    Json LevelDump() { return ScriptRegistry::Dump()["level"]; }
+    std::string Top() { return ScreenManager::Instance().SceneNames().back(); }
+};
+
+TEST_F(LevelModeTest, AScoreStageGlidesItsBarToScoreOverTargetAndWinsAtTheTarget) {
+    OpenLevel(7);  // Score, target 500
+    EXPECT_EQ(Mode().levelNumberText->text, "LEVEL 7");
+    EXPECT_EQ(Mode().scoreObjectiveText->text, "Target: 500");
+    EXPECT_TRUE(LevelDump()["objective_panel_open"].get<bool>());
+    Mode().ToggleObjectiveDialog(false);
+    Run(R"({"advance": 1})");
+    EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    controller->AddScore(200);
+    Run(R"({"advance": 0.6})");
+    EXPECT_NEAR(Mode().scoreBar->value, 0.4f, 1e-4);
+    controller->AddScore(300);
+    EXPECT_EQ(controller->gameState, GameState::Win);
+    EXPECT_EQ(User::data().game_level, 8);
+    EXPECT_EQ(Recorded("event", "Playgame_WinLevel_7"), 1);
+}
+
+TEST_F(LevelModeTest, ACollectStageShowsOnlyWantedColoursAndChecksThemOffAtZero) {
+    OpenLevel(5);  // Collect: Green 10, Yellow 6
+    auto& displays = Mode().collectTargetDisplays;
+    EXPECT_FALSE(displays[0]);
+    EXPECT_TRUE(displays[1]);
+    EXPECT_FALSE(displays[2]);
+    EXPECT_TRUE(displays[3]);
+    EXPECT_FALSE(Mode().scoreBar->gameObject->ActiveSelf());
+    for (int i = 0; i < 3; ++i) controller->OnColorBlockBreak(BlockColor::Red, {});  // not wanted: nothing changes
+    for (int i = 0; i < 12; ++i) controller->OnColorBlockBreak(BlockColor::Green, {});  // two more than wanted
+    EXPECT_EQ(controller->CurrentSave()->collect_blocks_objectives[1], 0);
+    EXPECT_TRUE(displays[1]->checkmark->ActiveSelf());
+    EXPECT_FALSE(displays[1]->valueText->gameObject->ActiveSelf());
+    EXPECT_EQ(displays[3]->valueText->text, "6");
+    EXPECT_NE(controller->gameState, GameState::Win);
+    for (int i = 0; i < 6; ++i) controller->OnColorBlockBreak(BlockColor::Yellow, {});
+    EXPECT_EQ(controller->gameState, GameState::Win);
+}
+
+TEST_F(LevelModeTest, TheObjectivePanelOpensAgainWithTheSameTargetsAndResumesOnce) {
+    OpenLevel(5);
+    Mode().ToggleObjectiveDialog(false);
+    Mode().ToggleObjectiveDialog(false);  // a second close while it hides
+    Run(R"({"advance": 1})");
+    EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    controller->OnShowObjectiveButton();
+    EXPECT_FALSE(HasFlag(controller->gameState, GameState::Playing));
+    ObjectiveDialog& dialog = *Mode().objectiveDialog;
+    EXPECT_EQ(dialog.objectiveText->text, "Collect these:");
+    std::vector<CollectTargetDisplay*> targets;
+    dialog.collectTargetGroup->gameObject->GetComponentsInChildren(targets);
+    EXPECT_EQ(targets.size(), 2u);
+    Run(R"({"tap": {"object": "ObjectiveCloseButton"}})");
+    Run(R"({"advance": 1})");
+    EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    EXPECT_FALSE(LevelDump()["objective_panel_open"].get<bool>());
+}
+
+TEST_F(LevelModeTest, AHardBombStagePlacesItsFirstBombAtTurnFiveShowingTwelveTurns) {
+    OpenLevel(35);  // Score with time bombs, difficulty 2
+    EXPECT_EQ(Monitor().TurnsUntilNextKillbombSpawn(), 5);
+    for (int turn = 1; turn <= 4; ++turn) Monitor().OnTurnEnd();
+    EXPECT_TRUE(LevelDump()["killbombs"].empty());
+    Monitor().OnTurnEnd();
+    const Json bombs = LevelDump()["killbombs"];
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0]["turns"], 12);
+    const int next = Monitor().TurnsUntilNextKillbombSpawn();
+    EXPECT_TRUE(next == 10 || next == 11) << next;
+    Monitor().OnTurnEnd();
+    EXPECT_EQ(LevelDump()["killbombs"][0]["turns"], 11);  // counts from the turn after it came
+}
+
+TEST_F(LevelModeTest, ABombAtZeroExplodesIntoTheSecondChanceOffer) {
+    OpenLevel(35);
+    Mode().ToggleObjectiveDialog(false);
+    Run(R"({"advance": 1})");
+    Board(test::Map({{0, 9}, {1, 9}}, {{{0, 9}, "31"}}));
+    controller->boardGrid->Tile(0, 9)->GetBlock()->m_Killbomb->SetBombTurnsLeft(1);
+    Monitor().OnTurnEnd();
+    EXPECT_TRUE(Waiting());
+    Run(R"({"advance": 1.2})");
+    EXPECT_EQ(Top(), "PopupSecondChance");
+    EXPECT_EQ(Plays("Boom"), 1);
+}
+
+TEST_F(LevelModeTest, ArcadeGetsTimeBombsOnlyFromAThousandPoints) {
+    OpenGame();
+    const int armed = Monitor().TurnsUntilNextKillbombSpawn();
+    EXPECT_TRUE(armed == 7 || armed == 8) << armed;
+    Monitor().OnTurnEnd();
+    EXPECT_EQ(Monitor().TurnsUntilNextKillbombSpawn(), armed);
+    controller->SetScore(1000);
+    Monitor().OnTurnEnd();
+    EXPECT_EQ(Monitor().TurnsUntilNextKillbombSpawn(), armed - 1);
+    controller->SetScore(4000);  // difficulty 3 counts as easy again
+    EXPECT_EQ(Monitor().GetKillbombCountdownTurns(), 16);
+    EXPECT_EQ(LoseConditionMonitor::SpawnIntervalBase(3), 16);
+}
+
+TEST_F(LevelModeTest, WinningLevelFiftyPlaysADrawnStageUnderTheNumberFiftyOne) {
+    OpenLevel(50);
+    controller->OnWin();
+    EXPECT_EQ(User::data().game_level, 51);
+    Run(R"({"open": "GameBlock", "data": {"gameMode": 1, "isContinue": false}})");
+    Run(R"({"advance": 0.1})");
+    const Json level = LevelDump();
+    EXPECT_EQ(level["game_level"], 51);
+    const int stage = level["stage"]["id"].get<int>();
+    EXPECT_GE(stage, 10);
+    EXPECT_LE(stage, 49);
+    EXPECT_EQ(Mode().levelNumberText->text, "LEVEL 51");
+}
+
+}  // namespace
+}  // namespace bf
