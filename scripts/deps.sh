@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-comfortaa fonts-dejavu-core
   sox libsox-fmt-all
   python3
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
