@@ -301,7 +301,10 @@ void ResultLevelController::OnActive(const std::any& data) {
 }
 
 // The profile's current level: the next one after a win, the same one again after a loss.
-void ResultLevelController::OnNextBtn() { StartLevelGame(); }
+void ResultLevelController::OnNextBtn() {
+    if (isWin) GameBlockController::StartNextLevel();
+    else StartLevelGame();
+}
 void ResultLevelController::OnHomeBtn() { LoadIfThere("Home"); }
 
 Routine ResultLevelController::AnimateIn() { return ShowAll(Ref<GameObject>(content ? content->gameObject : gameObject)); }

@@ -404,6 +404,13 @@ void GameBlockController::OnShowObjectiveButton() {
 
 void GameBlockController::OnRetryButton() { ScreenManager::Load("GameBlock"); }
 
+void GameBlockController::StartNextLevel() {
+    RequestInterstitial(AdPlacementType::Interstitial_NextLevel, [](bool loaded) {
+        if (loaded) AdsManager::instance->ShowInterstitial(AdPlacementType::Interstitial_NextLevel);
+        HomeController::StartGame(GameMode::Level);
+    });
+}
+
 void GameBlockController::LoadResultScene() {
     if (isLoadingResultScene) return;
     isLoadingResultScene = true;
@@ -514,11 +521,10 @@ Routine GameBlockController::WinSequence() {
     co_await WaitForSeconds(2);
     GameLinks::Get().level->ShowVictoryBanner(false);
     AudioManager::Instance()->PlaySfx("hoanthanhlevel");
-    PopupData popup(PopupType::OK, "", [] {
-        RequestInterstitial(AdPlacementType::Interstitial_NextLevel, [](bool loaded) {
-            if (loaded) AdsManager::instance->ShowInterstitial(AdPlacementType::Interstitial_NextLevel);
-            HomeController::StartGame(GameMode::Level);
-        });
+    // The dialog goes on to the result screen, whose next button starts the next level.
+    Ref<GameBlockController> self(this);
+    PopupData popup(PopupType::OK, "", [self] {
+        if (self) self->LoadResultScene();
     }, nullptr);
     ScreenManager::Add("WinDialog", popup);
 }

@@ -143,6 +143,8 @@ public:
     void OnShowObjectiveButton();
     void OnRetryButton();
     void LoadResultScene();
+    // After a win: the "Interstitial_NextLevel" step, then the profile's next level.
+    static void StartNextLevel();
     void ToggleObjectiveDialog(bool show);
 
     void OnLose(bool isGiveUp, const std::string& reason);
