@@ -21,7 +21,14 @@ using namespace ui;
 
 namespace {
 constexpr float kTargetRow = -272;  // the bar and the colour targets, under the score
+constexpr float kMusicAfterJingle = 7.4f;  // real seconds
+
+// The level's jingle first, then the game music (the screen owns the wait: it ends with it).
+Routine StartLevelMusic() {
+    co_await WaitForSecondsRealtime(kMusicAfterJingle);
+    AudioManager::Instance()->PlayBgm(Const::BGM_GAME, 1);
 }
+}  // namespace
 
 void LevelMode::InitLevelGame() {
     GameBlockController& c = m_Controller;
@@ -58,7 +65,8 @@ void LevelMode::InitLevelGame() {
     } else if (Label* l = scoreObjectiveText.Get()) {
         l->SetText(fmt::format("Target: {0}", stage->objective_values[0]));
     }
-    AudioManager::Instance()->PlayBgm(Const::BGM_GAME, 1);
+    AudioManager::Instance()->PlaySfx("new level");
+    c.StartRoutine(StartLevelMusic());
 }
 
 void LevelMode::BuildDisplay() {

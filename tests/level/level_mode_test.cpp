@@ -33,6 +33,7 @@ TEST_F(LevelModeTest, AScoreStageGlidesItsBarToScoreOverTargetAndWinsAtTheTarget
     EXPECT_EQ(Mode().levelNumberText->text, "LEVEL 7");
     EXPECT_EQ(Mode().scoreObjectiveText->text, "Target: 500");
     EXPECT_TRUE(LevelDump()["objective_panel_open"].get<bool>());
+    EXPECT_EQ(Plays("new level"), 1);
     Mode().ToggleObjectiveDialog(false);
     Run(R"({"advance": 1})");
     EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
@@ -62,6 +63,20 @@ TEST_F(LevelModeTest, ACollectStageShowsOnlyWantedColoursAndChecksThemOffAtZero)
     EXPECT_NE(controller->gameState, GameState::Win);
     for (int i = 0; i < 6; ++i) controller->OnColorBlockBreak(BlockColor::Yellow, {});
     EXPECT_EQ(controller->gameState, GameState::Win);
+}
+
+TEST_F(LevelModeTest, AContinuedLevelGameKeepsItsStageAndShowsWhatIsLeft) {
+    OpenLevel(5);
+    for (int i = 0; i < 3; ++i) controller->OnColorBlockBreak(BlockColor::Green, {});
+    Run(R"({"open": "Home"})");
+    Run(R"({"advance": 1})");
+    Run(R"({"tap": {"object": "ContinueButton"}})");
+    Run(R"({"advance": 1})");
+    controller = GameBlockController::instance;
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->m_SceneData.isContinue);
+    EXPECT_EQ(LevelDump()["stage"]["id"], 5);
+    EXPECT_EQ(Mode().collectTargetDisplays[1]->valueText->text, "7");
 }
 
 TEST_F(LevelModeTest, TheObjectivePanelOpensAgainWithTheSameTargetsAndResumesOnce) {

@@ -223,6 +223,14 @@ EFFECTS = {
         Tones("bell", run(["C6", "E6", "G6", "C7", "E7"], 0.06, start=1.06, dur=0.8, vel=0.3)),
         Sparkle(10, 0.9, 5000.0, 11000.0, gain=0.15, start=1.1),
     ]),
+    # a level begins: a bright marimba call rising to a bell, before the game music comes in
+    "new level": Recipe(seed=83, length=2.2, reverb=0.35, room=0.9, fade_out=0.3, layers=[
+        Tones("marimba", [(0.0, "C5", 0.15, 0.8), (0.12, "E5", 0.15, 0.8), (0.24, "G5", 0.15, 0.85),
+                          (0.36, "C6", 0.6, 0.95)]),
+        Tones("bell", chord(["C6", "G6"], 0.36, 1.2, 0.35)),
+        Tones("pluck", chord(["C4", "G4"], 0.36, 0.8, 0.4)),
+        Sparkle(6, 0.6, 5000.0, 10000.0, gain=0.12, start=0.4),
+    ]),
     # game over: soft electric piano sighing down a minor line
     "lose": Recipe(seed=91, length=2.4, echo=(0.17, 0.22, 0.18), reverb=0.35, fade_out=0.25, layers=[
         Tones("epiano", [(0.0, "G4", 0.3, 0.9), (0.34, "F4", 0.3, 0.85), (0.68, "D#4", 0.3, 0.8),
