@@ -2,10 +2,13 @@
 // bombs in Level and Arcade, and the level number after a win.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/game_links.h"
 #include "level/level_mode.h"
 #include "level/lose_condition_monitor.h"
 #include "level/objective_displays.h"
+#include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/ui/locate.h"
@@ -124,6 +127,18 @@ TEST_F(LevelModeTest, ABombAtZeroExplodesIntoTheSecondChanceOffer) {
     Run(R"({"advance": 1.2})");
     EXPECT_EQ(Top(), "PopupSecondChance");
     EXPECT_EQ(Plays("Boom"), 1);
+}
+
+TEST_F(LevelModeTest, ABoardOfDiamondsOnlyGetsNoBombAndTheCountStartsAgain) {
+    OpenLevel(35);
+    Board(test::Map({}, {{{2, 2}, "25"}, {{5, 7}, "25"}}));
+    std::vector<std::string> lines;
+    Log::OnLine().Subscribe(this, [&](LogLevel, const std::string& line) { lines.push_back(line); });
+    for (int turn = 0; turn < 5; ++turn) Monitor().OnTurnEnd();
+    Log::OnLine().UnsubscribeAll(this);
+    EXPECT_TRUE(LevelDump()["killbombs"].empty());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Failed to find suitable bomb"), 1);
+    EXPECT_GE(Monitor().TurnsUntilNextKillbombSpawn(), 10);
 }
 
 TEST_F(LevelModeTest, ArcadeGetsTimeBombsOnlyFromAThousandPoints) {
