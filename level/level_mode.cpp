@@ -12,6 +12,7 @@
 #include "play/level_stage_data.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
+#include "screens/popup_data.h"
 #include "services/audio/audio_manager.h"
 #include "ui/screen_builder.h"
 
@@ -22,6 +23,13 @@ using namespace ui;
 namespace {
 constexpr float kTargetRow = -272;  // the bar and the colour targets, under the score
 constexpr float kMusicAfterJingle = 7.4f;  // real seconds
+
+// A Level game without a playable stage goes back to Home and says so.
+Routine LeaveUnplayable() {
+    co_await NextFrame();
+    ScreenManager::Load("Home");
+    ScreenManager::Add("Popup", PopupData(PopupType::OK, "This level cannot be played in this version of the game.", nullptr, nullptr));
+}
 
 // The level's jingle first, then the game music (the screen owns the wait: it ends with it).
 Routine StartLevelMusic() {
@@ -42,7 +50,10 @@ void LevelMode::InitLevelGame() {
     c.pieceGenerator->levelData = stage;
     BuildDisplay();
     if (Label* l = levelNumberText.Get()) l->SetText(fmt::format("LEVEL {0}", User::data().game_level));
-    if (!stage) return;
+    if (!stage) {
+        c.StartRoutine(LeaveUnplayable());
+        return;
+    }
     const bool collect = stage->ObjectiveType() == LevelStageData::ObjectiveTypes::CollectColor;
     m_BarShown = -1;
     CheckScoreWin();

@@ -63,6 +63,7 @@ void ObjectiveDialog::Setup(const LevelStageData& levelData) {
             l->gameObject->SetActive(!collect);
             if (!collect && !levelData.objective_values.empty()) l->SetText(std::to_string(levelData.objective_values[0]));
         }
+        if (RectTransform* group = collectTargetGroup.Get()) group->gameObject->SetActive(collect);
         if (RectTransform* group = collectTargetGroup.Get(); group && collect) {
             std::vector<std::pair<BlockColor, int>> wanted;
             for (const auto& [color, count] : levelData.CollectTargets())

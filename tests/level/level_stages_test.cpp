@@ -75,6 +75,16 @@ TEST_F(LevelStagesTest, AMissingTableStartsNoLevelAndKeepsThePlayerOnHome) {
     EXPECT_EQ(screens.back(), "Popup");
 }
 
+TEST_F(LevelStagesTest, AnUnplayableStageOpenedDirectlyGoesBackHome) {
+    UseTable(R"([{"id": 1, "objective_id": 1, "objective_values": [5], "piece_pattern_id": 1}])");
+    User::data().SetGameLevelID(1);
+    Run(R"({"open": "GameBlock", "data": {"gameMode": 1, "isContinue": false}})");
+    Run(R"({"advance": 1})");
+    const auto screens = ScreenManager::Instance().SceneNames();
+    EXPECT_EQ(screens.front(), "Home");
+    EXPECT_EQ(screens.back(), "Popup");
+}
+
 TEST_F(LevelStagesTest, PastTheSeriesAStageFromTenToFortyNineIsDrawnAndKeptUntilAWin) {
     LevelStages::Init();
     UserData& profile = User::data();
