@@ -101,6 +101,28 @@ TEST_F(LevelModeTest, TheObjectivePanelOpensAgainWithTheSameTargetsAndResumesOnc
     EXPECT_FALSE(LevelDump()["objective_panel_open"].get<bool>());
 }
 
+// The Level display's buttons take the player's taps at every screen shape.
+TEST_F(LevelModeTest, TheLevelDisplaysButtonsAreTappableAtEveryShape) {
+    for (const char* shape : {"[450, 800]", "[1080, 2340]", "[768, 1024]", "[1280, 720]"}) {
+        SCOPED_TRACE(shape);
+        Run(std::string(R"({"resize": )") + shape + "}");
+        OpenLevel(5);
+        Run(R"({"advance": 1})");
+        Run(R"({"tap": {"object": "ObjectiveCloseButton"}})");
+        Run(R"({"advance": 1})");
+        Run(R"({"tap": {"object": "ObjectiveButton"}})");
+        Run(R"({"advance": 1})");
+        EXPECT_TRUE(LevelDump()["objective_panel_open"].get<bool>());
+        Run(R"({"tap": {"object": "ObjectiveCloseButton"}})");
+        Run(R"({"advance": 1})");
+        Run(R"({"tap": {"object": "SkipLevelButton"}})");
+        Run(R"({"advance": 1})");
+        EXPECT_EQ(Top(), "Popup");
+        Run(R"({"open": "Empty"})");
+        Run(R"({"advance": 0.1})");
+    }
+}
+
 TEST_F(LevelModeTest, AHardBombStagePlacesItsFirstBombAtTurnFiveShowingTwelveTurns) {
     OpenLevel(35);  // Score with time bombs, difficulty 2
     EXPECT_EQ(Monitor().TurnsUntilNextKillbombSpawn(), 5);
