@@ -17,6 +17,9 @@
 #include "platform/render/display.h"
 #include "platform/runtime/log.h"
 #include "platform/services/analytics_viewer.h"
+#include "platform/services/desktop_notifications.h"
+#include "platform/services/local_notifications.h"
+#include "services/notifications/notification_commands.h"
 #include "platform/services/remote_values.h"
 #include "platform/runtime/random.h"
 #include "platform/screens/screen_manager.h"
@@ -62,6 +65,15 @@ void ConnectDesktopOs() {
     Display::OnFocus().Subscribe(&os, [](bool focus) { ShellOs::ApplicationFocus(focus); });
 }
 
+// Due notifications go to the desktop while the game runs; clicking one opens the game from it.
+void ConnectDesktopNotifications(Runtime& runtime) {
+    DesktopNotifications::Connect([](int id) { OpenFromNotification(id); });
+    runtime.AddPhaseHook(FramePhase::Input, &LocalNotifications::Get(), [] {
+        DesktopNotifications::Pump();
+        LocalNotifications::Get().Deliver();
+    });
+}
+
 int RunWindow() {
     Runtime runtime;
     CheckContentAtStart();
@@ -71,8 +83,11 @@ int RunWindow() {
     }
     AudioBackend::Start(false);
     ConnectDesktopOs();
+    ConnectDesktopNotifications(runtime);
     ScreenManager::Load("Main");
     const int code = RunWindowLoop(runtime);
+    runtime.RemovePhaseHooks(&LocalNotifications::Get());
+    DesktopNotifications::Disconnect();
     AudioBackend::Shutdown();
     Display::Close();
     return code;
@@ -92,7 +107,9 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
-    if (options->analytics) return RunAnalyticsViewer(options->userData.empty() ? UserDataDir() : std::filesystem::path(options->userData));
+    const auto viewedDir = [&] { return options->userData.empty() ? UserDataDir() : std::filesystem::path(options->userData); };
+    if (options->analytics) return RunAnalyticsViewer(viewedDir());
+    if (options->notifications) return RunNotificationsViewer(viewedDir(), std::cout, std::cerr);
     if (!options->remoteConfig.empty()) {
         if (!RemoteValues::SetUrl(options->remoteConfig, &error)) {
             std::cerr << "brightfold: " << error << "\n";
@@ -121,6 +138,7 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
     if (options->seed) Random::InitState(*options->seed);
+    if (options->fromNotification) LocalNotifications::Get().SetOpenedFrom(*options->fromNotification);
     RegisterGameModules();
 
     int code = 0;

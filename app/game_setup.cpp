@@ -13,6 +13,8 @@
 #include "services/analytics/services_setup.h"
 #include "services/audio/audio_commands.h"
 #include "services/audio/audio_manager.h"
+#include "services/notifications/notification_commands.h"
+#include "services/notifications/notify_on_app_focus.h"
 #include "ui/gallery_screen.h"
 
 namespace bf {
@@ -23,6 +25,11 @@ struct EmptyScreen : ScreenController {
     std::string SceneName() const override { return "Empty"; }
 };
 
+// A lost game cancels the reminder to finish it.
+struct NotificationReminders : GameReminders {
+    void CancelGameReminder() override { NotifyOnAppFocus::CancelGameReminder(); }
+};
+
 }  // namespace
 
 void RegisterGameModules() {
@@ -30,6 +37,7 @@ void RegisterGameModules() {
     // The subsystems of a game, one seam each; those not built yet keep their defaults.
     GameSubsystems subsystems;
     AddLevelSubsystems(subsystems);
+    subsystems.reminders = [](GameBlockController&) { return std::make_unique<NotificationReminders>(); };
     RegisterGameBlockScene(std::move(subsystems));
     RegisterGameScreens();
     RegisterShellScreens();
@@ -44,6 +52,7 @@ void RegisterGameModules() {
     RegisterLevelScriptCommands();
     RegisterProfileScriptCommands();
     RegisterServicesScriptCommands();
+    RegisterNotificationScriptCommands();
 }
 
 }  // namespace bf

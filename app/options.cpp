@@ -12,6 +12,8 @@ const char* UsageText() {
            "  --content DIR          folder of the packaged content\n"
            "  --seed N               seed of the general random source\n"
            "  --analytics            print the recorded analytics events and exit\n"
+           "  --notifications        print the scheduled notifications and the tray and exit\n"
+           "  --from-notification ID the app is opened from notification ID (what a notification's action starts)\n"
            "  --remote-config URL    where remote values are fetched from (http, https, file)\n"
            "  --check-content        check every packaged data file against what the game needs and exit\n"
            "  --help                 this text\n";
@@ -41,6 +43,18 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.content)) return std::nullopt;
         } else if (a == "--analytics") {
             o.analytics = true;
+        } else if (a == "--notifications") {
+            o.notifications = true;
+        } else if (a == "--from-notification") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            int id = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+            if (ec != std::errc() || end != text.data() + text.size()) {
+                error = "--from-notification expects a notification id (a whole number), got '" + text + "'";
+                return std::nullopt;
+            }
+            o.fromNotification = id;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--remote-config") {
@@ -70,6 +84,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (o.analytics && (o.headless || !o.script.empty())) {
         error = "--analytics runs on its own";
+        return std::nullopt;
+    }
+    if (o.notifications && (o.headless || o.analytics || o.checkContent || o.fromNotification)) {
+        error = "--notifications runs on its own (with --user-data DIR at most)";
         return std::nullopt;
     }
     if (o.headless && o.script.empty() && !o.showHelp) {

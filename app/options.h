@@ -14,6 +14,8 @@ struct AppOptions {
     std::string content;       // --content DIR
     std::optional<int> seed;   // --seed N
     bool analytics = false;    // --analytics: print the recorded analytics and exit
+    bool notifications = false;         // --notifications: print the schedule and the tray and exit
+    std::optional<int> fromNotification; // --from-notification ID: opened from that notification
     std::string remoteConfig;  // --remote-config URL
     bool checkContent = false; // --check-content: check the packaged data files and exit
     bool showHelp = false;

@@ -12,6 +12,9 @@
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/remote_config_helper.h"
 #include "services/analytics/services_setup.h"
+#include "services/notifications/notification_helper.h"
+#include "services/notifications/notify_on_app_focus.h"
+#include "profile/user.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
@@ -25,7 +28,20 @@ const char kServiceHooks = 0;
 void MainController::OnShown() {
     if (m_Started) return;
     m_Started = true;
+    StartNotifyOnAppFocus();
     m_Start = CoStart();
+}
+
+void MainController::StartNotifyOnAppFocus() {
+    NotifyOnAppFocus& focus = NotifyOnAppFocus::instance();
+    if (focus.Started()) return;
+    focus.currentGameCompleted = []() -> std::optional<bool> {
+        const GameSave* save = User::data().GetCurrentSave();
+        if (!save) return std::nullopt;
+        return save->is_completed;
+    };
+    ShellOs::Get().onApplicationFocus.Subscribe(&focus, [](bool hasFocus) { NotifyOnAppFocus::instance().OnApplicationFocus(hasFocus); });
+    focus.Start();
 }
 
 Routine MainController::AnimateIn() { co_await ui::ShowAll(Ref<GameObject>(gameObject)); }
@@ -125,10 +141,10 @@ SystemTime MainController::GetRemindTime(int hour, int minute) {
 
 void MainController::ScheduleDailyReminders() {
     const std::chrono::seconds day(24 * 3600);
-    ReminderScheduler::ScheduleRepeatNotification(
-        {Const::NOTI_TITLE, REMIND_TEXT, GetRemindTime(11, 59), day, Const::NOTI_REPEAT_ID_MORNING, CHANNEL});
-    ReminderScheduler::ScheduleRepeatNotification(
-        {Const::NOTI_TITLE, REMIND_TEXT, GetRemindTime(20, 0), day, Const::NOTI_REPEAT_ID_NIGHT, CHANNEL});
+    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, REMIND_TEXT, GetRemindTime(11, 59), day,
+                                                   Const::NOTI_REPEAT_ID_MORNING, NotificationHelper::channelIdDefault);
+    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, REMIND_TEXT, GetRemindTime(20, 0), day,
+                                                   Const::NOTI_REPEAT_ID_NIGHT, NotificationHelper::channelIdDefault);
 }
 
 namespace {

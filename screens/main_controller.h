@@ -12,7 +12,6 @@ class MainController : public ScreenController {
 public:
     static inline const std::string REMIND_TEXT =
         "Hurry up, all of those diamonds are waiting for you. Tap Here to Play now!";
-    static inline const std::string CHANNEL = "general_channel";
 
     Ref<ProgressBar> loadingSlider;
     bool doneLoading = false;
@@ -30,6 +29,9 @@ public:
     // Logs "AppRetention" with the three counters (only on success).
     static void ReportRetention(bool success);
     static void ScheduleDailyReminders();
+    // The focus watcher, once per process: it checks the notification the app was opened from
+    // and keeps the unfinished-game reminder on every departure.
+    static void StartNotifyOnAppFocus();
 
 private:
     Routine CoStart();

@@ -55,23 +55,4 @@ std::string ShellOs::TemporaryCachePath() {
     return dir.string();
 }
 
-ReminderScheduler& ReminderScheduler::Get() {
-    static ReminderScheduler scheduler;
-    return scheduler;
-}
-
-void ReminderScheduler::Reset() {
-    Get().scheduleRepeatNotification = {};
-    Get().scheduled.clear();
-}
-
-void ReminderScheduler::ScheduleRepeatNotification(const ReminderRequest& request) {
-    ReminderScheduler& s = Get();
-    if (s.scheduleRepeatNotification) return s.scheduleRepeatNotification(request);
-    Log::Info("Reminder {0} requested for {1} every {2} h on {3}: {4}", request.id, ToStringISO(request.fireTime),
-              request.repeatInterval.count() / 3600, request.channel, request.text);
-    std::erase_if(s.scheduled, [&](const ReminderRequest& r) { return r.id == request.id; });
-    s.scheduled.push_back(request);
-}
-
 }  // namespace bf

@@ -1,8 +1,8 @@
-// What the shell asks of the operating system and of the notification service: opening links,
-// the share sheet, moving the app to the background, the app's focus, and the daily reminders.
+// What the shell asks of the operating system: opening links, the share sheet, moving the app to
+// the background, and the app's focus.
 // Each call goes through a replaceable function; the default writes the request to the log and
 // keeps it in `requests`, so headless runs and tests can see what the player would have seen.
-// The platform (links, share, background, focus) and the notifications work fill these in.
+// The window fills these in.
 #pragma once
 
 #include <chrono>
@@ -52,26 +52,6 @@ public:
 };
 
 using SystemTime = std::chrono::system_clock::time_point;
-
-struct ReminderRequest {
-    std::string title, text;
-    SystemTime fireTime;
-    std::chrono::seconds repeatInterval{0};
-    int id = 0;
-    std::string channel;
-};
-
-// The daily reminders scheduled at every start. Until the notifications work lands the default
-// logs the request and keeps it in `scheduled` (one entry per id: a later request replaces it).
-class ReminderScheduler {
-public:
-    std::function<void(const ReminderRequest&)> scheduleRepeatNotification;
-    std::vector<ReminderRequest> scheduled;
-
-    static ReminderScheduler& Get();
-    static void Reset();
-    static void ScheduleRepeatNotification(const ReminderRequest& request);
-};
 
 // The clock the shell reads (tests set it; the default is the system clock).
 struct ShellClock {

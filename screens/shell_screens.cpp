@@ -27,15 +27,7 @@ namespace {
 Json ShellDump() {
     Json os = Json::array();
     for (const OsRequest& r : ShellOs::Get().requests) os.push_back({{"kind", r.kind}, {"detail", r.detail}});
-    Json reminders = Json::array();
-    for (const ReminderRequest& r : ReminderScheduler::Get().scheduled)
-        reminders.push_back({{"id", r.id},
-                             {"fireTime", ToStringISO(r.fireTime)},
-                             {"repeatHours", r.repeatInterval.count() / 3600},
-                             {"title", r.title},
-                             {"text", r.text},
-                             {"channel", r.channel}});
-    return Json{{"os", os}, {"reminders", reminders}};
+    return Json{{"os", os}};
 }
 
 }  // namespace

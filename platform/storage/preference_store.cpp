@@ -100,8 +100,6 @@ FileRead ReadRegularFile(const fs::path& file, std::size_t maxBytes) {
     return result;
 }
 
-namespace {
-
 // Write, flush to the device, rename over the store, flush the folder entry. A kill at any moment
 // leaves the old file or the new one under the store's name; the temporary is never read.
 std::string WriteAtomically(const fs::path& file, const std::string& bytes, std::uint64_t generation) {
@@ -138,7 +136,6 @@ std::string WriteAtomically(const fs::path& file, const std::string& bytes, std:
     return failure;
 }
 
-}  // namespace
 
 std::string SetAsideStamp() {
     std::time_t now = std::time(nullptr);

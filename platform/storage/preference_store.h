@@ -26,6 +26,10 @@ struct FileRead {
 // every failure comes back as text, nothing throws.
 FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
 
+// Writes bytes to file so that a crash at any moment leaves the old file or the new one whole;
+// `generation` tells this process's temporaries apart. The failure as text, or empty.
+std::string WriteAtomically(const std::filesystem::path& file, const std::string& bytes, std::uint64_t generation);
+
 // The file is one compact JSON object, key → value in insertion order: ints as JSON integers,
 // floats with the mapper's float rule (always a point or an exponent), strings as strings.
 class PreferenceStore {

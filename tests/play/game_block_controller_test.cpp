@@ -224,7 +224,7 @@ TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows
                            {"boosterBar", "default: no boosters"},
                            {"loseMonitor", "wired"},
                            {"levelStage", "wired"},
-                           {"reminders", "default: no reminder to cancel"},
+                           {"reminders", "wired"},
                            {"pieceSupply", "wired"}}));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "GameBlock: boosterBar not wired; no boosters"), lines.end());
 

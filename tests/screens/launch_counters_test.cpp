@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/services/local_notifications.h"
 #include "base/const.h"
 #include "platform/storage/preference_store.h"
 #include "screens/launch_counters.h"
@@ -120,7 +121,7 @@ TEST_F(LaunchCounterTest, StartScreenCountsOnceThenOpensHomeAndSchedulesBothRemi
     EXPECT_EQ(Read(), (Counters{1, 0, 0}));
     EXPECT_EQ(PlayerPrefs::GetString(Const::PREF_LAST_OPEN_TIME), "2024-05-10T00:00:00.0000000+02:00");
 
-    const auto& reminders = ReminderScheduler::Get().scheduled;
+    const auto& reminders = LocalNotifications::Get().Scheduled();
     ASSERT_EQ(reminders.size(), 2u);
     EXPECT_EQ(reminders[0].id, Const::NOTI_REPEAT_ID_MORNING);
     EXPECT_EQ(reminders[0].fireTime, LocalTime(2024, 5, 11, 11, 59));
@@ -131,6 +132,7 @@ TEST_F(LaunchCounterTest, StartScreenCountsOnceThenOpensHomeAndSchedulesBothRemi
         EXPECT_EQ(r.text, MainController::REMIND_TEXT);
         EXPECT_EQ(r.repeatInterval, std::chrono::hours(24));
         EXPECT_EQ(r.channel, "general_channel");
+        EXPECT_EQ(r.smallIcon, "small_icon");
     }
 }
 

@@ -17,7 +17,6 @@ SystemTime LocalTime(int year, int month, int day, int hour, int minute) {
 
 void ShellTest::SetUp() {
     ShellOs::Reset();
-    ReminderScheduler::Reset();
     // Central European time, with its summer-time switches, whatever the machine says.
     setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
     tzset();
@@ -29,7 +28,6 @@ void ShellTest::SetUp() {
 void ShellTest::TearDown() {
     ShellClock::now = {};
     ShellOs::Reset();
-    ReminderScheduler::Reset();
     FreshGameTest::TearDown();
 }
 

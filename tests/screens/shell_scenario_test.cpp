@@ -29,7 +29,7 @@ TEST(ShellScenario, TwoStartsThreeDaysApartCountTheDaysAndContinueTheGame) {
 {"advance": 0.6}
 {"expect": {"screens.0": "Main"}}
 {"advance": 4}
-{"expect": {"screens.0": "Home", "shell.reminders.0.id": 10000, "shell.reminders.1.id": 10001}}
+{"expect": {"screens.0": "Home", "notifications.scheduled.10000.repeatSeconds": 86400, "notifications.scheduled.10001.repeatSeconds": 86400}}
 {"tap": {"object": "ArcadeButton"}}
 {"advance": 1}
 {"expect": {"screens.0": "GameBlock"}}

@@ -1,3 +1,6 @@
+#include "platform/services/local_notifications.h"
+#include "services/notifications/notification_helper.h"
+#include "services/notifications/notify_on_app_focus.h"
 #include "tests/support/game_fixture.h"
 
 #include <algorithm>
@@ -56,6 +59,9 @@ void FreshGameTest::SetUp() {
     PlayerPrefs::DeleteAll();
     User::Load();
     GameLinks::Reset();
+    LocalNotifications::Reset();
+    NotificationHelper::isInit = false;
+    NotifyOnAppFocus::Reset();
     audio = &static_cast<RecordingAudioBackend&>(AudioBackend::Use(std::make_unique<RecordingAudioBackend>()));
     RegisterGameModules();
 }
