@@ -14,7 +14,7 @@
 
 namespace bf {
 
-struct UserData;
+class UserData;
 
 class LevelStages {
 public:

@@ -7,7 +7,9 @@ config="${1:-release}"
 case "$config" in
   release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DBF_SANITIZE=ON -DBF_BENCH=OFF) ;;
-  fuzz) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_FUZZ=ON -DBF_BENCH=OFF -DCMAKE_CXX_COMPILER="$(command -v clang++-14 || command -v clang++)") ;;
+  # Warnings are the other configurations' job (GCC's); clang's own ones do not stop the fuzzers.
+  fuzz) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_FUZZ=ON -DBF_BENCH=OFF -DBF_WERROR=OFF
+               -DCMAKE_CXX_COMPILER="$(command -v clang++-14 || command -v clang++)") ;;
   *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
 cmake -S . -B "build/$config" -G Ninja -DBF_WERROR=ON "${flags[@]}" >/dev/null
