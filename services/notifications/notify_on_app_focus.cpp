@@ -8,6 +8,21 @@
 #include "services/notifications/notification_helper.h"
 
 namespace bf {
+namespace {
+
+const char kWaitingForAnalytics = 0;
+
+// A start from a reminder is checked before the analytics service is ready: the event waits for
+// it rather than being lost (it carries the time the app was opened).
+void LogOpening(const std::string& event, const std::string& openTime) {
+    if (AnalyticsManager::ServiceReady) return AnalyticsManager::LogEvent(event, "open_time", openTime);
+    AnalyticsManager::handleOnReady.Subscribe(&kWaitingForAnalytics, [event, openTime](bool ready) {
+        AnalyticsManager::handleOnReady.UnsubscribeAll(&kWaitingForAnalytics);
+        if (ready) AnalyticsManager::LogEvent(event, "open_time", openTime);
+    });
+}
+
+}  // namespace
 
 NotifyOnAppFocus& NotifyOnAppFocus::instance() {
     static NotifyOnAppFocus focus;
@@ -46,8 +61,8 @@ std::optional<LocalNotification> NotifyOnAppFocus::CheckOpen() {
         const std::time_t tt = std::chrono::system_clock::to_time_t(service.Now());
         std::tm tm{};
         localtime_r(&tt, &tm);
-        AnalyticsManager::LogEvent(opened->id == Const::NOTI_REPEAT_ID_MORNING ? "Noti_Open_Morning" : "Noti_Open_Night",
-                                   "open_time", std::to_string(tm.tm_hour) + ":" + std::to_string(tm.tm_min));
+        LogOpening(opened->id == Const::NOTI_REPEAT_ID_MORNING ? "Noti_Open_Morning" : "Noti_Open_Night",
+                   std::to_string(tm.tm_hour) + ":" + std::to_string(tm.tm_min));
     }
     NotificationHelper::CancelDisplayed(opened->id);
     return opened;

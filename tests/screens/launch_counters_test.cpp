@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "platform/services/local_notifications.h"
 #include "base/const.h"
+#include "platform/services/local_notifications.h"
 #include "platform/storage/preference_store.h"
 #include "screens/launch_counters.h"
 #include "screens/main_controller.h"

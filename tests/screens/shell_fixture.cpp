@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/screens/screen_manager.h"
+#include "platform/services/local_notifications.h"
 #include "platform/storage/preference_store.h"
 
 namespace bf::test {
@@ -23,6 +24,7 @@ void ShellTest::SetUp() {
     now = LocalTime(2024, 5, 10, 9, 30);
     ShellClock::now = [this] { return now; };
     FreshGameTest::SetUp();
+    LocalNotifications::Get().clock = [this] { return now; };
 }
 
 void ShellTest::TearDown() {
