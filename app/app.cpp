@@ -40,6 +40,12 @@ int RunHeadless(const AppOptions& options) {
     Runtime runtime;
     // The virtual clock decides when a fetch answers, so the same script runs the same way.
     runtime.Service<RemoteValues>().SetFixedAnswerDelay(0.0);
+    // The notifications' clock runs on the virtual one too, from the whole second the run began.
+    const SystemTime start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    LocalNotifications::Get().clock = [start, &runtime] {
+        return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                           std::chrono::duration<double>(runtime.time.realtimeSinceStartup));
+    };
     CheckContentAtStart();
     // An offscreen display, so drawing and screenshots work exactly as in the window.
     DisplayOptions display;
@@ -52,6 +58,7 @@ int RunHeadless(const AppOptions& options) {
     if (code != 0) std::cerr << "Script failed: " << error << "\n";
     AudioBackend::Shutdown();
     Display::Close();
+    LocalNotifications::Get().clock = {};
     return code;
 }
 

@@ -351,18 +351,16 @@ int RunNotificationsViewer(const fs::path& userDataDir, std::ostream& out, std::
     out << "Channels: " << view.m_Channels.size() << "\n";
     for (const auto& c : view.m_Channels)
         out << "  " << c.id << "  \"" << c.name << "\"  importance " << static_cast<int>(c.importance) << "  " << c.description << "\n";
-    const auto row = [&](const LocalNotification& n) {
-        out << "  " << n.id << "  " << LocalText(n.fireTime);
+    const auto row = [&](const LocalNotification& n, const std::string& when) {
+        out << "  " << n.id << "  " << when;
         if (n.repeatInterval.count() > 0) out << "  every " << n.repeatInterval.count() / 3600.0 << " h";
         out << "  [" << n.channel << "]  " << n.title << ": " << n.text << "\n";
     };
     out << "Scheduled: " << view.m_Scheduled.size() << "\n";
-    for (const auto& n : view.m_Scheduled) row(n);
+    for (const auto& n : view.m_Scheduled) row(n, "fires " + LocalText(n.fireTime));
     out << "Tray (delivered, not dismissed): " << view.m_Tray.size() << "\n";
-    for (const auto& t : view.m_Tray) {
-        out << "  delivered " << LocalText(t.deliveredAt) << " (" << DesktopDeliveryName(t.desktop) << ")";
-        row(t.notification);
-    }
+    for (const auto& t : view.m_Tray)
+        row(t.notification, "delivered " + LocalText(t.deliveredAt) + " (desktop: " + DesktopDeliveryName(t.desktop) + ")");
     return 0;
 }
 

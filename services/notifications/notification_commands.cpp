@@ -1,6 +1,7 @@
 #include "services/notifications/notification_commands.h"
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
 #include "platform/runtime/script_registry.h"
@@ -15,7 +16,7 @@ Json NotificationJson(const LocalNotification& n, SystemTime now) {
                 {"channel", n.channel},
                 {"smallIcon", n.smallIcon},
                 {"fireTime", std::chrono::duration_cast<std::chrono::seconds>(n.fireTime.time_since_epoch()).count()},
-                {"inSeconds", std::chrono::duration_cast<std::chrono::seconds>(n.fireTime - now).count()},
+                {"inSeconds", std::llround(std::chrono::duration<double>(n.fireTime - now).count())},
                 {"repeatSeconds", n.repeatInterval.count()}};
 }
 

@@ -24,6 +24,11 @@ TEST(Options, WrongValuesAreRefusedWithAMessage) {
         {{"--analytics", "--user-data", "d"}, ""},
         {{"--analytics", "--headless", "--script", "s.jsonl"}, "--analytics runs on its own"},
         {{"--remote-config"}, "option --remote-config needs a value"},
+        {{"--notifications", "--user-data", "d"}, ""},
+        {{"--notifications", "--analytics"}, "--notifications runs on its own (with --user-data DIR at most)"},
+        {{"--from-notification", "10001"}, ""},
+        {{"--from-notification", "night"}, "--from-notification expects a notification id (a whole number), got 'night'"},
+        {{"--from-notification"}, "option --from-notification needs a value"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -108,12 +113,36 @@ TEST(RunnerProcess, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {
 // first Level game from Home to the next level, and an empty screen for the runtime alone.
 TEST(RunnerProcess, PackagedScenariosPass) {
     for (const char* script :
-         {"tests/scripts/arcade_to_lose.jsonl", "tests/scripts/level_one_to_win.jsonl", "tests/scripts/empty_screen.jsonl"}) {
+         {"tests/scripts/arcade_to_lose.jsonl", "tests/scripts/level_one_to_win.jsonl", "tests/scripts/empty_screen.jsonl",
+          "tests/scripts/reminders.jsonl"}) {
         test::TempDir dir;
         auto run = test::RunGame({"--headless", "--script", (test::ContentDir().parent_path() / script).string(), "--user-data",
                                   (dir / "ud").string(), "--seed", "7"});
         EXPECT_EQ(run.exitCode, 0) << script << "\n" << run.output;
     }
+}
+
+// The reminders across runs of the binary: what one run scheduled and delivered is listed by the
+// viewer, and the next run, started from the evening reminder, reports that opening.
+TEST(RunnerProcess, RemindersOutliveTheRunAndANotificationStartsTheNext) {
+    test::TempDir dir;
+    const std::string userData = (dir / "ud").string();
+    auto first = test::RunGame({"--headless", "--script", (test::ContentDir().parent_path() / "tests/scripts/reminders.jsonl").string(),
+                                "--user-data", userData});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    auto listed = test::RunGame({"--notifications", "--user-data", userData});
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_NE(listed.output.find("Scheduled: 2"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("Tray (delivered, not dismissed): 2"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("10003  delivered"), std::string::npos) << listed.output;
+
+    test::WriteFile(dir / "start.jsonl", "{\"open\": \"Main\"}\n{\"advance\": 5}\n{\"expect\": {\"screens.-1\": \"Home\"}}\n");
+    auto next = test::RunGame({"--headless", "--script", (dir / "start.jsonl").string(), "--user-data", userData,
+                               "--from-notification", "10001"});
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    auto analytics = test::RunGame({"--analytics", "--user-data", userData});
+    // One opening in each run: the script's, and the start from the notification.
+    EXPECT_NE(analytics.output.find("    2  event        Noti_Open_Night"), std::string::npos) << analytics.output;
 }
 
 }  // namespace
