@@ -215,6 +215,12 @@ void BoardGrid::MakeRandomKillBomb() {
     Log::Info("Failed to find suitable bomb");
 }
 
+void BoardGrid::ClearExplodedBombs() {
+    for (int x = 0; x < Width(); ++x)
+        for (int y = 0; y < Height(); ++y)
+            if (BoardTile* tile = Tile(x, y); !tile->HasBlock() && tile->tileData->type == BlockType::KillBomb) tile->tileData->Clear();
+}
+
 bool BoardGrid::MakeKillbombAtTile(int x, int y) {
     BoardTile* tile = Tile(x, y);
     Block* block = tile ? tile->GetBlock() : nullptr;

@@ -65,6 +65,10 @@ public:
     // False for an empty cell or a block of another type (a diamond, a bomb already).
     bool MakeKillbombAtTile(int x, int y);
 
+    // Empties the cells of time bombs that went off (their block went without the cell's clear),
+    // so a game that goes on does not load them again as bombs at 0.
+    void ClearExplodedBombs();
+
     void MakeBoardGray();
     Routine CoMakeBoardGray();
 

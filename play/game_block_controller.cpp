@@ -464,6 +464,7 @@ void GameBlockController::HandleRewardSecondChance(bool watched) {
         return;
     }
     CurrentSave()->OnReward(RewardAvailable::Type::SecondChance, 0);
+    boardGrid->ClearExplodedBombs();
     const int x = Random::Range(2, BoardWidth() - 2), y = Random::Range(2, BoardHeight() - 2);
     boardGrid->OnUseBomb(boardGrid->Tile(x, y), 2, true);
     AnalyticsManager::LogEvent("Playgame_SecondChanceReward_Watched");

@@ -149,6 +149,9 @@ TEST_F(LevelModeTest, ABombAtZeroExplodesIntoTheSecondChanceOffer) {
     Run(R"({"advance": 1.2})");
     EXPECT_EQ(Top(), "PopupSecondChance");
     EXPECT_EQ(Plays("Boom"), 1);
+    // Going on through the second chance empties the bomb's cell: a continued game has no bomb at 0.
+    controller->HandleRewardSecondChance(true);
+    EXPECT_EQ(Cell(0, 9).type, BlockType::None);
 }
 
 TEST_F(LevelModeTest, ABoardOfDiamondsOnlyGetsNoBombAndTheCountStartsAgain) {
