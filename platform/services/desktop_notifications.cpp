@@ -70,7 +70,8 @@ DesktopDelivery DesktopNotifications::Show(const LocalNotification& n) {
 
 void DesktopNotifications::Pump() {
     if (!Desktop().initialised) return;
-    while (g_main_context_iteration(nullptr, FALSE)) {}
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
 }
 
 void DesktopNotifications::Disconnect() {

@@ -16,9 +16,7 @@ namespace {
 // One-off notifications scheduled without an id of the caller's get one from here down.
 constexpr int kFirstServiceId = 9000;
 
-std::int64_t EpochSeconds(SystemTime t) {
-    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
-}
+std::int64_t EpochSeconds(SystemTime t) { return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count(); }
 SystemTime FromEpochSeconds(std::int64_t s) { return SystemTime(std::chrono::seconds(s)); }
 
 std::string LocalText(SystemTime t) {
@@ -61,8 +59,8 @@ std::optional<LocalNotification> NotificationFromJson(const Json& j, std::string
     // Seconds within ±10000 years keep every time_point arithmetic far from overflow.
     constexpr std::int64_t kMaxSeconds = std::int64_t{315'000'000'000};
     if (!number("id", INT32_MIN, INT32_MAX, id) || !text("title", n.title) || !text("text", n.text) ||
-        !text("small_icon", n.smallIcon) || !text("channel", n.channel) || !number("fire_time", -kMaxSeconds, kMaxSeconds, fire) ||
-        !number("repeat_seconds", 0, kMaxSeconds, repeat))
+        !text("small_icon", n.smallIcon) || !text("channel", n.channel) ||
+        !number("fire_time", -kMaxSeconds, kMaxSeconds, fire) || !number("repeat_seconds", 0, kMaxSeconds, repeat))
         return std::nullopt;
     n.id = static_cast<int>(id);
     n.fireTime = FromEpochSeconds(fire);
@@ -193,7 +191,8 @@ void LocalNotifications::SetAside(const std::string& why) {
 bool LocalNotifications::Write() {
     Json channels = Json::array(), scheduled = Json::array(), tray = Json::array();
     for (const auto& c : m_Channels)
-        channels.push_back({{"id", c.id}, {"name", c.name}, {"importance", static_cast<int>(c.importance)}, {"description", c.description}});
+        channels.push_back(
+            {{"id", c.id}, {"name", c.name}, {"importance", static_cast<int>(c.importance)}, {"description", c.description}});
     for (const auto& n : m_Scheduled) scheduled.push_back(ToJson(n));
     for (const auto& t : m_Tray) {
         Json e = ToJson(t.notification);
@@ -214,9 +213,7 @@ bool LocalNotifications::Write() {
     return true;
 }
 
-SystemTime LocalNotifications::Now() const {
-    return (clock ? clock() : std::chrono::system_clock::now()) + m_Offset;
-}
+SystemTime LocalNotifications::Now() const { return (clock ? clock() : std::chrono::system_clock::now()) + m_Offset; }
 
 void LocalNotifications::Advance(std::chrono::seconds by) { m_Offset += by; }
 
@@ -302,8 +299,7 @@ int LocalNotifications::Deliver() {
         const DesktopDelivery desktop = show ? show(n) : DesktopDelivery::NoDesktop;
         if (desktop == DesktopDelivery::Unavailable)
             Log::Warning("Notifications: {} is due but no notification service answers on the desktop (Unavailable)", n.id);
-        else
-            Log::Info("Notifications: delivered {} \"{}\" ({})", n.id, n.text, DesktopDeliveryName(desktop));
+        else Log::Info("Notifications: delivered {} \"{}\" ({})", n.id, n.text, DesktopDeliveryName(desktop));
         std::erase_if(m_Tray, [&](const auto& t) { return t.notification.id == n.id; });
         m_Tray.push_back({n, now, desktop});
     }
@@ -350,7 +346,8 @@ int RunNotificationsViewer(const fs::path& userDataDir, std::ostream& out, std::
     out << "Notifications in " << file.string() << "\n";
     out << "Channels: " << view.m_Channels.size() << "\n";
     for (const auto& c : view.m_Channels)
-        out << "  " << c.id << "  \"" << c.name << "\"  importance " << static_cast<int>(c.importance) << "  " << c.description << "\n";
+        out << "  " << c.id << "  \"" << c.name << "\"  importance " << static_cast<int>(c.importance) << "  " << c.description
+            << "\n";
     const auto row = [&](const LocalNotification& n, const std::string& when) {
         out << "  " << n.id << "  " << when;
         if (n.repeatInterval.count() > 0) out << "  every " << n.repeatInterval.count() / 3600.0 << " h";

@@ -25,7 +25,8 @@ Json NotificationsDump() {
     const SystemTime now = service.Now();
     Json channels = Json::array();
     for (const auto& c : service.Channels())
-        channels.push_back({{"id", c.id}, {"name", c.name}, {"importance", static_cast<int>(c.importance)}, {"description", c.description}});
+        channels.push_back(
+            {{"id", c.id}, {"name", c.name}, {"importance", static_cast<int>(c.importance)}, {"description", c.description}});
     Json scheduled = Json::object();
     for (const auto& n : service.Scheduled()) scheduled[std::to_string(n.id)] = NotificationJson(n, now);
     Json tray = Json::object();
@@ -61,7 +62,8 @@ std::string NotificationsCommand(const Json& arg) {
     }
     if (arg.contains("list")) {
         if (!arg["list"].is_boolean()) return "notifications.list expects true";
-        if (arg["list"].get<bool>()) RunNotificationsViewer(LocalNotifications::Get().FilePath().parent_path(), std::cout, std::cerr);
+        if (arg["list"].get<bool>())
+            RunNotificationsViewer(LocalNotifications::Get().FilePath().parent_path(), std::cout, std::cerr);
     }
     return "";
 }

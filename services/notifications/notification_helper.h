@@ -19,11 +19,10 @@ public:
     static void RegisterChannel(const std::string& id, const std::string& name, NotificationImportance importance,
                                 const std::string& description);
     // A negative id hands the notification to the service with an id of its choosing.
-    static void ScheduleNotification(const std::string& title, const std::string& text, SystemTime fireTime,
-                                     int notificationID, const std::string& channel);
+    static void ScheduleNotification(const std::string& title, const std::string& text, SystemTime fireTime, int notificationID,
+                                     const std::string& channel);
     static void ScheduleRepeatNotification(const std::string& title, const std::string& text, SystemTime fireTime,
-                                           std::chrono::seconds repeatInterval, int notificationID,
-                                           const std::string& channel);
+                                           std::chrono::seconds repeatInterval, int notificationID, const std::string& channel);
     static NotificationStatus GetStatus(int id);
     // Sends, updates, or clears the tray and updates, by the status of that id.
     static void CheckAndSend(const LocalNotification& notification, const std::string& channel, int notificationID);

@@ -95,11 +95,11 @@ TEST_F(LocalNotificationsTest, OpenedFromIsTakenOnceAndOnlyWhenKnown) {
 
 TEST_F(LocalNotificationsTest, ADamagedStoreIsKeptAsideAndTheScheduleStartsEmpty) {
     for (const std::string& damaged : {std::string("{\"scheduled\": [tru"), std::string("[1, 2]"),
-                                      std::string(R"({"channels":[],"scheduled":[{"id":"x"}],"tray":[]})"),
-                                      std::string(R"({"channels":[],"scheduled":[],"tray":[{"id":1}]})"),
-                                      std::string(R"({"channels":[],"scheduled":[{"id":1,"title":"","text":"","small_icon":"",)"
-                                                  R"("channel":"","fire_time":1e300,"repeat_seconds":0}],"tray":[]})"),
-                                      std::string(2000, '[') + std::string(2000, ']')}) {
+                                       std::string(R"({"channels":[],"scheduled":[{"id":"x"}],"tray":[]})"),
+                                       std::string(R"({"channels":[],"scheduled":[],"tray":[{"id":1}]})"),
+                                       std::string(R"({"channels":[],"scheduled":[{"id":1,"title":"","text":"","small_icon":"",)"
+                                                   R"("channel":"","fire_time":1e300,"repeat_seconds":0}],"tray":[]})"),
+                                       std::string(2000, '[') + std::string(2000, ']')}) {
         SCOPED_TRACE(damaged.substr(0, 60));
         test::WriteFile(dir / LocalNotifications::kFileName, damaged);
         std::ostringstream out, err;
