@@ -9,6 +9,8 @@
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "app/window_loop.h"
+#include "debug/debug_manager.h"
+#include "debug/fatal_report.h"
 #include "platform/services/os.h"
 #include "profile/user.h"
 #include "screens/shell_os.h"
@@ -52,10 +54,15 @@ int RunHeadless(const AppOptions& options) {
     display.headless = true;
     if (!Display::Open(display)) Log::Warning("No offscreen display; screenshots are not available");
     AudioBackend::Start(true);
+    DebugManager::Create();
     ScriptRunner runner(runtime);
     std::string error;
     const int code = runner.RunFile(options.script, error);
     if (code != 0) std::cerr << "Script failed: " << error << "\n";
+    if (!options.crashTest.empty()) {
+        DebugManager::PrepareFatalReport();
+        FatalReport::Crash(options.crashTest);
+    }
     AudioBackend::Shutdown();
     Display::Close();
     LocalNotifications::Get().clock = {};
@@ -91,6 +98,7 @@ int RunWindow() {
     AudioBackend::Start(false);
     ConnectDesktopOs();
     ConnectDesktopNotifications(runtime);
+    DebugManager::Create();
     ScreenManager::Load("Main");
     const int code = RunWindowLoop(runtime);
     runtime.RemovePhaseHooks(&LocalNotifications::Get());
@@ -144,6 +152,8 @@ int RunApp(int argc, char** argv) {
                   << " is in use by another running Brightfold; close that one first, or start with --user-data DIR\n";
         return 1;
     }
+    // From here on a fatal crash leaves its report beside the profile.
+    FatalReport::Install(UserDataDir());
     if (options->seed) Random::InitState(*options->seed);
     if (options->fromNotification) LocalNotifications::Get().SetOpenedFrom(*options->fromNotification);
     RegisterGameModules();

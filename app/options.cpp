@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "debug/fatal_report.h"
+
 namespace bf {
 
 const char* UsageText() {
@@ -16,6 +18,7 @@ const char* UsageText() {
            "  --from-notification ID the app is opened from notification ID (what a notification's action starts)\n"
            "  --remote-config URL    where remote values are fetched from (http, https, file)\n"
            "  --check-content        check every packaged data file against what the game needs and exit\n"
+           "  --crash-test KIND      (tests) crash on purpose after the script: segv, abort or terminate\n"
            "  --help                 this text\n";
 }
 
@@ -59,6 +62,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.checkContent = true;
         } else if (a == "--remote-config") {
             if (!value(o.remoteConfig)) return std::nullopt;
+        } else if (a == "--crash-test") {
+            if (!value(o.crashTest)) return std::nullopt;
+            if (!FatalReport::IsCrashKind(o.crashTest)) {
+                error = "--crash-test expects segv, abort or terminate, got '" + o.crashTest + "'";
+                return std::nullopt;
+            }
         } else if (a == "--seed") {
             std::string text;
             if (!value(text)) return std::nullopt;
@@ -88,6 +97,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (o.notifications && (o.headless || o.analytics || o.checkContent || o.fromNotification)) {
         error = "--notifications runs on its own (with --user-data DIR at most)";
+        return std::nullopt;
+    }
+    if (!o.crashTest.empty() && !o.headless) {
+        error = "--crash-test needs --headless";
         return std::nullopt;
     }
     if (o.headless && o.script.empty() && !o.showHelp) {

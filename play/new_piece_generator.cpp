@@ -82,6 +82,7 @@ void NewPieceGenerator::Initialize() {
         randomizer.Restore(randomSeed, save.seed_piece_step);
     }
     AnalyticsManager::SetCustomKey("game_detail", fmt::format("{0}-{1}", User::data().game_level, randomSeed));
+    if (!onSeeded.Empty()) onSeeded.Invoke(User::data().game_level, randomSeed);
 }
 
 void NewPieceGenerator::MakeNextBatch() {

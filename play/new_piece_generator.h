@@ -11,6 +11,7 @@
 #include "base/const.h"
 #include "core/block_piece.h"
 #include "core/seam.h"
+#include "platform/runtime/callback_list.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/runtime.h"
 #include "play/piece_spawn_pattern.h"
@@ -32,6 +33,10 @@ public:
         virtual bool PieceIsRandomRotate() const { return false; }
         virtual void CheckPossibleMoves() {}
     };
+
+    // Raised when a generator seeds its shuffle, with the level number and the seed (what the
+    // crash report's "game_detail" holds).
+    static inline CallbackList<void(int level, int seed)> onSeeded;
 
     int currentTierId = 0;  // Arcade tier in use; only grows
     std::vector<Vector3> holdPiecesPos;
