@@ -123,7 +123,13 @@ TEST_F(DebugManagerTest, AReportLeftByACrashedRunGoesToTheCrashLogOnce) {
 
 // The binary itself: a deliberate crash during a game leaves a report that replays it.
 TEST(FatalReportProcess, ADeliberateCrashLeavesAReadableReport) {
-    for (const std::string kind : {"segv", "terminate"}) {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps SIGSEGV for its own report.
+    const std::vector<std::string> kinds = {"terminate"};
+#else
+    const std::vector<std::string> kinds = {"segv", "terminate"};
+#endif
+    for (const std::string& kind : kinds) {
         test::TempDir dir;
         test::WriteFile(dir / "game.jsonl", "{\"open\": \"GameBlock\", \"data\": {\"gameMode\": 2, \"isContinue\": false}}\n{\"advance\": 2}\n");
         const auto run = test::RunGame({"--headless", "--script", (dir / "game.jsonl").string(), "--user-data", (dir / "ud").string(),
