@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/window_loop.h"
 #include "debug/debug_manager.h"
+#include "debug/debug_setup.h"
 #include "debug/fatal_report.h"
 #include "platform/services/os.h"
 #include "profile/user.h"
@@ -54,7 +55,7 @@ int RunHeadless(const AppOptions& options) {
     display.headless = true;
     if (!Display::Open(display)) Log::Warning("No offscreen display; screenshots are not available");
     AudioBackend::Start(true);
-    DebugManager::Create();
+    StartDebugTools(options.dev);
     ScriptRunner runner(runtime);
     std::string error;
     const int code = runner.RunFile(options.script, error);
@@ -88,7 +89,7 @@ void ConnectDesktopNotifications(Runtime& runtime) {
     });
 }
 
-int RunWindow() {
+int RunWindow(const AppOptions& options) {
     Runtime runtime;
     CheckContentAtStart();
     if (!Display::Open(DisplayOptions{})) {
@@ -98,7 +99,7 @@ int RunWindow() {
     AudioBackend::Start(false);
     ConnectDesktopOs();
     ConnectDesktopNotifications(runtime);
-    DebugManager::Create();
+    StartDebugTools(options.dev);
     ScreenManager::Load("Main");
     const int code = RunWindowLoop(runtime);
     runtime.RemovePhaseHooks(&LocalNotifications::Get());
@@ -162,7 +163,7 @@ int RunApp(int argc, char** argv) {
     if (options->headless) {
         code = RunHeadless(*options);
     } else {
-        code = RunWindow();
+        code = RunWindow(*options);
     }
     PlayerPrefs::Flush();
     return code;

@@ -2,6 +2,7 @@
 
 #include "app/script_runner.h"
 #include "core/reference_block.h"
+#include "debug/debug_setup.h"
 #include "level/level_setup.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/script_commands.h"
@@ -52,6 +53,7 @@ void RegisterGameModules() {
     RegisterLevelScriptCommands();
     RegisterProfileScriptCommands();
     RegisterServicesScriptCommands();
+    RegisterDebugScriptCommands();
     RegisterNotificationScriptCommands();
 }
 

@@ -1,0 +1,27 @@
+#include "debug/debug_setup.h"
+
+#include "debug/debug_info_script.h"
+#include "debug/debug_manager.h"
+#include "debug/show_direct_info.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/script_registry.h"
+
+namespace bf {
+
+void StartDebugTools(bool developerControls) {
+    DebugSwitchActive::developerControls = developerControls;
+    if (developerControls) DebugManager::showErrorMessageInRelease = true;
+    DebugManager* manager = DebugManager::Create();
+    manager->debugDialog = [](const std::string& text) { ShowErrorDialog(text); };
+    if (developerControls) BuildDeveloperControls();
+}
+
+void RegisterDebugScriptCommands() {
+    ScriptRegistry::AddCommand("logError", [](const Json& arg) -> std::string {
+        if (!arg.is_string()) return "logError expects the line's text";
+        Log::Error(arg.get<std::string>());
+        return "";
+    });
+}
+
+}  // namespace bf
