@@ -13,6 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Times from 1970 to 2096 and repeats up to ten years keep every step of the clock's nanosecond
+// arithmetic, a catch-up after years away included, far from overflow.
+constexpr std::int64_t kLatestFire = std::int64_t{4'000'000'000};
+constexpr std::int64_t kLongestRepeat = std::int64_t{10} * 366 * 24 * 3600;
+
 // One-off notifications scheduled without an id of the caller's get one from here down.
 constexpr int kFirstServiceId = 9000;
 
@@ -56,11 +61,9 @@ std::optional<LocalNotification> NotificationFromJson(const Json& j, std::string
         return true;
     };
     std::int64_t id = 0, fire = 0, repeat = 0;
-    // Seconds within ±10000 years keep every time_point arithmetic far from overflow.
-    constexpr std::int64_t kMaxSeconds = std::int64_t{315'000'000'000};
     if (!number("id", INT32_MIN, INT32_MAX, id) || !text("title", n.title) || !text("text", n.text) ||
-        !text("small_icon", n.smallIcon) || !text("channel", n.channel) ||
-        !number("fire_time", -kMaxSeconds, kMaxSeconds, fire) || !number("repeat_seconds", 0, kMaxSeconds, repeat))
+        !text("small_icon", n.smallIcon) || !text("channel", n.channel) || !number("fire_time", 0, kLatestFire, fire) ||
+        !number("repeat_seconds", 0, kLongestRepeat, repeat))
         return std::nullopt;
     n.id = static_cast<int>(id);
     n.fireTime = FromEpochSeconds(fire);
@@ -155,7 +158,7 @@ bool LocalNotifications::Load(const std::string& text, std::string& why) {
         for (const Json& e : *list("tray")) {
             auto n = NotificationFromJson(e, why);
             auto at = e.is_object() ? e.find("delivered_at") : Json::const_iterator{};
-            if (!n || at == e.end() || !at->is_number_integer()) {
+            if (!n || at == e.end() || !at->is_number_integer() || *at < 0 || *at > kLatestFire) {
                 ok = false;
                 if (n) why = "a tray entry has no \"delivered_at\"";
                 break;
@@ -215,7 +218,11 @@ bool LocalNotifications::Write() {
 
 SystemTime LocalNotifications::Now() const { return (clock ? clock() : std::chrono::system_clock::now()) + m_Offset; }
 
-void LocalNotifications::Advance(std::chrono::seconds by) { m_Offset += by; }
+void LocalNotifications::Advance(std::chrono::seconds by) {
+    // Fifty years at most in all: the clock's arithmetic stays in range (see kLatestFire).
+    constexpr std::chrono::seconds most(std::int64_t{50} * 366 * 24 * 3600);
+    m_Offset = std::clamp(m_Offset + std::clamp(by, -most, most), -most, most);
+}
 
 void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
     EnsureOpen();

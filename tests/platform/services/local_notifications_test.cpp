@@ -99,6 +99,8 @@ TEST_F(LocalNotificationsTest, ADamagedStoreIsKeptAsideAndTheScheduleStartsEmpty
                                        std::string(R"({"channels":[],"scheduled":[],"tray":[{"id":1}]})"),
                                        std::string(R"({"channels":[],"scheduled":[{"id":1,"title":"","text":"","small_icon":"",)"
                                                    R"("channel":"","fire_time":1e300,"repeat_seconds":0}],"tray":[]})"),
+                                       std::string(R"({"channels":[],"scheduled":[{"id":1,"title":"","text":"","small_icon":"",)"
+                                                   R"("channel":"","fire_time":-315000000000,"repeat_seconds":0}],"tray":[]})"),
                                        std::string(2000, '[') + std::string(2000, ']')}) {
         SCOPED_TRACE(damaged.substr(0, 60));
         test::WriteFile(dir / LocalNotifications::kFileName, damaged);
