@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "debug/show_direct_info.h"
+#include "platform/screens/screen_manager.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
 #include "ui/screen_builder.h"
@@ -115,22 +116,26 @@ DebugInfoScript* BuildDeveloperControls() {
     info->fps = ui::AddLabel(fpsRect, "", 36, ui::kCream);
     ui::Shadow(info->fps, 0.6f);
 
-    RectTransform* menu = ui::Centered("DebugMenu", root, {760, 820}, {0, 0});
+    RectTransform* menu = ui::Centered("DebugMenu", root, {760, 960}, {0, 0});
     ui::AddImage(menu, ui::UiSprite("panel"), 64)->raycastTarget = true;
     ui::AddPanelTitle(menu->gameObject, "DEBUG");
     info->debugMenu = menu->gameObject;
-    ui::ButtonParts fpsButton = ui::AddButton(menu->gameObject, "DebugFpsButton", "button_blue", {560, 140}, {0, 150}, "FPS", 54, {});
+    ui::ButtonParts fpsButton = ui::AddButton(menu->gameObject, "DebugFpsButton", "button_blue", {560, 140}, {0, 200}, "FPS", 54, {});
     fpsButton.button->onClick.Subscribe(info, [self] {
         if (self) self->ToggleFPS(!self->showFps);
     });
-    ui::ButtonParts speed = ui::AddButton(menu->gameObject, "DebugSpeedButton", "button_blue", {560, 140}, {0, -20}, SpeedCaption(), 54, {});
+    ui::ButtonParts speed = ui::AddButton(menu->gameObject, "DebugSpeedButton", "button_blue", {560, 140}, {0, 40}, SpeedCaption(), 54, {});
     Ref<Label> speedCaption = speed.caption;
     speed.button->onClick.Subscribe(info, [self, speedCaption] {
         if (!self) return;
         self->ToggleFastForward(true);
         if (speedCaption) speedCaption->SetText(SpeedCaption());
     });
-    ui::AddButton(menu->gameObject, "DebugMenuCloseButton", "button_primary", {560, 140}, {0, -250}, "CLOSE", 54, [self] {
+    ui::AddButton(menu->gameObject, "DebugPiecesButton", "button_blue", {560, 140}, {0, -120}, "PIECES", 54, [self] {
+        if (self) self->ToggleMenu(false);
+        ScreenManager::Load("DebugPiecePreview");
+    });
+    ui::AddButton(menu->gameObject, "DebugMenuCloseButton", "button_primary", {560, 140}, {0, -300}, "CLOSE", 54, [self] {
         if (self) self->ToggleMenu(false);
     });
     menu->gameObject->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include "debug/debug_info_script.h"
 #include "debug/debug_manager.h"
+#include "debug/piece_previewer.h"
 #include "debug/show_direct_info.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
@@ -17,6 +18,7 @@ void StartDebugTools(bool developerControls) {
 }
 
 void RegisterDebugScriptCommands() {
+    RegisterDebugPiecePreview();
     ScriptRegistry::AddCommand("logError", [](const Json& arg) -> std::string {
         if (!arg.is_string()) return "logError expects the line's text";
         Log::Error(arg.get<std::string>());

@@ -8,7 +8,7 @@ namespace bf {
 // in a release build too.
 void StartDebugTools(bool developerControls);
 
-// Runner: {"logError": TEXT} writes an error line (and so a crash report and the dialog).
+// The screen "DebugPiecePreview", and the runner's {"logError": TEXT} writes an error line (and so a crash report and the dialog).
 void RegisterDebugScriptCommands();
 
 }  // namespace bf

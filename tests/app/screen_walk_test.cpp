@@ -40,6 +40,7 @@ const Opening kOpenings[] = {
     {"ResultLevel", nullptr, R"({"isWin": true})", 1},
     {"ItemAcquire", "Lose", R"({"itemId": 31, "amount": 15})", 1},  // 31: the diamond
     {"Gallery", nullptr, nullptr, 1},
+    {"DebugPiecePreview", nullptr, nullptr, 1},
     {"Empty", nullptr, nullptr, 0.1f},
 };
 
