@@ -2,16 +2,60 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "platform/input/input_system.h"
+#include "platform/input/pointer.h"
 #include "platform/render/display.h"
 #include "platform/render/renderer2d.h"
 #include "platform/runtime/log.h"
 #include "platform/screens/screen_manager.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui_system.h"
 
 namespace bf {
+namespace {
+
+// How long an idle window sleeps at most between frames.
+constexpr double kIdlePoll = 0.1;
+
+double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// $BF_FRAME_LOG names a file that gets one line per frame, for the whole-process benchmarks:
+// when the frame began (monotonic seconds), its wall and process-CPU milliseconds.
+class FrameLog {
+public:
+    FrameLog() {
+        if (const char* path = std::getenv("BF_FRAME_LOG")) m_File = std::fopen(path, "w");
+    }
+    ~FrameLog() {
+        if (m_File) std::fclose(m_File);
+    }
+    void Begin() {
+        if (!m_File) return;
+        m_Wall = Seconds(CLOCK_MONOTONIC);
+        m_Cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    }
+    void End() {
+        if (!m_File) return;
+        std::fprintf(m_File, "%.6f %.3f %.3f\n", m_Wall, (Seconds(CLOCK_MONOTONIC) - m_Wall) * 1e3,
+                     (Seconds(CLOCK_PROCESS_CPUTIME_ID) - m_Cpu) * 1e3);
+        std::fflush(m_File);
+    }
+
+private:
+    std::FILE* m_File = nullptr;
+    double m_Wall = 0, m_Cpu = 0;
+};
+
+}  // namespace
 
 int RunWindowLoop(Runtime& runtime) {
     if (!Display::IsOpen()) {
@@ -28,19 +72,34 @@ int RunWindowLoop(Runtime& runtime) {
     const double frame = 1.0 / std::max(Display::RefreshRate(), 30);
     auto last = Clock::now();
     bool quit = false;
+    FrameLog log;
+    RenderSystem& render = runtime.Service<RenderSystem>();
+    TweenService& tweens = runtime.Service<TweenService>();
     while (!quit) {
         const auto start = Clock::now();
+        log.Begin();
         Display::PumpEvents(quit);
         if (quit) break;
         if (Display::Minimised()) {
             // Nothing to draw: wait for the window to come back without burning a core.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Display::WaitForEvent(0.25);
             last = Clock::now();
             continue;
         }
         const double real = std::chrono::duration<double>(start - last).count();
         last = start;
+        const long drawn = render.FramesDrawn();
         runtime.Step(static_cast<float>(std::clamp(real, 0.0, 1.0 / 3.0)));
+        log.End();
+        // A frame that showed nothing new, with nothing moving and nothing due soon: sleep until
+        // an event comes or the next wait ends. Conditions and frame-driven code still run, a
+        // few times a second.
+        const TimeState& t = runtime.time;
+        const double wake = runtime.Scheduler().SecondsToNextWake(t.time, t.realtimeSinceStartup, t.timeScale);
+        if (render.FramesDrawn() == drawn && tweens.ActiveCount() == 0 && !Input::GetMouseButton(0) && wake > frame) {
+            Display::WaitForEvent(std::min(wake, kIdlePoll));
+            continue;
+        }
         // Vsync usually holds the present; when it does not, sleep out the rest of the frame.
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
         if (spent < frame * 0.9) std::this_thread::sleep_for(std::chrono::duration<double>(frame - spent));

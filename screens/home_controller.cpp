@@ -14,6 +14,11 @@
 #include "ui/screen_builder.h"
 
 namespace bf {
+namespace {
+
+constexpr int kBreaths = 3;  // of the play button, in and out
+
+}  // namespace
 
 void HomeController::OnActive(const std::any& data) {
     ScreenController::OnActive(data);
@@ -56,10 +61,11 @@ Routine HomeController::CoPopButtons() {
         mg->Show(false);
         co_await WaitForSecondsRealtime(0.08f);
     }
-    // Once it has popped in, the play button breathes gently to invite a tap.
+    // Once it has popped in, the play button breathes gently a few times to invite a tap, then
+    // rests (a still screen costs nothing to show).
     co_await WaitForSeconds(0.5f);
     if (Button* b = arcadeButton.Get())
-        Tweens::Scale(b->transform(), {1.04f, 1.04f, 1}, 0.9f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+        Tweens::Scale(b->transform(), {1.04f, 1.04f, 1}, 0.9f).SetEase(Ease::InOutSine).SetLoops(kBreaths * 2, LoopType::Yoyo);
 }
 
 void HomeController::OnKeyBack() { ShellOs::MoveTaskToBack(); }

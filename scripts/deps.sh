@@ -11,6 +11,7 @@ PACKAGES=(
   sox libsox-fmt-all
   python3
   clang-14 libclang-rt-14-dev
+  xvfb xdotool
 )
 
 missing=()

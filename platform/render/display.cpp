@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/render/draw2d.h"
 #include "platform/render/sdl_context.h"
 #include "platform/render/text.h"
 #include "platform/render/texture_cache.h"
@@ -191,6 +192,10 @@ void Display::PumpEvents(bool& quit) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                // The window's pixels are gone or stale: the next frame is drawn whatever it holds.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    Draw2D::ForgetShownFrame();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.resize.Invoke(PixelSize());
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.focus.Invoke(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.focus.Invoke(false);
@@ -262,6 +267,11 @@ void Display::PumpEvents(bool& quit) {
     }
 }
 
+void Display::WaitForEvent(double seconds) {
+    if (!S().videoInited) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(seconds, 0.0, 10.0) * 1000 + 0.5));
+}
+
 CallbackList<void()>& Display::OnBackKey() { return S().backKey; }
 CallbackList<void(const PointerEvent&)>& Display::OnPointer() { return S().pointer; }
 CallbackList<void(Vector2)>& Display::OnWheel() { return S().wheel; }
@@ -320,16 +330,6 @@ bool Display::Screenshot(const std::string& path) {
     if (!ok) Log::Error("Display: cannot write the screenshot '{}': {}", path, IMG_GetError());
     SDL_FreeSurface(surface);
     return ok;
-}
-
-void Display::BeginFrame(Color clear) {
-    SDL_Renderer* r = S().renderer;
-    if (!r) return;
-    SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderSetClipRect(r, nullptr);
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-    SDL_SetRenderDrawColor(r, byte(clear.r), byte(clear.g), byte(clear.b), 255);
-    SDL_RenderClear(r);
 }
 
 void Display::EndFrame() {

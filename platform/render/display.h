@@ -56,6 +56,8 @@ public:
     // Polls pending events; `quit` becomes true on a window close. Pointer, key and text events
     // go to the callback lists below.
     static void PumpEvents(bool& quit);
+    // Sleeps until an event is waiting or `seconds` have passed (the window loop when idle).
+    static void WaitForEvent(double seconds);
 
     static CallbackList<void()>& OnBackKey();
     static CallbackList<void(const PointerEvent&)>& OnPointer();
@@ -79,7 +81,6 @@ public:
     static bool Screenshot(const std::string& path);
 
     // Frame bracket used by the draw system.
-    static void BeginFrame(Color clear);
     static void EndFrame();  // presents (window mode only)
 };
 

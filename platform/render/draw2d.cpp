@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/render/draw_internal.h"
 #include "platform/render/sdl_context.h"
@@ -14,7 +16,28 @@ std::vector<Rect> g_Clips;
 long g_DrawCalls = 0;
 unsigned long g_Frame = 0;
 
+// A frame is recorded first and sent to SDL only when it differs from the one on screen.
+struct MeshCommand {
+    SDL_Texture* texture;
+    BlendMode blend;
+    bool clipped;
+    SDL_Rect clip;
+    int firstVertex, vertexCount, firstIndex, indexCount;
+};
+struct Recording {
+    bool active = false;
+    std::vector<MeshCommand> commands;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    uint64_t shown = 0;  // hash of the frame last sent to SDL (0: none)
+};
+Recording g_Rec;
+
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+uint32_t ToSdlBits(Color c) {
+    return (uint32_t{Byte(c.r)} << 24) | (uint32_t{Byte(c.g)} << 16) | (uint32_t{Byte(c.b)} << 8) | Byte(c.a);
+}
 
 SDL_BlendMode SdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
@@ -24,18 +47,65 @@ Rect Intersect(Rect a, Rect b) {
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-void ApplyClip() {
-    SDL_Renderer* r = sdl::Renderer();
-    if (!r) return;
-    if (g_Clips.empty()) {
-        SDL_RenderSetClipRect(r, nullptr);
-        return;
-    }
+// The current clip as whole pixels; false when there is none.
+bool ClipPixels(SDL_Rect& rect) {
+    if (g_Clips.empty()) return false;
     const Rect c = g_Clips.back();
-    const SDL_Rect rect{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
-                        std::max(0, static_cast<int>(std::ceil(c.x + c.width) - std::floor(c.x))),
-                        std::max(0, static_cast<int>(std::ceil(c.y + c.height) - std::floor(c.y)))};
-    SDL_RenderSetClipRect(r, &rect);
+    rect = SDL_Rect{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                    std::max(0, static_cast<int>(std::ceil(c.x + c.width) - std::floor(c.x))),
+                    std::max(0, static_cast<int>(std::ceil(c.y + c.height) - std::floor(c.y)))};
+    return true;
+}
+
+void SetSdlClip(bool clipped, const SDL_Rect& rect) {
+    if (SDL_Renderer* r = sdl::Renderer()) SDL_RenderSetClipRect(r, clipped ? &rect : nullptr);
+}
+
+// Outside a recorded frame (tests drawing by hand) clips go to SDL at once.
+void ApplyClip() {
+    if (g_Rec.active) return;
+    SDL_Rect rect;
+    const bool clipped = ClipPixels(rect);
+    SetSdlClip(clipped, rect);
+}
+
+void SendMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount, BlendMode blend) {
+    SDL_Renderer* r = sdl::Renderer();
+    if (tex) SDL_SetTextureBlendMode(tex, SdlBlend(blend));
+    else SDL_SetRenderDrawBlendMode(r, SdlBlend(blend));
+    SDL_RenderGeometry(r, tex, v, count, indices, indexCount);
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
+
+template <class T>
+uint64_t MixBytes(uint64_t h, const std::vector<T>& items) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(items.data());
+    const size_t n = items.size() * sizeof(T);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = Mix(h, word);
+    }
+    for (; i < n; ++i) h = Mix(h, bytes[i]);
+    return h;
+}
+
+uint64_t RecordingHash(Color clear) {
+    uint64_t h = Mix(0x2545f4914f6cdd1dull, (uint64_t{ToSdlBits(clear)} << 32) | static_cast<uint64_t>(g_Rec.commands.size()));
+    for (const MeshCommand& c : g_Rec.commands) {
+        h = Mix(h, reinterpret_cast<uintptr_t>(c.texture));
+        h = Mix(h, (static_cast<uint64_t>(c.blend) << 1) | (c.clipped ? 1 : 0));
+        if (c.clipped) h = Mix(Mix(h, (uint64_t(uint32_t(c.clip.x)) << 32) | uint32_t(c.clip.y)), (uint64_t(uint32_t(c.clip.w)) << 32) | uint32_t(c.clip.h));
+        h = Mix(Mix(h, uint64_t(uint32_t(c.vertexCount))), uint64_t(uint32_t(c.indexCount)));
+    }
+    h = MixBytes(h, g_Rec.vertices);
+    h = MixBytes(h, g_Rec.indices);
+    return h == 0 ? 1 : h;
 }
 
 Rect ScreenRect() {
@@ -132,12 +202,15 @@ SDL_Color ToSdl(Color c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byt
 Rect CurrentClip() { return g_Clips.empty() ? Rect{} : g_Clips.back(); }
 
 void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount, BlendMode blend) {
-    SDL_Renderer* r = sdl::Renderer();
-    if (!r || count <= 0) return;
-    if (tex) SDL_SetTextureBlendMode(tex, SdlBlend(blend));
-    else SDL_SetRenderDrawBlendMode(r, SdlBlend(blend));
-    SDL_RenderGeometry(r, tex, v, count, indices, indexCount);
+    if (!sdl::Renderer() || count <= 0) return;
     ++g_DrawCalls;
+    if (!g_Rec.active) return SendMesh(tex, v, count, indices, indexCount, blend);
+    MeshCommand c{tex, blend, false, {}, static_cast<int>(g_Rec.vertices.size()), count,
+                  static_cast<int>(g_Rec.indices.size()), indexCount};
+    c.clipped = ClipPixels(c.clip);
+    g_Rec.commands.push_back(c);
+    g_Rec.vertices.insert(g_Rec.vertices.end(), v, v + count);
+    g_Rec.indices.insert(g_Rec.indices.end(), indices, indices + indexCount);
 }
 
 void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color color, BlendMode blend, bool perPixel) {
@@ -357,10 +430,42 @@ void Draw2D::PopClip() {
 void Draw2D::BeginFrame() {
     g_Clips.clear();
     g_DrawCalls = 0;
-    ApplyClip();
+    g_Rec.commands.clear();
+    g_Rec.vertices.clear();
+    g_Rec.indices.clear();
+    g_Rec.active = true;
 }
 
+bool Draw2D::FinishFrame(Color clear, bool onlyIfChanged) {
+    g_Rec.active = false;
+    const uint64_t hash = RecordingHash(clear);
+    if (onlyIfChanged && hash == g_Rec.shown) return false;
+    g_Rec.shown = hash;
+    if (SDL_Renderer* r = sdl::Renderer()) {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        const SDL_Color c = detail::ToSdl(clear);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+        SDL_RenderClear(r);
+        bool clipped = false;
+        SDL_Rect clip{};
+        for (const MeshCommand& m : g_Rec.commands) {
+            if (m.clipped != clipped || (clipped && !SDL_RectEquals(&m.clip, &clip))) {
+                clipped = m.clipped, clip = m.clip;
+                SetSdlClip(clipped, clip);
+            }
+            SendMesh(m.texture, g_Rec.vertices.data() + m.firstVertex, m.vertexCount, g_Rec.indices.data() + m.firstIndex,
+                     m.indexCount, m.blend);
+        }
+        SDL_RenderSetClipRect(r, nullptr);
+    }
+    return true;
+}
+
+void Draw2D::ForgetShownFrame() { g_Rec.shown = 0; }
+
 void Draw2D::EndFrame() {
+    g_Rec.active = false;
     g_Clips.clear();
     ApplyClip();
     TextureCache::Get().EndFrame();

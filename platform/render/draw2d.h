@@ -49,8 +49,14 @@ public:
     static void PopClip();
     static bool Clipped(Rect screenBounds);  // entirely outside the current clip
 
-    // Frame bookkeeping (the draw system calls these).
+    // Frame bookkeeping (the draw system calls these). Between BeginFrame and FinishFrame the
+    // draws are recorded; FinishFrame clears the screen to `clear` and sends them to SDL, or,
+    // with `onlyIfChanged`, does nothing and answers false when they are exactly the frame sent
+    // last. Draws outside a frame go to SDL at once.
     static void BeginFrame();
+    static bool FinishFrame(Color clear, bool onlyIfChanged);
+    // The screen lost what was sent (a resize, an expose): the next frame is sent whatever it holds.
+    static void ForgetShownFrame();
     static void EndFrame();
     static long DrawCalls();
 };

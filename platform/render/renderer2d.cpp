@@ -50,10 +50,9 @@ std::vector<Renderer2D*> RenderSystem::SortedRenderers() const {
     return list;
 }
 
-void RenderSystem::Render(bool present) {
-    if (!Display::IsOpen()) return;
+bool RenderSystem::Render(bool present) {
+    if (!Display::IsOpen()) return false;
     const Camera* cam = Camera::main;
-    Display::BeginFrame(cam ? cam->backgroundColor : Color::Black());
     Draw2D::BeginFrame();
     if (cam) {
         for (Renderer2D* r : SortedRenderers())
@@ -61,9 +60,13 @@ void RenderSystem::Render(bool present) {
     }
     auto overlays = m_Overlays;  // a pass may add or remove passes
     for (auto& o : overlays) o.draw();
+    // A window shows the same pixels until told otherwise: an unchanged frame is not drawn again.
+    const bool drawn = Draw2D::FinishFrame(cam ? cam->backgroundColor : Color::Black(), present);
     Draw2D::EndFrame();
+    if (!drawn) return false;
     ++m_Frames;
     if (present) Display::EndFrame();
+    return true;
 }
 
 }  // namespace bf

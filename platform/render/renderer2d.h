@@ -61,12 +61,13 @@ public:
     void AddOverlay(const void* owner, int order, std::function<void()> draw);
     void RemoveOverlays(const void* owner);
 
-    // Draws one whole frame on the display; `present` shows it (window mode). Headless runs
-    // draw only on demand (screenshots), so a script's thousands of frames cost nothing here.
-    void Render(bool present);
+    // Draws one whole frame on the display; `present` shows it (window mode), and then only
+    // when it differs from the frame on screen (answers whether it drew). Headless runs draw
+    // only on demand (screenshots), so a script's thousands of frames cost nothing here.
+    bool Render(bool present);
     // The world drawables in drawing order (for tests and the frame benchmark).
     std::vector<Renderer2D*> SortedRenderers() const;
-    long FramesDrawn() const { return m_Frames; }
+    long FramesDrawn() const { return m_Frames; }  // frames sent to the screen
 
 private:
     struct Overlay {

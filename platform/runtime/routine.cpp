@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
@@ -124,6 +125,14 @@ void RoutineScheduler::ResumeDue(double gameTime, double realTime) {
         if (c.condition()) Resume(s);
         else m_Conditions.push_back(std::move(c));
     }
+}
+
+double RoutineScheduler::SecondsToNextWake(double gameTime, double realTime, float timeScale) const {
+    if (!m_NextFrame.empty() || !m_Ready.empty() || !m_EndOfFrame.empty()) return 0;
+    double next = std::numeric_limits<double>::infinity();
+    if (!m_RealWaits.empty()) next = std::min(next, m_RealWaits.top().wake - realTime);
+    if (!m_GameWaits.empty() && timeScale > 0) next = std::min(next, (m_GameWaits.top().wake - gameTime) / timeScale);
+    return std::max(next, 0.0);
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {

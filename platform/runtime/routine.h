@@ -153,6 +153,9 @@ public:
     bool Suspending(std::shared_ptr<detail::RoutineState> s);
 
     size_t LiveCount() const;
+    // Real seconds until a wait may end: 0 with next-frame waits pending, infinity with none.
+    // Conditions are not counted; they are polled whenever a frame runs.
+    double SecondsToNextWake(double gameTime, double realTime, float timeScale) const;
 
 private:
     struct TimedWait {

@@ -123,6 +123,24 @@ TEST_F(DrawTest, UprightQuadsMeetWithoutSeamsAndMeetingBordersStretchTheirSeam) 
     ExpectColor(px, 250, 350, {1, 0, 0});
 }
 
+// A window is sent a frame only when what it would show changed (or its pixels were lost).
+TEST_F(DrawTest, AWindowFrameIsSentOnlyWhenItsPictureChanges) {
+    SpriteRenderer* square = Sprite("Sprites/white.svg", {0, 0});
+    RenderSystem& render = RenderSystem::Current();
+    EXPECT_TRUE(render.Render(true));
+    EXPECT_FALSE(render.Render(true));
+    square->color = Color::Hex(0x00ff00);
+    EXPECT_TRUE(render.Render(true));
+    EXPECT_FALSE(render.Render(true));
+    square->transform().localPosition.x += 0.01f;
+    EXPECT_TRUE(render.Render(true));
+    Draw2D::ForgetShownFrame();
+    EXPECT_TRUE(render.Render(true));
+    EXPECT_TRUE(render.Render(false));  // on demand (a screenshot): always drawn
+    EXPECT_EQ(render.FramesDrawn(), 5);
+    ExpectColor(Frame(), 201, 200, {0, 1, 0});
+}
+
 TEST_F(DrawTest, SortedByLayerOrderThenSubmission) {
     auto* a = Sprite("Sprites/white.svg", {0, 0}, "Default", 5);
     auto* b = Sprite("Sprites/white.svg", {0, 0}, "Board", -3);

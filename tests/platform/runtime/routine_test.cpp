@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,25 @@ TEST_F(RoutineTest, ResumesOnTheFirstFrameAtOrPastTheWakeTime) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "w:end"), 0);
     runtime.Advance(1.0 / 60.0);  // 0.1 s
     EXPECT_EQ(std::count(log.begin(), log.end(), "w:end"), 1);
+}
+
+// The idle window sleeps until the next wait may end: game waits count in real seconds at the
+// time scale, a frozen clock never ends them, and a next-frame wait means "now".
+TEST_F(RoutineTest, TellsHowLongUntilTheNextWaitMayEnd) {
+    const auto wake = [&] {
+        const TimeState& t = runtime.time;
+        return runtime.Scheduler().SecondsToNextWake(t.time, t.realtimeSinceStartup, t.timeScale);
+    };
+    EXPECT_EQ(wake(), std::numeric_limits<double>::infinity());
+    auto* r = MakeRecorder();
+    r->WaitGame(3, "game");
+    Time::SetTimeScale(2);
+    EXPECT_DOUBLE_EQ(wake(), 1.5);
+    Time::SetTimeScale(0);
+    r->WaitReal(2, "real");
+    EXPECT_DOUBLE_EQ(wake(), 2);
+    r->Frames(1);  // runs up to its first next-frame wait
+    EXPECT_EQ(wake(), 0);
 }
 
 TEST_F(RoutineTest, FrameOrderUpdateThenRoutinesThenEndOfFrame) {
