@@ -1,11 +1,13 @@
-// The puzzle's hot paths on a live game screen: the drop test with its preview (every drag
-// frame) and the no-move test over the held pieces (every turn end), plus the bare fit test.
+// The puzzle's hot paths: the rules kernel's no-move test and placement (every turn end, and
+// every position a bot or simulator weighs), and, on a live game screen, the drop test with its
+// preview (every drag frame) and the no-move test over the held pieces.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/game_setup.h"
-#include "core/board_rules.h"
+#include "core/bit_board.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "play/game_block_controller.h"
@@ -14,23 +16,64 @@
 namespace bf {
 namespace {
 
-// A busy board: every third cell taken.
-bool Occupied(int x, int y) { return (x * 7 + y * 3) % 3 == 0; }
-
-void BM_FitTest(benchmark::State& state) {
-    ShapeMatrix square3{};
+ShapeMatrix Square3() {
+    ShapeMatrix m{};
     for (int y = 1; y <= 3; ++y)
-        for (int x = 1; x <= 3; ++x) square3[y][x] = 1;
-    int px, py;
-    for (auto _ : state) benchmark::DoNotOptimize(FitsAnywhere(square3, 2, 2, 10, 10, Occupied, px, py));
+        for (int x = 1; x <= 3; ++x) m[y][x] = 1;
+    return m;
 }
-BENCHMARK(BM_FitTest);
 
-// A game screen with a busy board and three held pieces, the first lifted over the board.
+ShapeMatrix BigCorner() {
+    ShapeMatrix m{};
+    for (int i = 0; i < 3; ++i) m[1][1 + i] = m[1 + i][1] = 1;
+    return m;
+}
+
+ShapeMatrix BarOfFive() {
+    ShapeMatrix m{};
+    for (int x = 0; x < 5; ++x) m[2][x] = 1;
+    return m;
+}
+
+// Nothing fits: a checkerboard leaves no two free cells side by side, so every held piece is
+// asked and every anchor of each is weighed.
+void BM_NoMoveWorstCase(benchmark::State& state) {
+    BitBoard board(10, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) board.Set(x, y, (x + y) % 2 == 0);
+    const PieceMask held[3] = {PieceMask::Of(Square3(), 2, 2), PieceMask::Of(BigCorner(), 2, 2),
+                               PieceMask::Of(BarOfFive(), 2, 2)};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board);
+        bool any = false;
+        for (const PieceMask& piece : held) any = any || board.FitsAnywhere(piece);
+        benchmark::DoNotOptimize(any);
+    }
+}
+BENCHMARK(BM_NoMoveWorstCase);
+
+// A 3 × 3 square dropped into the middle of three full rows and three full columns: six lines.
+void BM_PlacementWithClears(benchmark::State& state) {
+    BitBoard board(10, 10);
+    for (int i = 0; i < 10; ++i)
+        for (int k = 4; k <= 6; ++k) {
+            if (i < 4 || i > 6) board.Set(i, k, true), board.Set(k, i, true);
+        }
+    const PieceMask square = PieceMask::Of(Square3(), 2, 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board);
+        benchmark::DoNotOptimize(board.Place(square, 4, 4));
+    }
+    state.counters["lines"] = board.Place(square, 4, 4).Lines();
+}
+BENCHMARK(BM_PlacementWithClears);
+
+// A game screen with the board drawn by `taken` and three held pieces, the first (a 3 × 3
+// square) lifted with its middle over the cell (cx, cy).
 struct LiveGame {
     Runtime runtime;
     GameBlockController* controller = nullptr;
-    LiveGame() {
+    LiveGame(const std::function<bool(int, int)>& taken, int cx, int cy) {
         const auto dir = std::filesystem::temp_directory_path() / "bf-bench-puzzle";
         SetUserDataDir(dir);
         PlayerPrefs::Open(dir);
@@ -40,30 +83,37 @@ struct LiveGame {
         controller = GameBlockController::instance;
         std::string map;
         for (int y = 0; y < 10; ++y) {
-            for (int x = 0; x < 10; ++x) map += (y < 9 && Occupied(x, y)) ? "11 " : "00 ";
+            for (int x = 0; x < 10; ++x) map += taken(x, y) ? "11 " : "00 ";
             if (y < 9) map += ",\n";
         }
         controller->boardGrid->LoadFromString(map);
         controller->pieceGenerator->DealPieces({11, 16, 8});  // 3 × 3 square, big corner, bar of five
-        runtime.Advance(0.1);
+        runtime.Advance(1);
         BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
         controller->OnBlockPickUp(piece->pivotBlock.Get());
         piece->transform().localScale = Vector3::One() * controller->boardGrid->TileScale();
-        piece->transform().SetPosition(controller->boardGrid->Tile(4, 8)->transform().Position());
+        piece->transform().SetPosition(controller->boardGrid->Tile(cx, cy)->transform().Position());
     }
 };
 
-void BM_DragFrameDropTestWithPreview(benchmark::State& state) {
-    LiveGame game;
+// The real worst case of a drag frame: all nine blocks over free cells, the ghost shown and the
+// six lines it would complete lit.
+void BM_DragFrameWorstCase(benchmark::State& state) {
+    LiveGame game([](int x, int y) { return (x >= 4 && x <= 6) != (y >= 4 && y <= 6); }, 5, 5);
+    if (!game.controller->CheckValidDrop(true, false)) {
+        state.SkipWithError("the square does not fit where it is held");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(game.controller->CheckValidDrop(true, false));
 }
-BENCHMARK(BM_DragFrameDropTestWithPreview);
+BENCHMARK(BM_DragFrameWorstCase)->Unit(benchmark::kMicrosecond);
 
-void BM_NoMoveTest(benchmark::State& state) {
-    LiveGame game;
+// Every third cell taken; the no-move test of a turn end over the held pieces, on the screen.
+void BM_NoMoveTestOnTheGameScreen(benchmark::State& state) {
+    LiveGame game([](int x, int y) { return y < 9 && (x * 7 + y * 3) % 3 == 0; }, 4, 8);
     for (auto _ : state) game.controller->CheckPossibleMoves();
 }
-BENCHMARK(BM_NoMoveTest);
+BENCHMARK(BM_NoMoveTestOnTheGameScreen);
 
 }  // namespace
 }  // namespace bf

@@ -20,8 +20,8 @@ import time
 
 WIDTH, HEIGHT = 450, 800
 # Where things are on the 450 x 800 window, as fractions of its size.
-ARCADE_BUTTON = (0.50, 0.72)
-FIRST_HELD_PIECE = (0.17, 0.865)
+ARCADE_BUTTON = (0.50, 0.825)
+FIRST_HELD_PIECE = (0.17, 0.84)
 BOARD_CENTRE = (0.50, 0.47)
 TICKS = os.sysconf("SC_CLK_TCK")
 

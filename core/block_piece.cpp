@@ -28,6 +28,7 @@ BlockPiece* MakePiece(int pieceId, GameObject* parent) {
                       piece->blockMatrix = t.Shape();
                       piece->pivotPosX = t.PivotX();
                       piece->pivotPosY = t.PivotY();
+                      piece->shapeMask = PieceMask::Of(piece->blockMatrix, piece->pivotPosX, piece->pivotPosY);
                       piece->blockColor = t.color;
                       piece->difficulty = t.difficulty;
                       // Blocks sit one cell apart around the centre of the shape's bounds, so a
@@ -185,6 +186,7 @@ void BlockPiece::Rotate(Orientation angle, bool instantly) {
 
 void BlockPiece::RotateBlockMatrix() {
     blockMatrix = RotateClockwise(blockMatrix);
+    shapeMask = PieceMask::Of(blockMatrix, pivotPosX, pivotPosY);
     Const::Rotate(blockMatrixOrientation, 1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/piece_data.h"
 #include "core/block.h"
+#include "core/bit_board.h"
 #include "core/board_rules.h"
 #include "core/draggable_script.h"
 #include "core/reference_block.h"
@@ -24,6 +25,7 @@ public:
     ShapeMatrix blockMatrix{};
     Orientation blockMatrixOrientation = Orientation::Up;
     int pivotPosX = 2, pivotPosY = 2;
+    PieceMask shapeMask;  // blockMatrix as the rules kernel reads it, kept in step with each turn
     BlockColor blockColor = BlockColor::Unset;
     PieceDifficulty difficulty = PieceDifficulty::Easy;
     Ref<SpriteRenderer> rotateIcon;

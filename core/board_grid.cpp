@@ -129,9 +129,16 @@ void BoardGrid::OnBoardChange() {
     if (TurnHost* host = TurnHost::Current()) host->CheckPossibleMoves();
 }
 
+BitBoard BoardGrid::Occupancy() const {
+    BitBoard board(Width(), Height());
+    for (int x = 0; x < Width(); ++x)
+        for (int y = 0; y < Height(); ++y)
+            if (tilesArray[x][y]->HasBlock()) board.Set(x, y, true);
+    return board;
+}
+
 bool BoardGrid::CheckPossibleMove(const BlockPiece& piece, int& possibleX, int& possibleY) const {
-    return FitsAnywhere(piece.blockMatrix, piece.pivotPosX, piece.pivotPosY, Width(), Height(),
-                        [this](int x, int y) { return tilesArray[x][y]->HasBlock(); }, possibleX, possibleY);
+    return FitsAnywhere(Occupancy(), piece.shapeMask, possibleX, possibleY);
 }
 
 void BoardGrid::CheckClearOnPieceHover(BlockPiece& piece, const std::array<Ref<BoardTile>, 25>& tiles, bool showGhost,

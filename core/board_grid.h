@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "core/bit_board.h"
 #include "core/board_rules.h"
 #include "core/board_tile.h"
 
@@ -44,6 +45,8 @@ public:
     void HideGlow();
     void OnBoardChange();
 
+    // The taken cells as the rules kernel reads them.
+    BitBoard Occupancy() const;
     // The fit test of a piece: answers whether it fits anywhere.
     bool CheckPossibleMove(const BlockPiece& piece, int& possibleX, int& possibleY) const;
 

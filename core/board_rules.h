@@ -18,37 +18,6 @@ using ShapeMatrix = std::array<std::array<int, 5>, 5>;
 // One clockwise quarter turn about the centre cell (2, 2): new[c][4 - r] = old[r][c].
 ShapeMatrix RotateClockwise(const ShapeMatrix& m);
 
-// The fit test over any occupancy: anchors row by row from the top, left to right; the matrix
-// cell (pivotX, pivotY) is laid on the anchor. True as soon as two anchors fit, or when
-// exactly one did after the whole scan (its cell in outX, outY); false with (0, 0) when none.
-template <class Occupied>
-bool FitsAnywhere(const ShapeMatrix& m, int pivotX, int pivotY, int width, int height, Occupied occupied, int& outX,
-                  int& outY) {
-    outX = outY = 0;
-    int count = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            bool fits = true;
-            for (int py = 0; py < 5 && fits; ++py) {
-                for (int px = 0; px < 5; ++px) {
-                    if (m[py][px] < 1) continue;
-                    const int bx = x + px - pivotX, by = y + py - pivotY;
-                    if (bx < 0 || by < 0 || bx >= width || by >= height || occupied(bx, by)) {
-                        fits = false;
-                        break;
-                    }
-                }
-            }
-            if (!fits) continue;
-            outX = x;
-            outY = y;
-            if (++count >= 2) return true;
-        }
-    }
-    if (count == 0) outX = outY = 0;
-    return count == 1;
-}
-
 // Points for n lines cleared at once: n(n + 1)/2 × perLine.
 constexpr int RowClearScore(int lines, int perLine = 10) { return lines * (lines + 1) * perLine / 2; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/bit_board.h"
 #include "core/board_rules.h"
 
 namespace bf {
@@ -18,18 +19,19 @@ TEST(ShapeMatrix, QuarterTurnOfTheLAndFourTurnsReturn) {
 }
 
 TEST(FitTest, EmptyBoardFitsAndASingleGapIsFoundAfterTheWholeScan) {
-    const ShapeMatrix l = FromCells({{1, 2}, {2, 2}, {3, 2}, {3, 3}});
+    const PieceMask l = PieceMask::Of(FromCells({{1, 2}, {2, 2}, {3, 2}, {3, 3}}), 2, 2);
     int x, y;
-    EXPECT_TRUE(FitsAnywhere(l, 2, 2, 10, 10, [](int, int) { return false; }, x, y));
+    BitBoard board(10, 10);
+    EXPECT_TRUE(FitsAnywhere(board, l, x, y));
     // Only cells (4,4), (4,5), (4,6), (5,6) are free: exactly the L with the pivot at (4,5).
-    auto occupied = [](int bx, int by) {
-        const bool free = (bx == 4 && (by == 4 || by == 5 || by == 6)) || (bx == 5 && by == 6);
-        return !free;
-    };
-    EXPECT_TRUE(FitsAnywhere(l, 2, 2, 10, 10, occupied, x, y));
+    for (int bx = 0; bx < 10; ++bx)
+        for (int by = 0; by < 10; ++by)
+            board.Set(bx, by, !((bx == 4 && (by == 4 || by == 5 || by == 6)) || (bx == 5 && by == 6)));
+    EXPECT_TRUE(FitsAnywhere(board, l, x, y));
     EXPECT_EQ(x, 4);
     EXPECT_EQ(y, 5);
-    EXPECT_FALSE(FitsAnywhere(l, 2, 2, 10, 10, [](int, int) { return true; }, x, y));
+    board.Set(4, 4, true);
+    EXPECT_FALSE(FitsAnywhere(board, l, x, y));
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
 }
