@@ -4,6 +4,7 @@
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
 #include "screens/app_version_text.h"
+#include "ui/presentation_helpers.h"
 #include "ui/screen_builder.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
@@ -84,6 +85,11 @@ Slider* AddVolumeRow(GameObject* parent, const std::string& name, const std::str
     audio->icon = iconImage;
     audio->iconOn = Sprite(ui::UiSprite(icon + "_on"));
     audio->iconMuted = Sprite(ui::UiSprite(icon + "_off"));
+    // A tap on the icon mutes the channel, or turns it back up to full.
+    iconImage->raycastTarget = true;
+    auto* mute = iconRect->gameObject->AddComponent<TapToggleSlider>();
+    mute->m_Slider = slider;
+    iconRect->gameObject->AddComponent<Button>()->onClick.Subscribe(mute, &TapToggleSlider::OnTap);
     return slider;
 }
 
