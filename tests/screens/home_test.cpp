@@ -129,6 +129,12 @@ TEST_F(HomeTest, SettingsSaveTheVolumesAndGoBackWhereTheyCameFrom) {
     EXPECT_TRUE(musicRow->ShowsMuted());
     EXPECT_EQ(musicRow->icon->sprite.path, "Sprites/UI/music_off.svg");
     EXPECT_TRUE(runtime.FindActiveObject("SettingSoundSlider")->GetComponent<AudioSetting>()->ShowsMuted());
+    // A tap on the icon turns a muted row up to full, and a second one mutes it again.
+    Click("SettingMusicSliderIcon");
+    EXPECT_FLOAT_EQ(music->GetComponent<Slider>()->value, 1);
+    EXPECT_FALSE(musicRow->ShowsMuted());
+    Click("SettingMusicSliderIcon");
+    EXPECT_TRUE(musicRow->ShowsMuted());
     music->GetComponent<Slider>()->SetValue(0.25f);
     EXPECT_FALSE(musicRow->ShowsMuted());
     EXPECT_FLOAT_EQ(AudioManager::BgmVolume(), 0.25f);
