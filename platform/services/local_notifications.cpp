@@ -20,18 +20,10 @@ constexpr std::int64_t kLongestRepeat = std::int64_t{10} * 366 * 24 * 3600;
 
 // One-off notifications scheduled without an id of the caller's get one from here down.
 constexpr int kFirstServiceId = 9000;
+constexpr const char* kListingFormat = "%Y-%m-%d %H:%M:%S %z";
 
 std::int64_t EpochSeconds(SystemTime t) { return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count(); }
 SystemTime FromEpochSeconds(std::int64_t s) { return SystemTime(std::chrono::seconds(s)); }
-
-std::string LocalText(SystemTime t) {
-    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &tm);
-    return text;
-}
 
 Json ToJson(const LocalNotification& n) {
     return Json{{"id", n.id},
@@ -361,11 +353,20 @@ int RunNotificationsViewer(const fs::path& userDataDir, std::ostream& out, std::
         out << "  [" << n.channel << "]  " << n.title << ": " << n.text << "\n";
     };
     out << "Scheduled: " << view.m_Scheduled.size() << "\n";
-    for (const auto& n : view.m_Scheduled) row(n, "fires " + LocalText(n.fireTime));
+    for (const auto& n : view.m_Scheduled) row(n, "fires " + LocalTimeText(n.fireTime, kListingFormat));
     out << "Tray (delivered, not dismissed): " << view.m_Tray.size() << "\n";
     for (const auto& t : view.m_Tray)
-        row(t.notification, "delivered " + LocalText(t.deliveredAt) + " (desktop: " + DesktopDeliveryName(t.desktop) + ")");
+        row(t.notification, "delivered " + LocalTimeText(t.deliveredAt, kListingFormat) + " (desktop: " + DesktopDeliveryName(t.desktop) + ")");
     return 0;
+}
+
+std::string LocalTimeText(SystemTime t, const char* format) {
+    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char text[48];
+    if (std::strftime(text, sizeof text, format, &tm) == 0) return {};
+    return text;
 }
 
 }  // namespace bf

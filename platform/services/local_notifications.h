@@ -17,6 +17,9 @@ namespace bf {
 
 using SystemTime = std::chrono::system_clock::time_point;
 
+// A time as local wall-clock text, for log lines and the schedule listing.
+std::string LocalTimeText(SystemTime t, const char* format = "%Y-%m-%d %H:%M:%S");
+
 enum class NotificationStatus { Unavailable = -1, Unknown = 0, Scheduled = 1, Delivered = 2 };
 const char* NotificationStatusName(NotificationStatus status);
 

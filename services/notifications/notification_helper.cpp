@@ -5,15 +5,6 @@
 namespace bf {
 namespace {
 
-std::string FireText(SystemTime t) {
-    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-    return text;
-}
-
 LocalNotification Build(const std::string& title, const std::string& text, SystemTime fireTime, std::chrono::seconds repeat) {
     NotificationHelper::Initialize();
     LocalNotification n;
@@ -63,11 +54,11 @@ void NotificationHelper::CheckAndSend(const LocalNotification& notification, con
     switch (status) {
         case NotificationStatus::Unavailable: Log::Info("Unavailable"); return;
         case NotificationStatus::Unknown:
-            if (service.Schedule(n)) Log::Info("Noti Sent {0}", FireText(n.fireTime));
+            if (service.Schedule(n)) Log::Info("Noti Sent {0}", LocalTimeText(n.fireTime));
             return;
         case NotificationStatus::Delivered: service.CancelDisplayed(notificationID); [[fallthrough]];
         case NotificationStatus::Scheduled:
-            if (service.Schedule(n)) Log::Info("Noti Updated {0}", FireText(n.fireTime));
+            if (service.Schedule(n)) Log::Info("Noti Updated {0}", LocalTimeText(n.fireTime));
             return;
     }
 }
