@@ -35,6 +35,17 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             out = args[++i];
             return true;
         };
+        // A whole-number value; `what` names it in the error.
+        auto wholeNumber = [&](const char* what, int& out) {
+            std::string text;
+            if (!value(text)) return false;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+            if (ec != std::errc() || end != text.data() + text.size()) {
+                error = a + " expects " + what + ", got '" + text + "'";
+                return false;
+            }
+            return true;
+        };
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
@@ -50,14 +61,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--notifications") {
             o.notifications = true;
         } else if (a == "--from-notification") {
-            std::string text;
-            if (!value(text)) return std::nullopt;
             int id = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-            if (ec != std::errc() || end != text.data() + text.size()) {
-                error = "--from-notification expects a notification id (a whole number), got '" + text + "'";
-                return std::nullopt;
-            }
+            if (!wholeNumber("a notification id (a whole number)", id)) return std::nullopt;
             o.fromNotification = id;
         } else if (a == "--check-content") {
             o.checkContent = true;
@@ -72,14 +77,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
         } else if (a == "--seed") {
-            std::string text;
-            if (!value(text)) return std::nullopt;
             int seed = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (ec != std::errc() || end != text.data() + text.size()) {
-                error = "--seed expects a whole number, got '" + text + "'";
-                return std::nullopt;
-            }
+            if (!wholeNumber("a whole number", seed)) return std::nullopt;
             o.seed = seed;
         } else {
             error = "unknown option '" + a + "'";

@@ -32,10 +32,7 @@ std::string CurrentStackTrace() {
 
 }  // namespace
 
-DebugManager* DebugManager::Create() {
-    if (instance) return instance;
-    return CreateGameObject("DebugManager")->AddComponent<DebugManager>();
-}
+DebugManager* DebugManager::Create() { return FindOrCreate("DebugManager"); }
 
 void DebugManager::Awake() {
     if (!ClaimInstance()) return;

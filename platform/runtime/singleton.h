@@ -2,6 +2,9 @@
 // a later duplicate removes its own object. Persistent singletons survive full screen loads.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "platform/runtime/runtime.h"
 
 namespace bf {
@@ -10,6 +13,11 @@ template <class T, bool Persistent = true>
 class Singleton : public Component {
 public:
     static inline T* instance = nullptr;
+
+    // The live instance, or a new one on an object of its own called `name`.
+    static T* FindOrCreate(std::string name) {
+        return instance ? instance : CreateGameObject(std::move(name))->template AddComponent<T>();
+    }
 
 protected:
     // Call first thing in Awake; false for a duplicate, which is then on its way out.

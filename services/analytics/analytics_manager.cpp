@@ -24,10 +24,7 @@ std::string TypeName(const std::exception& e) {
 
 }  // namespace
 
-AnalyticsManager* AnalyticsManager::Create() {
-    if (instance) return instance;
-    return CreateGameObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
-}
+AnalyticsManager* AnalyticsManager::Create() { return FindOrCreate("AnalyticsManager"); }
 
 void AnalyticsManager::Awake() {
     if (!ClaimInstance()) return;

@@ -5,10 +5,7 @@
 
 namespace bf {
 
-PushMessagingHelper* PushMessagingHelper::Create() {
-    if (instance) return instance;
-    return CreateGameObject("PushMessagingHelper")->AddComponent<PushMessagingHelper>();
-}
+PushMessagingHelper* PushMessagingHelper::Create() { return FindOrCreate("PushMessagingHelper"); }
 
 void PushMessagingHelper::Awake() {
     if (!ClaimInstance()) return;

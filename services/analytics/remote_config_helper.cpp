@@ -20,10 +20,7 @@ bool NotInitialised(const std::string& key) {
 
 }  // namespace
 
-RemoteConfigHelper* RemoteConfigHelper::Create() {
-    if (instance) return instance;
-    return CreateGameObject("RemoteConfigHelper")->AddComponent<RemoteConfigHelper>();
-}
+RemoteConfigHelper* RemoteConfigHelper::Create() { return FindOrCreate("RemoteConfigHelper"); }
 
 void RemoteConfigHelper::Awake() {
     if (!ClaimInstance()) return;
