@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/reference_block.h"
+#include "level/level_stages.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/remote_values.h"
@@ -42,6 +43,7 @@ std::vector<std::string> CheckContent() {
     ParseEveryJsonFile();
     ReferenceBlock::Instance();
     PieceSpawnPattern::CheckFiles();
+    LevelStages::Init();
     for (const auto& line : ReferenceManager::Instance().CheckContent()) Log::Error("{}", line);
     AdNetworkSetting::Reload();
     AdNetworkSetting::Instance();
