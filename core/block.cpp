@@ -57,7 +57,7 @@ const Prefab& BlockPrefab() {
     static const Prefab prefab{"Block", [](GameObject& root) {
                                    auto* block = root.AddComponent<Block>();
                                    block->glowSelection = AddSpriteChild(root, "Glow", "Sprites/Board/glow.svg", -1, kBlockWorldSize * 1.25f);
-                                   block->glowSelection->gameObject->SetActive(false);
+                                   block->glowSelection->visible = false;
                                    block->m_SpriteRender = AddSpriteChild(root, "Picture", nullptr, 0, kBlockWorldSize);
                                    block->m_GemObj = AddSpriteChild(root, "Gem", "Sprites/Board/gem_overlay.svg", 1, kBlockWorldSize * 0.6f);
                                    block->m_GemObj->gameObject->SetActive(false);
@@ -177,8 +177,8 @@ void Block::TogglePickedUp(bool isPickedUp) {
 
 void Block::ToggleGlow(bool show) {
     SpriteRenderer* glow = glowSelection.Get();
-    if (!glow || glow->gameObject->ActiveSelf() == show) return;
-    glow->gameObject->SetActive(show);
+    if (!glow || glow->visible == show) return;
+    glow->visible = show;
     if (auto* sr = m_SpriteRender.Get()) glow->sortingOrder = sr->sortingOrder - 1;
 }
 

@@ -1,10 +1,12 @@
 #include "core/board_grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/block_piece.h"
 #include "core/turn_host.h"
+#include "platform/physics/collider2d.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/log.h"
 #include "services/analytics/analytics_manager.h"
@@ -15,6 +17,17 @@ namespace bf {
 BoardTile* BoardGrid::Tile(int x, int y) const {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return nullptr;
     return tilesArray[x][y].Get();
+}
+
+BoardTile* BoardGrid::TileAt(Vector3 world) const {
+    if (Width() == 0 || Height() == 0) return nullptr;
+    const Vector2 p = transform().InverseTransformPoint(world).xy() - m_CellOrigin;
+    // On a shared edge the earlier cell answers, as the first-made collider did.
+    auto cell = [](float offset, float pitch) { return pitch != 0 ? static_cast<int>(std::ceil(offset / pitch - 0.5f)) : 0; };
+    const int x = cell(p.x, m_CellPitch.x), y = cell(p.y, m_CellPitch.y);
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return nullptr;
+    if (std::fabs(p.x - x * m_CellPitch.x) > m_CellHalf.x || std::fabs(p.y - y * m_CellPitch.y) > m_CellHalf.y) return nullptr;
+    return Tile(x, y);
 }
 
 void BoardGrid::Setup(int width, int height) {
@@ -36,6 +49,15 @@ void BoardGrid::Setup(int width, int height) {
             tile->Setup(tilesData[x][y]);
             tilesArray[x][y] = tile;
         }
+    }
+    if (width > 0 && height > 0) {
+        const Transform& first = tilesArray[0][0]->transform();
+        m_CellOrigin = first.localPosition.xy();
+        m_CellPitch = {width > 1 ? tilesArray[1][0]->transform().localPosition.x - m_CellOrigin.x : 0,
+                       height > 1 ? tilesArray[0][1]->transform().localPosition.y - m_CellOrigin.y : 0};
+        const auto* box = first.gameObject->GetComponent<BoxCollider2D>();
+        const Vector2 size = box ? box->size : Vector2{};
+        m_CellHalf = {std::fabs(size.x * first.localScale.x) * 0.5f, std::fabs(size.y * first.localScale.y) * 0.5f};
     }
     rowsToClear.clear();
     rowsToClear.reserve(height);

@@ -30,6 +30,9 @@ public:
     int Height() const { return tilesArray.empty() ? 0 : static_cast<int>(tilesArray[0].size()); }
     float TileScale() const { return tileScale; }
     BoardTile* Tile(int x, int y) const;
+    // The cell whose square holds the world point, or null: arithmetic from the cells' origin and
+    // pitch in the board's frame, where a drag frame would otherwise cast a ray per block.
+    BoardTile* TileAt(Vector3 world) const;
 
     void Setup(int width, int height);
     void LoadData(const TileGrid& pData, bool isLoadFromString);
@@ -76,6 +79,9 @@ public:
     Routine CoMakeBoardGray();
 
 private:
+    // Cell (0, 0)'s centre, the step between cells and a cell's half size, in the board's frame.
+    Vector2 m_CellOrigin, m_CellPitch, m_CellHalf;
+
     bool CheckLine(int x, int y, int dx, int dy, int length, bool checkGhost, int& gemNumber) const;
 };
 

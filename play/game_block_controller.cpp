@@ -6,8 +6,6 @@
 #include <stdexcept>
 
 #include "core/game_links.h"
-#include "platform/physics/layers.h"
-#include "platform/physics/physics2d.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
 #include "platform/storage/json_mapper.h"
@@ -55,7 +53,6 @@ std::optional<GameSceneData> GameSceneDataFromJson(const Json& json, std::string
 void GameBlockController::Awake() {
     instance = this;
     BecomeCurrent();
-    boardLayer = Layers::Mask(Layers::Board);
 }
 
 void GameBlockController::OnDestroy() {
@@ -263,9 +260,7 @@ bool GameBlockController::CheckValidDrop(bool showGhost, bool isDropping) {
     if (isDropping && !AcceptsDrop()) return false;
     const auto& blocks = piece->Blocks();
     for (size_t i = 0; i < blocks.size() && i < currentDropTiles.size(); ++i) {
-        const Vector3 p = blocks[i]->transform().Position();
-        RaycastHit2D hit = Physics2D::Raycast({p.x, p.y}, {0, 0}, 10, boardLayer);
-        BoardTile* tile = hit ? hit.collider->GetComponent<BoardTile>() : nullptr;
+        BoardTile* tile = boardGrid->TileAt(blocks[i]->transform().Position());
         if (!tile || tile->HasBlock()) return false;
         currentDropTiles[i] = tile;
         if (i == 0) currentDropTile = tile;

@@ -43,7 +43,6 @@ public:
     Ref<Block> draggingBlock;
     Ref<BoardTile> currentDropTile;
     std::array<Ref<BoardTile>, 25> currentDropTiles;
-    int boardLayer = 0;
     PieceEventHandler pieceDropEventHandler;
     CheckPieceDropPositionDelegate additionPieceDropHandler;
     Const::NoParamDelegate clearAnimationEndHandler;

@@ -3,6 +3,8 @@
 
 #include "core/game_links.h"
 #include "platform/input/input_system.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
 #include "play/new_piece_generator.h"
 #include "profile/user.h"
@@ -217,7 +219,7 @@ TEST_F(PuzzleTest, TheBackKeyWhileHoldingAPieceOnlyPutsItBack) {
     ASSERT_EQ(piece->state, BlockPiece::State::PickedUp);
     Run(R"({"back": true})");
     EXPECT_EQ(ScreenManager::Instance().SceneNames().back(), "GameBlock");  // no "Pause" under the drag
-    runtime.Advance(0.3);  // the glide home
+    runtime.Advance(0.3);                                                   // the glide home
     EXPECT_EQ(piece->state, BlockPiece::State::Ready);
     EXPECT_EQ(piece->transform().Position(), piece->origPosition);
     const Vector2 finger = InputSystem::Current().position;
@@ -277,6 +279,28 @@ TEST_F(PuzzleTest, FourTurnsComeBackAndATurnDuringTheAnimationIsIgnored) {
     EXPECT_EQ(piece->blockMatrixOrientation, Orientation::Up);
     EXPECT_EQ(piece->blockMatrix, authored);
     EXPECT_FALSE(piece->isRotating);
+}
+
+// The drop test finds the cell under a block by arithmetic; it must name the cell whose collider
+// holds the point, over the board, its edges and corners and the margin around it.
+TEST_F(PuzzleTest, TheCellUnderAPointIsTheOneWhoseColliderHoldsIt) {
+    BoardGrid& board = *controller->boardGrid;
+    const Vector3 first = board.Tile(0, 0)->transform().Position(), last = board.Tile(9, 9)->transform().Position();
+    const float pitch = (last.x - first.x) / 9;
+    int inside = 0;
+    // Eighths of a cell, each a hair either side, so every edge is sampled from both of its cells
+    // (exactly on an edge the two answers differ only by rounding).
+    auto at = [pitch](int eighths, int side) { return pitch * (eighths / 8.f + side * 1e-3f); };
+    for (int i = -8; i <= 80; ++i)
+        for (int k = -8; k <= 80; ++k)
+            for (int side : {-1, 1}) {
+                const float x = first.x + at(k, side), y = first.y - at(i, side);
+                const RaycastHit2D hit = Physics2D::Raycast({x, y}, {0, 0}, 10, Layers::Mask(Layers::Board));
+                const BoardTile* expected = hit ? hit.collider->GetComponent<BoardTile>() : nullptr;
+                ASSERT_EQ(board.TileAt({x, y, 0}), expected) << x << ", " << y;
+                inside += expected != nullptr;
+            }
+    EXPECT_GE(inside, 80 * 80);
 }
 
 TEST_F(PuzzleTest, MalformedBoardMapLeavesTheBoardUntouched) {
