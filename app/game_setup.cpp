@@ -16,6 +16,7 @@
 #include "services/audio/audio_manager.h"
 #include "services/notifications/notification_commands.h"
 #include "services/notifications/notify_on_app_focus.h"
+#include "shop/shop_screens.h"
 #include "ui/gallery_screen.h"
 
 namespace bf {
@@ -41,6 +42,7 @@ void RegisterGameModules() {
     subsystems.reminders = [](GameBlockController&) { return std::make_unique<NotificationReminders>(); };
     RegisterGameBlockScene(std::move(subsystems));
     RegisterGameScreens();
+    RegisterShopScreens();
     RegisterShellScreens();
     RegisterReferenceBlockPrefab();
     RegisterAudioPrefabs();

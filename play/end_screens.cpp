@@ -9,7 +9,7 @@
 #include "platform/storage/json_mapper.h"
 #include "platform/tween/tween.h"
 #include "play/game_block_controller.h"
-#include "play/item_acquire.h"
+#include "shop/item_acquire.h"
 #include "play/result_level_data.h"
 #include "play/score_feedback.h"
 #include "profile/game_save.h"
@@ -492,7 +492,6 @@ void RegisterGameScreens() {
     ScreenManager::RegisterScene("WinDialog", BuildWinDialog);
     ScreenManager::RegisterScene("ResultLevel", BuildResultLevel);
     ScriptRegistry::AddSceneDataCheck("ResultLevel", MappingError<ResultLevelSceneData>);
-    RegisterItemAcquireScene();
     SpriteAtlas::Register("trophy", Sprite(UiSprite("trophy")));
     RegisterScoreFeedbackPrefabs();
     ScriptRegistry::AddDumpSection("lose", LoseDump);

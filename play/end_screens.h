@@ -113,7 +113,7 @@ public:
     Routine AnimateIn() override;
 };
 
-// Registers the scenes above, "ItemAcquire", the score feedback prefabs and the "lose" dump
+// Registers the scenes above, the score feedback prefabs and the "lose" dump
 // section of the script runner.
 void RegisterGameScreens();
 

@@ -37,6 +37,12 @@ void UserData::UseItem(const ItemMetaData& item) {
 }
 
 UserData::BuyResult UserData::BuyItem(int price, int amount) {
+    // Nothing is sold for nothing: a zero or negative total (a missing price, a negative amount)
+    // would hand the item out free or even pay the player.
+    if (price <= 0 || amount <= 0) {
+        Log::Error("Profile: a purchase of {0} x {1} diamonds refused; nothing bought", amount, price);
+        return BuyResult::Cancel;
+    }
     const long long total = static_cast<long long>(price) * amount;
     if (gems_owned < total) return BuyResult::NotEnoughMoney;
     User::AddGems(static_cast<int>(-total));
@@ -86,7 +92,8 @@ UserData::BuyResult UserData::BuySkin(const BlockSkinData& skin) {
         Log::Error("Profile: skin {} has no shop definition; nothing bought", skin.id);
         return BuyResult::Cancel;
     }
-    const BuyResult result = BuyItem(shop->price, 1);
+    // A skin priced 0 is a gift (the colour-blind one): it is given, no payment is made.
+    const BuyResult result = shop->price == 0 ? BuyResult::Success : BuyItem(shop->price, 1);
     if (result == BuyResult::Success) {
         owned.owned_amount = 1;
         Log::Info("bought skin {0}", skin.id);

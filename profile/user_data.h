@@ -58,6 +58,7 @@ public:
     void AddItem(int id, int amount);
     void UseItem(const ItemMetaData& item);
 
+    // Pays price × amount; a price or amount of 0 or less is refused (Cancel, logged).
     BuyResult BuyItem(int price, int amount);
     BuyResult BuyItem(const ShopBundleItemData& item, int amount);
 
@@ -68,6 +69,7 @@ public:
     bool CheckUpgradeUnlock(const BlockUpgradeData& upgrade, int level);
     BuyResult BuyUpgrade(const ShopUpgradeData& upgrade, int buyLevel);
 
+    // Pays the skin's shop price once; a skin priced 0 is given without a payment.
     BuyResult BuySkin(const BlockSkinData& skin);
     void UseSkin(const BlockSkinData& skin);
 

@@ -19,7 +19,7 @@
 #include "play/end_screens.h"
 #include "play/game_block_controller.h"
 #include "play/game_hud.h"
-#include "play/item_acquire.h"
+#include "shop/item_acquire.h"
 #include "play/result_level_data.h"
 #include "play/score_feedback.h"
 #include "profile/game_save.h"

@@ -251,6 +251,18 @@ TEST_F(UserTest, DiamondsAndTheirCallbacks) {
     EXPECT_EQ(ingame, (std::vector<int>{10, 20}));
 }
 
+TEST_F(UserTest, APurchaseOfNothingOrLessIsRefused) {
+    LoadFresh();
+    UserData& data = User::data();
+    User::AddGems(100);
+    // A missing price reads 0; a negative price or amount would pay the player.
+    for (auto [price, amount] : {std::pair{0, 1}, {40, 0}, {-40, 1}, {40, -3}, {-40, -3}}) {
+        EXPECT_EQ(data.BuyItem(price, amount), BuyResult::Cancel) << price << " x " << amount;
+        EXPECT_EQ(data.gems_owned, 100) << price << " x " << amount;
+    }
+    EXPECT_EQ(data.total_gem_acquired, 100);
+}
+
 TEST_F(UserTest, UsingAnItemNeverGoesBelowZeroButIsCounted) {
     LoadFresh();
     UserData& data = User::data();
@@ -300,6 +312,13 @@ TEST_F(UserTest, SkinsAreBoughtOnceAndUsedOnlyWhenOwned) {
     data.UseSkin(candy);
     EXPECT_EQ(data.skin_block_using, 101);
     EXPECT_TRUE(Logged(LogLevel::Info, "bought skin 101"));
+
+    // The colour-blind skin is a gift: owned without a payment, the balance untouched.
+    const BlockSkinData& marks = *ReferenceManager::LoadBlockSkin(103);
+    ASSERT_EQ(marks.ShopItemData()->price, 0);
+    EXPECT_EQ(data.BuySkin(marks), BuyResult::Success);
+    EXPECT_EQ(data.GetItem(103).owned_amount, 1);
+    EXPECT_EQ(data.gems_owned, 5);
 }
 
 TEST_F(UserTest, CollectingColourBlocksGrantsOneBoosterPerCall) {

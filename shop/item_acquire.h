@@ -1,4 +1,5 @@
-// The item-acquired dialog ("ItemAcquire"): shows a reward or a bought skin with its amount.
+// The item-acquired dialog ("ItemAcquire"): shows a reward or a bought skin with its amount; for
+// a skin its play button starts a Level game in the new look.
 #pragma once
 
 #include <string>
@@ -39,7 +40,8 @@ public:
 
     Ref<ItemIconDisplay> iconDisplay;
     Ref<Label> label;
-    Ref<GameObject> playBtn;  // the shop's work adds it; hidden unless a skin is shown
+    Ref<GameObject> playBtn;  // hidden unless a skin is shown
+    Ref<RectTransform> okBtn;
 
     std::string SceneName() const override { return "ItemAcquire"; }
     // A SceneData, or from a script {"itemId": N, "amount": N, "isSkinData": bool}.

@@ -1,4 +1,4 @@
-#include "play/item_acquire.h"
+#include "shop/item_acquire.h"
 
 #include <fmt/format.h>
 
@@ -73,7 +73,12 @@ void ItemAcquireController::OnActive(const std::any& data) {
         m_Data = SceneData(ReferenceManager::Instance().GetItemMetaData(script.itemId), script.amount, script.isSkinData);
         if (!m_Data.itemData) Log::Error("ItemAcquire: no item with id {0}", script.itemId);
     }
+    // A skin can be tried at once: PLAY beside the OK button.
     if (GameObject* play = playBtn.Get()) play->SetActive(m_Data.isSkinData);
+    if (RectTransform* ok = okBtn.Get()) {
+        ok->sizeDelta = m_Data.isSkinData ? Vector2{340, 170} : Vector2{520, 170};
+        ok->anchoredPosition = m_Data.isSkinData ? Vector2{-190, -330} : Vector2{0, -330};
+    }
     const ItemMetaData* item = m_Data.itemData;
     if (!item) {
         // Nothing to show: the dialog goes again rather than show a wrong picture.
@@ -130,9 +135,19 @@ ScreenController* BuildItemAcquire(GameObject& root) {
     controller->label = label;
 
     Ref<ItemAcquireController> self(controller);
-    AddButton(p, "ItemAcquireOkButton", "button_primary", {520, 170}, {0, -330}, "CLAIM", 72, [self] {
+    ButtonParts ok = AddButton(p, "ItemAcquireOkButton", "button_primary", {520, 170}, {0, -330}, "CLAIM", 72, [self] {
         if (self) self->OnKeyBack();
     });
+    controller->okBtn = ok.button->GetComponent<RectTransform>();
+    ButtonParts play = AddButton(p, "ItemAcquirePlayButton", "button_secondary", {340, 170}, {190, -330}, "PLAY", 72, [self] {
+        if (self) self->OnPlayBtn();
+    });
+    RectTransform* playIcon = Element("ItemAcquirePlayIcon", play.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {70, 14});
+    AddImage(playIcon, UiSprite("play"))->preserveAspect = true;
+    RectTransform* playText = play.caption->GetComponent<RectTransform>();
+    playText->anchoredPosition = playText->anchoredPosition + Vector2{40, 0};
+    play.button->gameObject->SetActive(false);
+    controller->playBtn = play.button->gameObject;
     return controller;
 }
 

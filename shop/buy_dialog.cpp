@@ -1,0 +1,229 @@
+#include "shop/buy_dialog.h"
+
+#include <fmt/format.h>
+
+#include "platform/runtime/log.h"
+#include "platform/runtime/script_registry.h"
+#include "platform/storage/json_mapper.h"
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
+#include "screens/popup_data.h"
+#include "services/analytics/analytics_manager.h"
+#include "shop/shop_look.h"
+
+namespace bf {
+
+using namespace ui;
+
+void ShowPrice(Label& label, long long total) {
+    label.richText = true;
+    label.text = fmt::format("{0}{1}", total, Const::DIAMOND_EMOJI);
+    label.color = User::data().gems_owned < total ? kPriceShort : Color::White();
+}
+
+namespace {
+
+void ShowMessage(const std::string& text) {
+    if (!ScreenManager::HasScene("Popup")) {
+        Log::Error("The screen \"Popup\" is not available: {0}", text);
+        return;
+    }
+    ScreenManager::Add("Popup", PopupData(PopupType::OK, text, {}, {}));
+}
+
+BuyResult Pay(const ShopItemData& item, int amount) {
+    switch (item.itemType) {
+        case ShopItemData::ItemType::Multipliable:
+        case ShopItemData::ItemType::Booster:
+            if (const auto* bundle = dynamic_cast<const ShopBundleItemData*>(&item)) return User::data().BuyItem(*bundle, amount);
+            Log::Error("Shop: {0} is sold as a bundle but is not one; nothing bought", item.assetName);
+            return BuyResult::Cancel;
+        case ShopItemData::ItemType::BlockUpgrade:
+            if (const auto* upgrade = dynamic_cast<const ShopUpgradeData*>(&item)) return User::data().BuyUpgrade(*upgrade, amount);
+            Log::Error("Shop: {0} is sold as an upgrade but is not one; nothing bought", item.assetName);
+            return BuyResult::Cancel;
+        case ShopItemData::ItemType::Unset: break;
+    }
+    return BuyResult::NotEnoughMoney;
+}
+
+}  // namespace
+
+BuyResult PurchaseShopItem(const ShopItemData& item, int amount, const std::string& logName) {
+    Log::Info("buying");
+    const BuyResult result = Pay(item, amount);
+    switch (result) {
+        case BuyResult::Success:
+            // Saved before anyone hears of it: a kill right after keeps the item and the balance.
+            User::Save();
+            AnalyticsManager::LogEvent(logName + "_BuySuccess");
+            break;
+        case BuyResult::MaxAmountReached: ShowMessage("You already owned this"); break;
+        case BuyResult::NotEnoughMoney:
+            ShowMessage("You don't have enough diamonds");
+            AnalyticsManager::LogEvent(logName + "_notENUFdiamond_Show");
+            break;
+        case BuyResult::Cancel: break;
+    }
+    return result;
+}
+
+// ---- Dialog -------------------------------------------------------------------------------------
+
+namespace {
+
+struct ScriptBuyDialog {
+    std::string shopId;
+    int level = 0;
+};
+BF_JSON_RECORD(ScriptBuyDialog, shopId, level)
+
+// What a single (not bulk) offer grants, for the line under its picture.
+std::string GrantText(const ShopItemData& item) {
+    const auto* bundle = dynamic_cast<const ShopBundleItemData*>(&item);
+    if (!bundle) return "";
+    std::vector<std::string> lines;
+    for (const Payout& payout : bundle->payouts) {
+        if (payout.type == PayoutType::Diamond) lines.push_back(fmt::format("{0}{1}", payout.quantity, Const::DIAMOND_EMOJI));
+        else if (payout.type == PayoutType::Item && payout.item) lines.push_back(fmt::format("{0} x{1}", payout.item->itemName, payout.quantity));
+    }
+    // Two to a line, so a name never breaks from its count.
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? "" : i % 2 ? "  \u00b7  " : "\n") + lines[i];
+    return text;
+}
+
+}  // namespace
+
+void BuyDialogController::OnActive(const std::any& data) {
+    if (const auto* typed = std::any_cast<BuyDialogData>(&data)) {
+        m_Data = *typed;
+    } else if (const auto* json = std::any_cast<Json>(&data)) {
+        const auto script = json->get<ScriptBuyDialog>();  // checked by the runner
+        m_Data = BuyDialogData(ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + script.shopId), {}, script.level);
+        if (!m_Data.itemData) Log::Error("BuyDialog: no shop entry {0}/{1}", Const::PATH_SHOP_DATA, script.shopId);
+    }
+    const ShopItemData* item = m_Data.itemData;
+    if (!item) {
+        Log::Error("BuyDialog opened without an item; closing it");
+        Close();
+        return;
+    }
+    SetTitle(item->itemName);
+    if (GameObject* bulk = bulkGroup.Get()) bulk->SetActive(item->allowBulkBuy);
+    if (GameObject* single = singleGroup.Get()) single->SetActive(!item->allowBulkBuy);
+    Sprite picture = item->icon;
+    if (item->itemType == ShopItemData::ItemType::BlockUpgrade) {
+        const auto* upgrade = dynamic_cast<const ShopUpgradeData*>(item);
+        SetAmount(m_Data.level);
+        if (upgrade && upgrade->blockUpgradeData) picture = upgrade->blockUpgradeData->GetSprite(m_Data.level);
+        if (Label* s = singleText.Get()) s->text = fmt::format("LEVEL {0}", m_Data.level);
+        m_LogBuyType = "Upgradescreen";
+    } else {
+        SetAmount(1);
+        if (Label* s = singleText.Get()) s->text = GrantText(*item);
+        m_LogBuyType = "Buy";
+    }
+    if (Image* i = icon.Get()) i->sprite = picture;
+    if (Label* d = descriptionLabel.Get()) d->text = item->description;
+    AnalyticsManager::LogEvent(LogName() + "_Show");
+}
+
+std::string BuyDialogController::LogName() const {
+    return fmt::format("{0}_Dialog{1}", m_LogBuyType, m_Data.itemData ? m_Data.itemData->itemName : "");
+}
+
+long long BuyDialogController::TotalPrice() const {
+    const ShopItemData* item = m_Data.itemData;
+    if (!item) return 0;
+    if (item->itemType == ShopItemData::ItemType::BlockUpgrade) {
+        const auto* upgrade = dynamic_cast<const ShopUpgradeData*>(item);
+        return upgrade ? upgrade->GetPrice(m_Amount) : 0;
+    }
+    return static_cast<long long>(m_Amount) * item->price;
+}
+
+void BuyDialogController::SetAmount(int value) {
+    m_Amount = value;
+    if (Label* a = amountText.Get()) a->text = std::to_string(m_Amount);
+    if (Label* p = priceText.Get()) ShowPrice(*p, TotalPrice());
+}
+
+void BuyDialogController::OnPlusButton() {
+    if (m_Amount < kMaxAmount) SetAmount(m_Amount + 1);
+    AnalyticsManager::LogEvent(LogName() + "_plusbtnClicked");
+}
+
+void BuyDialogController::OnMinusButton() {
+    if (m_Amount > 1) SetAmount(m_Amount - 1);
+    AnalyticsManager::LogEvent(LogName() + "_minusbtnClicked");
+}
+
+void BuyDialogController::OnConfirmBuy() {
+    if (Closing()) return;
+    isConfirmBuy = true;
+    OnKeyBack();
+}
+
+void BuyDialogController::OnHidden() {
+    const ShopItemData* item = m_Data.itemData;
+    if (!item) return;  // closed itself on opening: nothing was offered
+    BuyResult result = BuyResult::Cancel;
+    std::string suffix = "_No_Clicked";
+    if (isConfirmBuy) {
+        Log::Info("confirmed buy");
+        m_Data.amount = m_Amount;
+        result = PurchaseShopItem(*item, m_Amount, LogName());
+        if (item->itemType == ShopItemData::ItemType::Booster)
+            if (const ItemMetaData* main = item->GetMainItem()) boosterItemId = main->id;
+        suffix = "_Yes_Clicked";
+    }
+    AnalyticsManager::LogEvent(LogName() + suffix);
+    if (m_Data.onConfirmBuy) m_Data.onConfirmBuy(result, false);
+}
+
+// ---- Layout -------------------------------------------------------------------------------------
+
+namespace {
+
+ScreenController* BuildBuyDialog(GameObject& root) {
+    AddScreenCanvas(root);
+    auto* c = root.AddComponent<BuyDialogController>();
+    Ref<BuyDialogController> self(c);
+    GameObject* p = c->BuildPanel(root, "BuyPanel", {880, 1240}, "BUY", {0, 20}).rect->gameObject;
+    AddRoundButton(p, "BuyCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
+
+    c->icon = AddItemPicture(p, "BuyIcon", 380, {0, 300});
+    c->descriptionLabel = AddBodyText(p, "BuyDescription", {740, 150}, {0, 20}, 46);
+
+    // Bulk: minus, the amount, plus.
+    GameObject* bulk = Centered("BuyBulkGroup", p, {740, 150}, {0, -160})->gameObject;
+    AddButton(bulk, "BuyMinusButton", "button_blue", {150, 140}, {-270, 0}, "-", 90, [self] { if (self) self->OnMinusButton(); });
+    RectTransform* field = Centered("BuyAmountField", bulk, {300, 130}, {0, 0});
+    AddImage(field, UiSprite("panel_dark"), 64, 1.1f);
+    RectTransform* amountRect = Centered("BuyAmountText", field->gameObject, {260, 110}, {0, 0});
+    Label* amount = AddLabel(amountRect, "1", 76, Color::White());
+    Shadow(amount, 0.35f);
+    c->amountText = amount;
+    AddButton(bulk, "BuyPlusButton", "button_blue", {150, 140}, {270, 0}, "+", 90, [self] { if (self) self->OnPlusButton(); });
+    c->bulkGroup = bulk;
+
+    // Single: what the offer grants, or the level an upgrade reaches.
+    GameObject* single = Centered("BuySingleGroup", p, {740, 150}, {0, -160})->gameObject;
+    Label* grant = AddLabel(Centered("BuySingleText", single, {740, 120}, {0, 0}), "", 54, kPanelText, true);
+    c->singleText = grant;
+    c->singleGroup = single;
+
+    c->priceText = AddPricePill(p, "BuyPrice", "BuyPriceText", {380, 120}, {0, -320});
+    AddButton(p, "BuyConfirmButton", "button_primary", {560, 170}, {0, -480}, "BUY", 74, [self] { if (self) self->OnConfirmBuy(); });
+    return c;
+}
+
+}  // namespace
+
+void RegisterBuyDialogScene() {
+    ScreenManager::RegisterScene("BuyDialog", BuildBuyDialog);
+    ScriptRegistry::AddSceneDataCheck("BuyDialog", MappingError<ScriptBuyDialog>);
+}
+
+}  // namespace bf

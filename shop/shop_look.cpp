@@ -1,0 +1,31 @@
+#include "shop/shop_look.h"
+
+namespace bf::ui {
+
+Image* AddItemPicture(GameObject* parent, const std::string& name, float size, Vector2 position) {
+    RectTransform* glow = Centered(name + "Glow", parent, {size * 1.5f, size * 1.5f}, position);
+    Image* light = AddImage(glow, "Sprites/Effects/particle.svg");
+    light->color = Color(1, 0.93f, 0.6f, 0.7f);
+    light->additive = true;
+    Image* picture = AddImage(Centered(name, parent, {size, size}, position), UiSprite("diamond"));
+    picture->preserveAspect = true;
+    return picture;
+}
+
+Label* AddBodyText(GameObject* parent, const std::string& name, Vector2 size, Vector2 position, float fontSize) {
+    Label* label = AddLabel(Centered(name, parent, size, position), "", fontSize, kPanelText, true);
+    label->fontStyle = FontStyle::Regular;
+    return label;
+}
+
+Label* AddPricePill(GameObject* parent, const std::string& name, const std::string& labelName, Vector2 size, Vector2 position) {
+    RectTransform* pill = Centered(name, parent, size, position);
+    AddImage(pill, UiSprite("panel_dark"), 64, 1.1f);
+    RectTransform* text = Element(labelName, pill->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -24}, {0, 0});
+    Label* label = AddLabel(text, "", size.y * 0.5f, Color::White(), true);
+    label->wordWrap = false;
+    Shadow(label, 0.35f);
+    return label;
+}
+
+}  // namespace bf::ui

@@ -1,0 +1,21 @@
+// The pieces the shop's screens share: the price colours, an item's picture on its soft light,
+// the body text of a panel and the dark pill a price sits on.
+#pragma once
+
+#include <string>
+
+#include "ui/screen_builder.h"
+
+namespace bf::ui {
+
+// A price the player cannot pay yet.
+inline const Color kPriceShort = Color::Hex(0xff5a6a);
+
+// A picture kept in its shape inside a square of `size`, on a soft light.
+Image* AddItemPicture(GameObject* parent, const std::string& name, float size, Vector2 position);
+// Regular dark text that wraps (rich, so it may carry the diamond glyph).
+Label* AddBodyText(GameObject* parent, const std::string& name, Vector2 size, Vector2 position, float fontSize);
+// A dark pill with a diamond price label named `labelName` on it.
+Label* AddPricePill(GameObject* parent, const std::string& name, const std::string& labelName, Vector2 size, Vector2 position);
+
+}  // namespace bf::ui
