@@ -224,23 +224,13 @@ Routine BoardGrid::ClearRowsAndColumns(std::vector<int> rows, std::vector<int> c
 }
 
 void BoardGrid::MakeRandomKillBomb() {
-    const int cells = Width() * Height();
     auto plain = [this](int i) {
         const Block* block = Tile(i % Width(), i / Width())->GetBlock();
         return block && block->Type() == BlockType::Normal;
     };
-    bool any = false;
-    for (int i = 0; i < cells && !any; ++i) any = plain(i);
-    // Without a plain block every draw would fail: the search is skipped, its outcome is the same.
-    if (any) {
-        for (int attempt = 0; attempt <= 10000; ++attempt) {
-            for (int i = Random::Range(0, cells); i < cells; ++i)
-                if (plain(i)) return void(MakeKillbombAtTile(i % Width(), i / Width()));
-        }
-    }
+    const int cell = ChooseKillbombCell(Width() * Height(), plain, Random::Shared());
+    if (cell >= 0) return void(MakeKillbombAtTile(cell % Width(), cell / Width()));
     Log::Info("Too many tries and still fail, make first block found a bomb");
-    for (int i = 0; i < cells; ++i)
-        if (plain(i)) return void(MakeKillbombAtTile(i % Width(), i / Width()));
     Log::Info("Failed to find suitable bomb");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/tile_data.h"
+#include "platform/runtime/random.h"
 
 namespace bf {
 
@@ -39,5 +40,20 @@ struct SweepStep {
 // The order of the sweep after a drop: full rows vanish one at a time from the top, full
 // columns are wiped downward a cell per step; a lone full column goes in one step.
 std::vector<SweepStep> PlanSweep(const std::vector<int>& rows, const std::vector<int>& columns, int width, int height);
+
+// The cell a new time bomb takes, of `cells` in reading order: up to 10,001 draws of a start
+// cell, each trying the cells from there to the end; then the first plain one. −1 when no cell
+// holds a plain block (the draws are skipped then: every one would fail).
+template <class IsPlain>
+int ChooseKillbombCell(int cells, const IsPlain& plain, RandomSource& random) {
+    int first = -1;
+    for (int i = 0; i < cells && first < 0; ++i)
+        if (plain(i)) first = i;
+    if (first < 0) return -1;
+    for (int attempt = 0; attempt <= 10000; ++attempt)
+        for (int i = random.Range(0, cells); i < cells; ++i)
+            if (plain(i)) return i;
+    return first;
+}
 
 }  // namespace bf

@@ -21,7 +21,11 @@ int LoseConditionMonitor::CountdownTurns(int difficult) { return difficult == 2 
 
 int LoseConditionMonitor::Difficult() const { return GameBlockController::instance == &m_Controller ? m_Controller.Difficult() : 0; }
 
-int LoseConditionMonitor::GetTurnsUntilNextKillbombSpawn() const { return SpawnIntervalBase(Difficult()) + Random::Range(-1, 1); }
+int LoseConditionMonitor::SpawnInterval(int difficult, RandomSource& random) {
+    return SpawnIntervalBase(difficult) + random.Range(-1, 1);
+}
+
+int LoseConditionMonitor::GetTurnsUntilNextKillbombSpawn() const { return SpawnInterval(Difficult(), Random::Shared()); }
 
 int LoseConditionMonitor::GetKillbombCountdownTurns() const { return CountdownTurns(Difficult()); }
 
@@ -40,7 +44,7 @@ bool LoseConditionMonitor::CanSpawnBomb() const {
     return stage && (stage->lose_condition & static_cast<int>(LevelStageData::LoseConditions::Killbomb)) != 0;
 }
 
-void LoseConditionMonitor::OnNewGame() { SetTurnsUntilNextKillbombSpawn(GetTurnsUntilNextKillbombSpawn() / 2); }
+void LoseConditionMonitor::OnNewGame() { SetTurnsUntilNextKillbombSpawn(FirstSpawnCount(Difficult(), Random::Shared())); }
 
 void LoseConditionMonitor::OnTurnEnd() {
     GameLinks& links = GameLinks::Get();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/game_links.h"
+#include "platform/runtime/random.h"
 #include "platform/runtime/routine.h"
 
 namespace bf {
@@ -32,6 +33,9 @@ public:
     // Interval base and bomb turns for a difficulty (1 and 2 are told apart, any other is easy).
     static int SpawnIntervalBase(int difficult);
     static int CountdownTurns(int difficult);
+    // B(d) + r, and what a new game is armed with: (B(d) + r) ÷ 2.
+    static int SpawnInterval(int difficult, RandomSource& random);
+    static int FirstSpawnCount(int difficult, RandomSource& random) { return SpawnInterval(difficult, random) / 2; }
 
     // The game record's turn_until_next_killbomb; 0 without a record.
     int TurnsUntilNextKillbombSpawn() const;

@@ -9,6 +9,7 @@
 #include "platform/runtime/log.h"
 #include "play/game_block_controller.h"
 #include "play/level_stage_data.h"
+#include "play/piece_deal.h"
 #include "profile/user.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
@@ -16,7 +17,6 @@
 namespace bf {
 namespace {
 
-constexpr float kRandomRotateChance = 0.4f;
 // Seconds between the pieces of a new set growing into their slots.
 constexpr float kDealStagger = 0.08f;
 
@@ -88,17 +88,8 @@ void NewPieceGenerator::Initialize() {
 void NewPieceGenerator::MakeNextBatch() {
     Initialize();
     GameSave& save = Save();
-    save.batch_pieces.clear();
-    if (Mode() == GameMode::Arcade) {
-        const int tierCount = static_cast<int>(PieceSpawnPattern::data().size());
-        while (currentTierId < tierCount && Score() >= currentTierData().scoreGoal) ++currentTierId;
-    }
-    const PieceSpawnPatternData& pattern = currentTierData();
-    for (int id : pattern.availablePieces) save.batch_pieces.push_back(std::make_shared<PieceData>(id));
-    FunctionHelper::Shuffle(save.batch_pieces, &randomizer);
-    save.seed_piece_step += std::max(0, static_cast<int>(pattern.availablePieces.size()) - 1);
-    if (save.batch_pieces.size() > static_cast<std::size_t>(std::max(batchPieceCount, 0)))
-        save.batch_pieces.resize(static_cast<std::size_t>(std::max(batchPieceCount, 0)));
+    if (Mode() == GameMode::Arcade) currentTierId = NextArcadeTier(currentTierId, Score(), PieceSpawnPattern::data());
+    MakeBatch(save.batch_pieces, currentTierData(), randomizer, batchPieceCount, save.seed_piece_step);
 }
 
 void NewPieceGenerator::MakeNewPieces() {
@@ -107,7 +98,7 @@ void NewPieceGenerator::MakeNewPieces() {
     auto& batch = save.batch_pieces;
     for (int s = GameBlockController::HoldCapacity - 1; s >= 0; --s) {
         if (batch.size() <= static_cast<std::size_t>(s)) MakeNextBatch();
-        PieceRef data = FunctionHelper::GetIndexOrHighest(batch, s, true, PieceRef());
+        PieceRef data = TakeForSlot(batch, s);
         if (!data) {
             Log::Error("Piece generator: the batch is empty; slot {} stays empty", s);
             continue;
@@ -116,9 +107,6 @@ void NewPieceGenerator::MakeNewPieces() {
         // Dealt left to right, each piece growing into its slot a moment after the one before.
         if (BlockPiece* piece = holdingPieces[static_cast<std::size_t>(s)].Get()) piece->DealIn(kDealStagger * static_cast<float>(s));
         save.pieces_holding[static_cast<std::size_t>(s)] = data;
-        // The entry taken goes, so one record never sits in two slots.
-        const std::size_t taken = std::min(static_cast<std::size_t>(s), batch.size() - 1);
-        batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(taken));
         AnalyticsManager::LogEvent(fmt::format("Playgame_Diamondpiece{0}_Show", data->piece_id));
     }
     AudioManager::Instance()->PlaySfx(Const::SFX_DEAL_PIECES);
@@ -143,19 +131,9 @@ void NewPieceGenerator::MakePiece(int posId, const PieceRef& data) {
     BlockPiece* piece = bf::MakePiece(data->piece_id, gameObject);
     piece->SetPos(FunctionHelper::GetIndexOrHighest(holdPiecesPos, posId, true, Vector3()));
 
-    if (data->blocksData.empty()) {
-        const int blocks = ReferenceBlock::Instance().BlockCount(data->piece_id);
-        int gemPlacement = -1;
-        int gemValue = 0;
-        if (gemCreateChance > 0 && Random::Value() <= gemCreateChance) {
-            gemPlacement = Random::Range(0, blocks);
-            gemValue = Const::DEFAULT_GEM_VALUE;
-        }
-        data->MakeBlockData(blocks, gemPlacement, gemValue);
-        const float ice = currentTierData().iceBlockSpawnChance;
-        if (ice > 0 && Random::Value() <= ice) data->AddIce(Random::Range(0, blocks));
-        if (RandomRotate() && Random::Value() <= kRandomRotateChance) data->rotation = static_cast<Orientation>(Random::Range(1, 4));
-    }
+    if (data->blocksData.empty())
+        DecorateFreshPiece(*data, ReferenceBlock::Instance().BlockCount(data->piece_id), gemCreateChance,
+                           currentTierData().iceBlockSpawnChance, RandomRotate(), Random::Shared());
     piece->Setup(data);
     data->hold_id = posId;
     ++holdingPiecesCount;

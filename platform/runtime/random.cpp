@@ -15,10 +15,6 @@ uint64_t SplitMix(uint64_t& state) {
 
 double ToUnit(uint64_t bits) { return static_cast<double>(bits >> 11) * (1.0 / 9007199254740992.0); }
 
-SeededRandom& General() {
-    static SeededRandom general(static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return general;
-}
 
 }  // namespace
 
@@ -47,14 +43,21 @@ int SeededRandom::Next(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(u * static_cast<double>(span)));
 }
 
-void Random::InitState(int seed) { General().Reset(seed); }
-
-float Random::Value() {
+float RandomSource::Value() {
     // Inclusive of 1, as the general source is documented.
-    return static_cast<float>(static_cast<double>(General().Next(0, 1 << 24)) / static_cast<double>((1 << 24) - 1));
+    return static_cast<float>(static_cast<double>(m_Draws.Next(0, 1 << 24)) / static_cast<double>((1 << 24) - 1));
 }
 
-int Random::Range(int minInclusive, int maxExclusive) { return General().Next(minInclusive, maxExclusive); }
+RandomSource& Random::Shared() {
+    static RandomSource general(static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return general;
+}
+
+void Random::InitState(int seed) { Shared().Reset(seed); }
+
+float Random::Value() { return Shared().Value(); }
+
+int Random::Range(int minInclusive, int maxExclusive) { return Shared().Range(minInclusive, maxExclusive); }
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();

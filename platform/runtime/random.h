@@ -30,8 +30,25 @@ private:
     uint64_t m_State = 0;
 };
 
+// A general source of its own, shaped like `Random`: for code that must not share the
+// process-wide one (a headless game replaying a seed, or running on a worker thread).
+class RandomSource {
+public:
+    explicit RandomSource(int seed = 0) : m_Draws(seed) {}
+    void Reset(int seed) { m_Draws.Reset(seed); }
+    // Uniform in [0, 1].
+    float Value();
+    // [min, max), min when max <= min.
+    int Range(int minInclusive, int maxExclusive) { return m_Draws.Next(minInclusive, maxExclusive); }
+
+private:
+    SeededRandom m_Draws;
+};
+
 class Random {
 public:
+    // The process-wide source itself, for shared rules that take a source.
+    static RandomSource& Shared();
     static void InitState(int seed);
     // Uniform in [0, 1].
     static float Value();

@@ -1,0 +1,221 @@
+#include "level/headless_bot.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace bf {
+namespace {
+
+constexpr int kLookAheadBeam = 10;  // first placements the look-ahead follows further
+constexpr float kWinValue = 100000.f;
+constexpr float kStuckValue = -5000.f;  // the pieces still held would no longer fit
+
+int Popcount(CellMask m) {
+    return __builtin_popcountll(static_cast<uint64_t>(m)) + __builtin_popcountll(static_cast<uint64_t>(m >> 64));
+}
+
+int LowestBit(CellMask m) {
+    const auto low = static_cast<uint64_t>(m);
+    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
+}
+
+PieceMask Box(int width, int height) {
+    ShapeMatrix m{};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) m[y][x] = 1;
+    return PieceMask::Of(m, 0, 0);
+}
+
+// Shapes whose room on the board keeps the game alive: the big square and the long bars.
+const std::array<PieceMask, 3>& Probes() {
+    static const std::array<PieceMask, 3> probes{Box(3, 3), Box(5, 1), Box(1, 5)};
+    return probes;
+}
+
+// What is still wanted when a placement is weighed.
+struct Goals {
+    bool collects = false;
+    std::array<int, 4> left{};
+    int scoreToWin = std::numeric_limits<int>::max();
+};
+
+Goals GoalsOf(const HeadlessGame& game) {
+    Goals goals;
+    goals.collects = game.Collects();
+    goals.left = game.CollectLeft();
+    if (game.Mode() == GameMode::Level && !goals.collects) goals.scoreToWin = game.ScoreTarget() - game.Score();
+    return goals;
+}
+
+// The board's shape after a placement: edges between free and filled cells (walls count as
+// filled), single free cells no piece but the smallest can use, and room for the big pieces.
+float ShapeValue(const BitBoard& board, CellMask cells) {
+    const CellMask inside = board.Free() | board.Cells();
+    const CellMask free = inside & ~cells;
+    const CellMask rows = (CellMask{1} << (BitBoard::kStride * board.Height())) - 1;       // with the spare column
+    const CellMask withFloor = (CellMask{1} << (BitBoard::kStride * (board.Height() + 1))) - 1;  // and the row below
+    const int horizontal = Popcount((free ^ (free << 1)) & rows);
+    const int vertical = Popcount((free ^ (free << BitBoard::kStride)) & withFloor);
+    const int holes = Popcount(free & ~(free << 1) & ~(free >> 1) & ~(free << BitBoard::kStride) & ~(free >> BitBoard::kStride));
+    BitBoard after = board;
+    after.SetCells(cells);
+    float room = 0;
+    for (const PieceMask& probe : Probes())
+        if (after.FitsAnywhere(probe)) room += 6.f;
+    return room - 1.f * static_cast<float>(horizontal + vertical) - 4.f * static_cast<float>(holes);
+}
+
+// What a placement gains at once: points, the stage's colours, time bombs taken off.
+float GainValue(const HeadlessBoard& board, const MoveOutcome& o, Goals& goals) {
+    float value = 2.f * static_cast<float>(o.points);
+    if (goals.collects) {
+        bool done = true;
+        for (int c = 0; c < 4; ++c) {
+            const int useful = std::min(o.collected[c], goals.left[static_cast<std::size_t>(c)]);
+            value += 12.f * static_cast<float>(useful);
+            goals.left[static_cast<std::size_t>(c)] -= useful;
+            done = done && goals.left[static_cast<std::size_t>(c)] < 1;
+        }
+        if (done) value += kWinValue;
+    } else if (o.points >= goals.scoreToWin) {
+        value += kWinValue;
+    }
+    goals.scoreToWin -= o.points;
+    for (CellMask bombs = o.destroyed & board.bombs; bombs; bombs &= bombs - 1) {
+        const int turns = board.bombTurns[static_cast<std::size_t>(LowestBit(bombs))];
+        value += 20.f + 8.f * static_cast<float>(std::max(0, 12 - turns));
+    }
+    return value;
+}
+
+struct Candidate {
+    HeadlessMove move;
+    MoveOutcome outcome;
+    float gain = 0;
+    float value = 0;
+    Goals goals;
+};
+
+template <class F>
+void ForEachPlacement(const HeadlessBoard& board, const std::array<HeldPiece, HeadlessGame::kSlots>& held, int skipSlot, F&& f) {
+    for (int s = 0; s < HeadlessGame::kSlots; ++s) {
+        if (s == skipSlot) continue;
+        const HeldPiece& piece = held[static_cast<std::size_t>(s)];
+        for (CellMask anchors = board.Anchors(piece); anchors; anchors &= anchors - 1) f(s, LowestBit(anchors));
+    }
+}
+
+bool OthersFit(const HeadlessBoard& board, CellMask after, const std::array<HeldPiece, HeadlessGame::kSlots>& held, int slot,
+               bool& othersHeld) {
+    BitBoard next = board.cells;
+    next.SetCells(after);
+    othersHeld = false;
+    for (int s = 0; s < HeadlessGame::kSlots; ++s) {
+        const HeldPiece& piece = held[static_cast<std::size_t>(s)];
+        if (s == slot || !piece) continue;
+        othersHeld = true;
+        if (next.FitsAnywhere(*piece.mask)) return true;
+    }
+    return false;
+}
+
+std::vector<Candidate> Weigh(const HeadlessGame& game) {
+    std::vector<Candidate> candidates;
+    const HeadlessBoard& board = game.Board();
+    const Goals goals = GoalsOf(game);
+    ForEachPlacement(board, game.Held(), -1, [&](int slot, int corner) {
+        Candidate c;
+        c.move = {slot, corner};
+        c.outcome = board.Preview(game.Held()[static_cast<std::size_t>(slot)], corner);
+        c.goals = goals;
+        c.gain = GainValue(board, c.outcome, c.goals);
+        c.value = c.gain + ShapeValue(board.cells, c.outcome.after);
+        bool othersHeld = false;
+        if (c.gain < kWinValue && !OthersFit(board, c.outcome.after, game.Held(), slot, othersHeld) && othersHeld)
+            c.value += kStuckValue;
+        candidates.push_back(c);
+    });
+    return candidates;
+}
+
+HeadlessMove Best(const std::vector<Candidate>& candidates) {
+    const auto best = std::max_element(candidates.begin(), candidates.end(),
+                                       [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
+    return best == candidates.end() ? HeadlessMove{} : best->move;
+}
+
+HeadlessMove RandomMove(const HeadlessGame& game, RandomSource& random) {
+    int total = 0;
+    for (const HeldPiece& piece : game.Held()) total += Popcount(game.Board().Anchors(piece));
+    if (total == 0) return {};
+    int pick = random.Range(0, total);
+    HeadlessMove chosen;
+    ForEachPlacement(game.Board(), game.Held(), -1, [&](int slot, int corner) {
+        if (pick-- == 0) chosen = {slot, corner};
+    });
+    return chosen;
+}
+
+HeadlessMove LookAheadMove(const HeadlessGame& game) {
+    std::vector<Candidate> candidates = Weigh(game);
+    const std::size_t beam = std::min<std::size_t>(kLookAheadBeam, candidates.size());
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(beam), candidates.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
+    candidates.resize(beam);
+    for (Candidate& first : candidates) {
+        if (first.gain >= kWinValue) continue;
+        const HeldPiece& piece = game.Held()[static_cast<std::size_t>(first.move.slot)];
+        HeadlessBoard next = game.Board();
+        next.Apply(piece, first.move.corner, first.outcome);
+        float bestSecond = -std::numeric_limits<float>::infinity();
+        ForEachPlacement(next, game.Held(), first.move.slot, [&](int slot, int corner) {
+            const MoveOutcome o = next.Preview(game.Held()[static_cast<std::size_t>(slot)], corner);
+            Goals goals = first.goals;
+            const float value = GainValue(next, o, goals) + ShapeValue(next.cells, o.after);
+            bestSecond = std::max(bestSecond, value);
+        });
+        // With no piece left to follow, the first placement's own weighing stands.
+        if (bestSecond > -std::numeric_limits<float>::infinity()) first.value = first.gain + bestSecond;
+    }
+    return Best(candidates);
+}
+
+}  // namespace
+
+const char* BotKindName(BotKind kind) {
+    switch (kind) {
+        case BotKind::Random: return "random";
+        case BotKind::Greedy: return "greedy";
+        case BotKind::LookAhead: return "lookahead";
+    }
+    return "greedy";
+}
+
+std::optional<BotKind> ParseBotKind(std::string_view name) {
+    for (BotKind kind : {BotKind::Random, BotKind::Greedy, BotKind::LookAhead})
+        if (name == BotKindName(kind)) return kind;
+    return std::nullopt;
+}
+
+HeadlessMove ChooseMove(const HeadlessGame& game, BotKind kind, RandomSource& random) {
+    if (game.Over()) return {};
+    switch (kind) {
+        case BotKind::Random: return RandomMove(game, random);
+        case BotKind::Greedy: return Best(Weigh(game));
+        case BotKind::LookAhead: return LookAheadMove(game);
+    }
+    return {};
+}
+
+HeadlessResult PlayOut(HeadlessGame& game, BotKind kind, uint64_t botSeed, int maxTurns) {
+    RandomSource random(static_cast<int>(botSeed ^ (botSeed >> 32)));
+    while (!game.Over() && game.Turns() < maxTurns) {
+        const HeadlessMove move = ChooseMove(game, kind, random);
+        if (!move.Valid()) break;
+        game.Play(move);
+    }
+    return {game.End(), game.Turns(), game.Score(), game.Diamonds(), game.AnimationSeconds(), game.FirstBombTurn()};
+}
+
+}  // namespace bf
