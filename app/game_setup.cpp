@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "app/script_runner.h"
+#include "boosters/booster_setup.h"
 #include "core/reference_block.h"
 #include "debug/debug_setup.h"
 #include "level/level_setup.h"
@@ -39,6 +40,7 @@ void RegisterGameModules() {
     // The subsystems of a game, one seam each; those not built yet keep their defaults.
     GameSubsystems subsystems;
     AddLevelSubsystems(subsystems);
+    AddBoosterSubsystems(subsystems);
     subsystems.reminders = [](GameBlockController&) { return std::make_unique<NotificationReminders>(); };
     RegisterGameBlockScene(std::move(subsystems));
     RegisterGameScreens();
@@ -53,6 +55,7 @@ void RegisterGameModules() {
     RegisterAudioScriptCommands();
     RegisterPuzzleScriptCommands();
     RegisterLevelScriptCommands();
+    RegisterBoosterScriptCommands();
     RegisterProfileScriptCommands();
     RegisterServicesScriptCommands();
     RegisterDebugScriptCommands();

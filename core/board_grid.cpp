@@ -262,6 +262,62 @@ void BoardGrid::OnUseBomb(BoardTile* boardTile, int range, bool forceClear) {
     AudioManager::Instance()->PlaySfx("Boom");
 }
 
+void BoardGrid::OnUseCrossThunder(BoardTile* tile) {
+    if (tile) StartRoutine(CoCrossThunder(tile->X(), tile->Y()));
+}
+
+Routine BoardGrid::CoCrossThunder(int x, int y) {
+    const float pause = 0.1f;
+    int up = y, down = y, left = x, right = x;
+    Tile(x, y)->OnClear(true, false);
+    TurnHost* host = TurnHost::Current();
+    if (host) host->QueueWaitAnim();
+    co_await WaitForSeconds(pause);
+    // Each walker starts on the target, so the first wave visits it four times: a frozen target
+    // that the first clear only thawed is destroyed there.
+    auto strike = [this](int cx, int cy, bool& hit) {
+        BoardTile* tile = Tile(cx, cy);
+        hit = hit || tile->HasBlock();
+        tile->OnClear(true, false);
+    };
+    while (up >= 0 || right < Width() || down < Height() || left >= 0) {
+        bool hit = false;
+        if (up >= 0) strike(x, up--, hit);
+        if (left >= 0) strike(left--, y, hit);
+        if (right < Width()) strike(right++, y, hit);
+        if (down < Height()) strike(x, down++, hit);
+        if (hit) {
+            AudioManager::Instance()->PlaySfx("BrokeGems");
+            co_await WaitForSeconds(pause);
+        }
+    }
+    if (host && host == TurnHost::Current()) host->DequeueWaitAnim();
+    OnBoardChange();
+    if (!thunderClearEndHandler.Empty()) thunderClearEndHandler.Invoke();
+}
+
+void BoardGrid::ShowBombRadius(BoardTile* boardTile, int range) {
+    HideBombRadius();
+    if (!boardTile) return;
+    const int x = boardTile->X(), y = boardTile->Y();
+    for (int row = std::max(0, y - range); row <= std::min(Height() - 1, y + range); ++row)
+        for (int column = std::max(0, x - range); column <= std::min(Width() - 1, x + range); ++column)
+            Tile(column, row)->ToggleBombIndicator(true);
+}
+
+void BoardGrid::ShowThunderRadius(BoardTile* boardTile) {
+    HideBombRadius();
+    if (!boardTile) return;
+    for (int row = 0; row < Height(); ++row) Tile(boardTile->X(), row)->ToggleBombIndicator(true);
+    for (int column = 0; column < Width(); ++column) Tile(column, boardTile->Y())->ToggleBombIndicator(true);
+}
+
+void BoardGrid::HideBombRadius() {
+    for (auto& column : tilesArray)
+        for (auto& tile : column)
+            if (BoardTile* t = tile.Get()) t->HideGhost();
+}
+
 void BoardGrid::MakeBoardGray() { StartRoutine(CoMakeBoardGray()); }
 
 Routine BoardGrid::CoMakeBoardGray() {

@@ -64,6 +64,14 @@ public:
     // A bomb's clear: the square of half-width `range` around the tile, cut at the edges, as a
     // booster clear (no diamonds or colour counts), then the move check and the sound "Boom".
     void OnUseBomb(BoardTile* boardTile, int range, bool forceClear);
+    // The cross thunder: the tile's row and column cleared as booster clears, spreading outward
+    // one step a wave with a 0.1 s pause after each wave that hit a block. The game waits for it
+    // (the wait-for-animation queue) and thunderClearEndHandler is raised at the end.
+    void OnUseCrossThunder(BoardTile* tile);
+    // Marks the cells a bomb of `range` or a thunder would hit; HideBombRadius removes every mark.
+    void ShowBombRadius(BoardTile* boardTile, int range);
+    void ShowThunderRadius(BoardTile* boardTile);
+    void HideBombRadius();
 
     // A plain coloured block (type Normal, iced or not) becomes a new time bomb: the cells from a
     // random start onward are tried, up to 10,001 starts, then every cell from the first.
@@ -79,6 +87,7 @@ public:
     Routine CoMakeBoardGray();
 
 private:
+    Routine CoCrossThunder(int x, int y);
     // Cell (0, 0)'s centre, the step between cells and a cell's half size, in the board's frame.
     Vector2 m_CellOrigin, m_CellPitch, m_CellHalf;
 

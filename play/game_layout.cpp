@@ -55,6 +55,7 @@ GameLayout GameLayout::For(Vector2 canvas) {
     const Vector2 boardMiddle = l.board.Center();
     l.cameraCentre = {kBoardCentre.x + (middle.x - boardMiddle.x) / k, kBoardCentre.y + (middle.y - boardMiddle.y) / k};
     l.orthographicSize = h / 2 / k;
+    l.boosterBarWorld = l.ToWorld(l.boosterBar, canvas);
     const Vector2 tray0 = l.holdTray.Center();
     for (int i = 0; i < kSlots; ++i) {
         const float x = tray0.x + (static_cast<float>(i) - (kSlots - 1) / 2.f) * kHoldSpacing * k;

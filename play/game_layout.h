@@ -41,6 +41,7 @@ struct GameLayout {
     float orthographicSize = 6.4f;
     // Canvas rectangles, from the bottom-left of the screen canvas.
     Rect header, board, boosterBar, holdTray, banner;
+    Rect boosterBarWorld;  // the booster row in world units (the bar's slots are world objects)
     std::array<Vector3, kSlots> holdSlots;  // world
 
     // The layout of a screen canvas of `canvas` units (at least 1080 x 1920).

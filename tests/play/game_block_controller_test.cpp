@@ -221,12 +221,12 @@ TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows
     Log::OnLine().UnsubscribeAll(this);
     const Json links = ScriptRegistry::Dump()["links"];
     EXPECT_EQ(links, (Json{{"tutorialGate", "default: every action allowed"},
-                           {"boosterBar", "default: no boosters"},
+                           {"boosterBar", "wired"},
                            {"loseMonitor", "wired"},
                            {"levelStage", "wired"},
                            {"reminders", "wired"},
                            {"pieceSupply", "wired"}}));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GameBlock: boosterBar not wired; no boosters"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GameBlock: tutorialGate not wired; every action allowed"), lines.end());
 
     // A maker given at registration is asked once per screen built, and its gate holds the pieces.
     int made = 0;

@@ -141,6 +141,35 @@ def energy_ball():
     return s.save("Sprites/Boosters/energy_ball.svg")
 
 
+def energy_fill():
+    # The fill of a slot's colour-energy bar: white and grey shading, tinted with the colour.
+    s = Svg(256, 40, prefix="efill")
+    s.add(rect(5, 5, 246, 30, 15, fill="#6e6e78"))
+    s.add(rect(6, 6, 244, 27, 14, fill=s.lin([(0, "#ffffff"), (1, "#c8c8d2")])))
+    s.add(rect(12, 8.5, 232, 10.26, 5.13, fill="#ffffff", fill_opacity=0.55))
+    return s.save("Sprites/Boosters/energy_fill.svg")
+
+
+def cooldown():
+    # Laid over a cooling-down slot's icon; the turns left are written on it.
+    s = Svg(128, 128, prefix="cool")
+    s.add(circle(64, 64, 58, fill="#0c0a2a", fill_opacity=0.78))
+    s.add(circle(64, 64, 55, fill="none", stroke="#8e96ff", stroke_width=3, stroke_opacity=0.7))
+    s.add(path(arc_path(64, 64, 47, 200, 330), fill="none", stroke="#ffffff", stroke_width=3,
+               stroke_opacity=0.25, stroke_linecap="round"))
+    return s.save("Sprites/Boosters/cooldown.svg")
+
+
+def badge():
+    # The owned count at a slot's lower right: a red pill with a white rim.
+    s = Svg(64, 64, prefix="badge")
+    s.add(circle(32, 34, 30, fill="#000010", fill_opacity=0.35))
+    s.add(circle(32, 32, 30, fill="#ffffff"))
+    s.add(circle(32, 32, 26, fill=s.lin([(0, "#ff7a86"), (0.5, "#ee3e4a"), (1, "#b3182a")])))
+    s.add(path("M12,26 Q16,10 32,9 Q48,10 52,26 Q32,19 12,26 Z", fill="#ffffff", fill_opacity=0.35))
+    return s.save("Sprites/Boosters/badge.svg")
+
+
 def particle():
     s = Svg(64, 64, prefix="part")
     s.add(circle(32, 32, 32, fill=s.rad([(0, "#ffffff", 1), (0.4, "#ffffff", 0.75), (1, "#ffffff", 0)])))
@@ -169,7 +198,7 @@ def shard():
 
 
 def build():
-    return [bomb(), cross_thunder(), rotate(), refresh(), slot(), slot_glow(), energy_ball(),
+    return [bomb(), cross_thunder(), rotate(), refresh(), slot(), slot_glow(), energy_ball(), energy_fill(), cooldown(), badge(),
             particle(), spark_fx(), shard()]
 
 

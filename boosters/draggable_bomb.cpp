@@ -1,0 +1,115 @@
+#include "boosters/draggable_bomb.h"
+
+#include "boosters/booster_control.h"
+#include "core/board_grid.h"
+#include "platform/physics/physics2d.h"
+#include "platform/pool/object_pool.h"
+#include "platform/tween/tween.h"
+#include "play/game_block_controller.h"
+#include "services/analytics/analytics_manager.h"
+#include "services/audio/audio_manager.h"
+#include "ui/camera_screen_resolution.h"
+
+namespace bf {
+namespace {
+
+BoardGrid* LiveBoard() {
+    GameBlockController* controller = GameBlockController::instance;
+    return controller ? controller->boardGrid.Get() : nullptr;
+}
+
+void ShakeCamera() {
+    if (Camera* camera = Camera::main)
+        if (auto* fit = camera->GetComponent<CameraScreenResolution>()) fit->ShakeCam({0.12f, 0.16f, 0});
+}
+
+}  // namespace
+
+void DraggableBomb::Awake() {
+    m_Draggable = GetComponent<DraggableScript>();
+    m_Sprite = GetComponent<SpriteRenderer>();
+    DraggableScript* drag = m_Draggable.Get();
+    if (!drag) return;
+    drag->onReleaseIsValid.Subscribe(this, [this] { return IsBomb() ? OnBombDrop() : OnCrossThunderDrop(); });
+    drag->onMouseDownIsPossible.Subscribe(this, &DraggableBomb::OnClickCheck);
+    drag->onDrag.Subscribe(this, &DraggableBomb::CheckDropPos);
+    drag->onDragReachThreshold.Subscribe(this, &DraggableBomb::OnDragReachThreshold);
+    drag->onReturnToOriginalPos.Subscribe(this, &DraggableBomb::ReturnToSlot);
+}
+
+bool DraggableBomb::IsBomb() const { return bombData && bombData->boostType == BoosterType::Bomb; }
+
+bool DraggableBomb::OnClickCheck() {
+    if (!GameLinks::Get().tutorial->ActionIsPossible(m_ActionType)) return false;
+    AnalyticsManager::LogEvent("Playgame_Bomb_Cliked");
+    BoosterWorldSpace* slot = boosterWorldSpace.Get();
+    if (!slot || !control || !control->CheckBoosterAvailability(*slot)) return false;
+    // Lifted over the board and the pieces while it is carried.
+    if (SpriteRenderer* sprite = m_Sprite.Get()) sprite->SetSortingLayer("PieceDrag");
+    return true;
+}
+
+BoardTile* DraggableBomb::TileUnderIcon() const {
+    const GameBlockController* controller = GameBlockController::instance;
+    if (!controller) return nullptr;
+    const Vector3 p = transform().Position();
+    RaycastHit2D hit = Physics2D::Raycast({p.x, p.y}, {0, 0}, 10, controller->boardLayer);
+    return hit ? hit.collider->GetComponent<BoardTile>() : nullptr;
+}
+
+void DraggableBomb::CheckDropPos() {
+    BoardGrid* board = LiveBoard();
+    if (!board) return;
+    BoardTile* tile = TileUnderIcon();
+    if (!tile) board->HideBombRadius();
+    else if (IsBomb()) board->ShowBombRadius(tile, 1);
+    else board->ShowThunderRadius(tile);
+}
+
+bool DraggableBomb::Drop(const std::function<void(BoardTile&)>& use) {
+    BoardGrid* board = LiveBoard();
+    BoardTile* tile = TileUnderIcon();
+    BoosterWorldSpace* slot = boosterWorldSpace.Get();
+    bool used = false;
+    if (board && tile && slot && control && bombData && (!onBombDropValid || onBombDropValid(tile->X(), tile->Y()))) {
+        use(*tile);
+        control->DoneUseBooster(*bombData, *slot);
+        if (explosionFx) Pool::Spawn(*explosionFx, transform().Position(), 0, nullptr);
+        if (!IsBomb()) AudioManager::Instance()->PlaySfx("toolset", 1);
+        ShakeCamera();
+        used = true;
+    }
+    if (board) board->HideBombRadius();
+    return used;
+}
+
+bool DraggableBomb::OnBombDrop() {
+    return Drop([](BoardTile& tile) {
+        if (BoardGrid* board = LiveBoard()) board->OnUseBomb(&tile, 1, false);
+    });
+}
+
+bool DraggableBomb::OnCrossThunderDrop() {
+    return Drop([](BoardTile& tile) {
+        if (BoardGrid* board = LiveBoard()) board->OnUseCrossThunder(&tile);
+    });
+}
+
+void DraggableBomb::OnDragReachThreshold(bool success) {
+    if (success) return;
+    if (BoardGrid* board = LiveBoard()) board->HideBombRadius();
+}
+
+void DraggableBomb::Refresh() {
+    BoosterWorldSpace* slot = boosterWorldSpace.Get();
+    if (DraggableScript* drag = m_Draggable.Get()) drag->canDrag = slot && slot->IsAvailable();
+}
+
+void DraggableBomb::ReturnToSlot() {
+    if (SpriteRenderer* sprite = m_Sprite.Get()) sprite->SetSortingLayer("Piece");
+    Tweens::KillOwner(gameObject);
+    Tweens::LocalMove(transform(), Vector3(), 0.2f).SetEase(Ease::OutCubic).SetUpdate(true).SetOwner(gameObject);
+    Tweens::Scale(transform(), Vector3::One(), 0.2f).SetEase(Ease::OutCubic).SetUpdate(true).SetOwner(gameObject);
+}
+
+}  // namespace bf

@@ -1,0 +1,32 @@
+// The ball of colour energy a broken block sends to its booster slot: it jumps there on real
+// time, counts one block of its colour on arrival, then fades with its trail and goes back to
+// the pool.
+#pragma once
+
+#include "base/const.h"
+#include "platform/render/effects.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace bf {
+
+class EnergyFlyToBooster : public Component {
+public:
+    static constexpr float flyTime = 0.65f;
+    static constexpr float waitTrailTime = 2.0f;
+    Ref<SpriteRenderer> ballSprite;
+    Ref<TrailRenderer> m_Trail;
+    BlockColor m_BlockColor = BlockColor::Unset;
+
+    void Fly(BlockColor blockColor, Vector3 destination);
+
+private:
+    Routine CoFly(Vector3 destination);
+};
+
+inline constexpr const char* kEnergyFlyPrefab = "EnergyFlyToBooster";
+inline constexpr const char* kBoosterRewardFxPrefab = "BoosterRewardFx";
+inline constexpr const char* kBoosterExplosionFxPrefab = "BoosterExplosionFx";
+// The ball, the reward burst and the explosion, in the prefab registry.
+void RegisterBoosterPrefabs();
+
+}  // namespace bf
