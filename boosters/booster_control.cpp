@@ -13,6 +13,7 @@
 #include "profile/user.h"
 #include "screens/popup_data.h"
 #include "services/analytics/analytics_manager.h"
+#include "shop/buy_dialog.h"
 #include "ui/mg_anim.h"
 
 namespace bf {
@@ -23,9 +24,15 @@ void BoosterControl::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void BoosterControl::OnEnable() { User::handleOnBuyItem.Subscribe(this, &BoosterControl::Refresh); }
+void BoosterControl::OnEnable() {
+    User::handleOnBuyItem.Subscribe(this, &BoosterControl::Refresh);
+    BuyDialogController::handleOnConfirmBuy.Subscribe(this, &BoosterControl::OnBuyDialogClose);
+}
 
-void BoosterControl::OnDisable() { User::handleOnBuyItem.Unsubscribe(this, &BoosterControl::Refresh); }
+void BoosterControl::OnDisable() {
+    User::handleOnBuyItem.Unsubscribe(this, &BoosterControl::Refresh);
+    BuyDialogController::handleOnConfirmBuy.Unsubscribe(this, &BoosterControl::OnBuyDialogClose);
+}
 
 void BoosterControl::Setup() {
     for (size_t i = 0; i < boosterItems.size() && i < boosterButtons.size(); ++i)
@@ -134,12 +141,18 @@ void BoosterControl::OnColorEnergyCollect(BlockColor color, Vector3 worldPos) {
 }
 
 void BoosterControl::OpenBuyDialog(BoosterWorldSpace& slot) {
-    if (!ScreenManager::HasScene("BuyDialog")) {
-        Log::Error("Boosters: the screen \"BuyDialog\" is not available; {} cannot be bought here", slot.m_Data->itemName);
+    const ShopItemData* offer = slot.m_Data->ShopItemData();
+    if (!offer || !ScreenManager::HasScene("BuyDialog")) {
+        Log::Error("Boosters: {} cannot be bought here (no shop entry or no buy dialog)", slot.m_Data->itemName);
         return;
     }
     game->TogglePause(true);
-    ScreenManager::Add("BuyDialog");
+    Ref<BoosterControl> self(this);
+    BuyDialogData data(offer, [self](BuyResult result, bool isShowAdReward) {
+        if (self) self->OnBuyDialogClose(result, isShowAdReward);
+    });
+    data.parentSceneName = "GameBlock";
+    ScreenManager::Add("BuyDialog", data);
 }
 
 void BoosterControl::OnBuyDialogClose(Const::BuyResult, bool isShowAdReward) {

@@ -2,7 +2,6 @@
 
 #include "boosters/booster_control.h"
 #include "core/board_grid.h"
-#include "platform/physics/physics2d.h"
 #include "platform/pool/object_pool.h"
 #include "platform/tween/tween.h"
 #include "play/game_block_controller.h"
@@ -50,11 +49,8 @@ bool DraggableBomb::OnClickCheck() {
 }
 
 BoardTile* DraggableBomb::TileUnderIcon() const {
-    const GameBlockController* controller = GameBlockController::instance;
-    if (!controller) return nullptr;
-    const Vector3 p = transform().Position();
-    RaycastHit2D hit = Physics2D::Raycast({p.x, p.y}, {0, 0}, 10, controller->boardLayer);
-    return hit ? hit.collider->GetComponent<BoardTile>() : nullptr;
+    const BoardGrid* board = LiveBoard();
+    return board ? board->TileAt(transform().Position()) : nullptr;
 }
 
 void DraggableBomb::CheckDropPos() {

@@ -98,5 +98,44 @@ TEST_F(BoosterBarTest, ABombClearsItsSquareCutAtTheEdgesPaysNothingAndCoolsDownF
     EXPECT_TRUE(bomb.IsAvailable());
 }
 
+TEST_F(BoosterBarTest, ReachingForABoosterNoneOfIsOwnedOpensTheBuyDialogOverThePausedGame) {
+    User::data().GetItem(Slot(BoosterType::Rotate).m_Data->id).owned_amount = 0;
+    Bar().Refresh();
+    EXPECT_EQ(Slot(BoosterType::Rotate).amountText->text, "0");
+    Tap("BoosterRotate");
+    Run(R"({"advance": 0.5})");
+    ASSERT_EQ(Top(), "BuyDialog");
+    EXPECT_FALSE(HasFlag(controller->gameState, GameState::Playing));
+    EXPECT_EQ(Bar().mode, BoosterControl::Mode::Normal);
+    // Cancelled: play resumes, nothing bought, no use booked.
+    Tap("BuyCloseButton");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Top(), "GameBlock");
+    EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    EXPECT_EQ(Owned(BoosterType::Rotate), 0);
+    EXPECT_EQ(Recorded("event", "Playgame_UseBooster_12"), 0);
+
+    // Bought: the diamonds go down and the bar shows the new count; the booster is not used.
+    User::data().gems_owned = 500;
+    Tap("BoosterRotate");
+    Run(R"({"advance": 0.5})");
+    ASSERT_EQ(Top(), "BuyDialog");
+    Tap("BuyConfirmButton");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Top(), "GameBlock");
+    EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    EXPECT_EQ(Owned(BoosterType::Rotate), 1);
+    EXPECT_LT(User::data().gems_owned, 500);
+    EXPECT_EQ(Slot(BoosterType::Rotate).amountText->text, "1");
+    EXPECT_EQ(Bar().mode, BoosterControl::Mode::Normal);
+
+    // Cooling down with none owned: the wait popup, not the buy dialog.
+    User::data().GetItem(Slot(BoosterType::Bomb).m_Data->id).owned_amount = 0;
+    Slot(BoosterType::Bomb).SetCooldownTurns(2);
+    ASSERT_EQ(DragBooster("bomb", 4, 4), "");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Top(), "Popup");
+}
+
 }  // namespace
 }  // namespace bf
