@@ -8,6 +8,7 @@
 
 #include "app/game_setup.h"
 #include "core/bit_board.h"
+#include "level/level_bot.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "play/game_block_controller.h"
@@ -68,12 +69,21 @@ void BM_PlacementWithClears(benchmark::State& state) {
 }
 BENCHMARK(BM_PlacementWithClears);
 
-// A game screen with the board drawn by `taken` and three held pieces, the first (a 3 × 3
-// square) lifted with its middle over the cell (cx, cy).
-struct LiveGame {
+// The board text map with a red block where `taken` says.
+std::string BoardMap(const std::function<bool(int, int)>& taken) {
+    std::string map;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) map += taken(x, y) ? "11 " : "00 ";
+        if (y < 9) map += ",\n";
+    }
+    return map;
+}
+
+// An Arcade game screen on a headless runtime, its first deal settled.
+struct OpenGame {
     Runtime runtime;
     GameBlockController* controller = nullptr;
-    LiveGame(const std::function<bool(int, int)>& taken, int cx, int cy) {
+    OpenGame() {
         const auto dir = std::filesystem::temp_directory_path() / "bf-bench-puzzle";
         SetUserDataDir(dir);
         PlayerPrefs::Open(dir);
@@ -81,12 +91,14 @@ struct LiveGame {
         ScreenManager::Load("GameBlock", GameSceneData(GameMode::Arcade, false));
         runtime.Advance(0.1);
         controller = GameBlockController::instance;
-        std::string map;
-        for (int y = 0; y < 10; ++y) {
-            for (int x = 0; x < 10; ++x) map += taken(x, y) ? "11 " : "00 ";
-            if (y < 9) map += ",\n";
-        }
-        controller->boardGrid->LoadFromString(map);
+    }
+};
+
+// A game screen with the board drawn by `taken` and three held pieces, the first (a 3 × 3
+// square) lifted with its middle over the cell (cx, cy).
+struct LiveGame : OpenGame {
+    LiveGame(const std::function<bool(int, int)>& taken, int cx, int cy) {
+        controller->boardGrid->LoadFromString(BoardMap(taken));
         controller->pieceGenerator->DealPieces({11, 16, 8});  // 3 × 3 square, big corner, bar of five
         runtime.Advance(1);
         BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
@@ -114,6 +126,42 @@ void BM_NoMoveTestOnTheGameScreen(benchmark::State& state) {
     for (auto _ : state) game.controller->CheckPossibleMoves();
 }
 BENCHMARK(BM_NoMoveTestOnTheGameScreen);
+
+}  // namespace
+}  // namespace bf
+
+namespace bf {
+namespace {
+
+// Whole turns of the headless game, as a bot or the simulator plays them at 20 frames a second:
+// a bar of five dealt and settled, dropped (its first block the pivot) through the controller's drop path to complete the
+// bottom row, and the frames until its sweep is over (the next deal included). The board is
+// redrawn between turns, untimed.
+void BM_HeadlessTurns(benchmark::State& state) {
+    OpenGame game;
+    GameBlockController& controller = *game.controller;
+    const std::string map = BoardMap([](int x, int y) { return y == 9 && x >= 5; });
+    auto waiting = [&] { return HasFlag(controller.gameState, GameState::WaitForAnim); };
+    auto settling = [&] {
+        for (auto& held : controller.pieceGenerator->holdingPieces)
+            if (BlockPiece* p = held.Get(); p && p->Settling()) return true;
+        return false;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.boardGrid->LoadFromString(map);
+        state.ResumeTiming();
+        controller.pieceGenerator->DealPieces({8});
+        while (settling()) game.runtime.Advance(0.05, 20);
+        if (!LevelBot::Drop(controller, {0, 0, 9, 0}) || !waiting()) {
+            state.SkipWithError("the bar did not complete the row");
+            return;
+        }
+        while (waiting()) game.runtime.Advance(0.05, 20);
+    }
+    state.counters["turns_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessTurns)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bf

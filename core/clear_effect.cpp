@@ -1,6 +1,6 @@
 #include "core/clear_effect.h"
 
-#include <map>
+#include <deque>
 
 #include "core/reference_block.h"
 #include "platform/pool/object_pool.h"
@@ -49,16 +49,16 @@ ParticleSystem* AddBurst(GameObject& root, const BlockClearEffect& e, bool ring)
 }  // namespace
 
 const Prefab& ClearEffectPrefab(const BlockClearEffect& effect) {
-    static std::map<std::string, Prefab> prefabs;
-    const std::string key = ToJson(effect);
-    auto it = prefabs.find(key);
-    if (it != prefabs.end()) return it->second;
-    Prefab prefab{"ClearEffect " + key, [effect](GameObject& root) {
+    // Asked for every cleared block: found by comparing the few effects the catalogue has.
+    static std::deque<std::pair<BlockClearEffect, Prefab>> prefabs;
+    for (const auto& [known, prefab] : prefabs)
+        if (known == effect) return prefab;
+    Prefab prefab{"ClearEffect " + ToJson(effect), [effect](GameObject& root) {
                       auto* done = root.AddComponent<ReturnWhenDone>();
                       if (effect.ring) AddBurst(root, effect, true);
                       done->burst = AddBurst(root, effect, false);
                   }};
-    return prefabs.emplace(key, std::move(prefab)).first->second;
+    return prefabs.emplace_back(effect, std::move(prefab)).second;
 }
 
 }  // namespace bf

@@ -20,8 +20,18 @@ void ParticleSystem::OnEnable() {
     if (playOnEnable) Play();
 }
 
+namespace {
+
+// A fresh pattern for every unseeded play; the device is read once, not at every burst.
+unsigned FreshSeed() {
+    static std::mt19937 seeds{std::random_device{}()};
+    return static_cast<unsigned>(seeds());
+}
+
+}  // namespace
+
 void ParticleSystem::Play() {
-    m_Rng.seed(seed != 0 ? seed : static_cast<unsigned>(std::random_device{}()));
+    m_Rng.seed(seed != 0 ? seed : FreshSeed());
     m_Particles.clear();
     m_Playing = true;
     m_Time = 0;
