@@ -111,6 +111,10 @@ std::string FormatDouble(double value) {
     return out;
 }
 
+void AppendJsonNumber(std::string& out, double value) { AppendDouble(out, value); }
+void AppendJsonNumber(std::string& out, std::int64_t value) { AppendInteger(out, value); }
+void AppendJsonNumber(std::string& out, std::uint64_t value) { AppendInteger(out, value); }
+
 namespace {
 
 // Escaped size of each ASCII byte: 1, 2 for \" \\ \b \f \n \r \t, 6 for \u00XX.

@@ -48,6 +48,10 @@ inline std::string FormatFloat(float value) { return FormatDouble(static_cast<do
 std::string DumpJson(const Json& json);
 void AppendJson(std::string& out, const Json& json);
 void AppendJsonString(std::string& out, std::string_view text);
+// A number as AppendJson writes it.
+void AppendJsonNumber(std::string& out, double value);
+void AppendJsonNumber(std::string& out, std::int64_t value);
+void AppendJsonNumber(std::string& out, std::uint64_t value);
 
 // Text quoted in a message: at most max bytes, cut on a character boundary, with the full size
 // when cut ("xxxx... (7001 bytes)").
@@ -103,8 +107,10 @@ private:
     std::string m_Path;
 };
 
-// The conversion of one C++ type: Write(Json&, const T&) and Read(const Json&, T&, JsonReader&).
-// Records and custom conversions reach it through ADL functions BfJsonWrite / BfJsonRead.
+// The conversion of one C++ type: Write(Json&, const T&), Read(const Json&, T&, JsonReader&) and
+// Append(std::string&, const T&), which writes the text DumpJson would give for Write's tree
+// without building it (a save at every turn end). Records and custom conversions reach it
+// through ADL functions BfJsonWrite / BfJsonRead (and BfJsonAppend when they have one).
 template <class T>
 struct JsonCodec;
 
@@ -115,15 +121,22 @@ concept JsonCustom = requires(Json& j, const Json& cj, const T& c, T& m, JsonRea
 };
 
 template <class T>
-concept JsonCodable = requires(Json& j, const Json& cj, const T& c, T& m, JsonReader& r) {
+concept JsonCodable = requires(Json& j, const Json& cj, const T& c, T& m, JsonReader& r, std::string& s) {
     JsonCodec<T>::Write(j, c);
     JsonCodec<T>::Read(cj, m, r);
+    JsonCodec<T>::Append(s, c);
 };
 
 template <class T>
 void JsonWrite(Json& out, const T& value) {
     static_assert(JsonCodable<T>, "no JSON conversion for this type: declare BF_JSON_RECORD for it (after its fields' records)");
     JsonCodec<T>::Write(out, value);
+}
+
+template <class T>
+void JsonAppend(std::string& out, const T& value) {
+    static_assert(JsonCodable<T>, "no JSON conversion for this type: declare BF_JSON_RECORD for it (after its fields' records)");
+    JsonCodec<T>::Append(out, value);
 }
 
 // Reads in place and throws JsonMapError; FromJson is the safe entry point.
@@ -158,6 +171,23 @@ inline Json& AppendMember(Json& object, std::string key) {
 template <class T>
 void WriteMember(Json& object, const char* key, const T& value) {
     JsonWrite(AppendMember(object, key), value);
+}
+
+// One "key":value of an object's text; `first` says whether a comma goes before it.
+template <class T>
+void AppendMemberText(std::string& out, bool& first, std::string_view key, const T& value) {
+    if (!first) out += ',';
+    first = false;
+    AppendJsonString(out, key);
+    out += ':';
+    JsonAppend(out, value);
+}
+
+// Text of an optional or pointer field: the value, or null when empty.
+template <class P>
+void AppendPointee(std::string& out, const P& pointer) {
+    if (pointer) JsonAppend(out, *pointer);
+    else out += "null";
 }
 
 // Integer read with range check; an integral float (3.0) is accepted, a fraction is not.
@@ -227,6 +257,7 @@ K ParseKey(const std::string& text, JsonReader& reader) {
 template <>
 struct JsonCodec<bool> {
     static void Write(Json& out, bool v) { out = v; }
+    static void Append(std::string& out, bool v) { out += v ? "true" : "false"; }
     static void Read(const Json& in, bool& v, JsonReader& r) {
         if (in.is_null()) return;
         if (!in.is_boolean()) r.Fail("true or false", in);
@@ -238,6 +269,10 @@ template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct JsonCodec<T> {
     static void Write(Json& out, T v) { out = v; }
+    static void Append(std::string& out, T v) {
+        if constexpr (std::is_signed_v<T>) AppendJsonNumber(out, static_cast<std::int64_t>(v));
+        else AppendJsonNumber(out, static_cast<std::uint64_t>(v));
+    }
     static void Read(const Json& in, T& v, JsonReader& r) {
         if (in.is_null()) return;
         v = json_detail::ReadInteger<T>(in, r);
@@ -250,6 +285,7 @@ template <class T>
 struct JsonCodec<T> {
     using U = std::underlying_type_t<T>;
     static void Write(Json& out, T v) { out = static_cast<U>(v); }
+    static void Append(std::string& out, T v) { JsonAppend(out, static_cast<U>(v)); }
     static void Read(const Json& in, T& v, JsonReader& r) {
         if (in.is_null()) return;
         v = static_cast<T>(json_detail::ReadInteger<U>(in, r));
@@ -260,6 +296,7 @@ struct JsonCodec<T> {
 template <std::floating_point T>
 struct JsonCodec<T> {
     static void Write(Json& out, T v) { out = static_cast<double>(v); }
+    static void Append(std::string& out, T v) { AppendJsonNumber(out, static_cast<double>(v)); }
     static void Read(const Json& in, T& v, JsonReader& r) {
         if (in.is_null()) return;
         if (!in.is_number()) r.Fail("a number", in);
@@ -273,6 +310,7 @@ struct JsonCodec<T> {
 template <>
 struct JsonCodec<std::string> {
     static void Write(Json& out, const std::string& v) { out = v; }
+    static void Append(std::string& out, const std::string& v) { AppendJsonString(out, v); }
     static void Read(const Json& in, std::string& v, JsonReader& r) {
         if (in.is_null()) return;
         if (!in.is_string()) r.Fail("a string", in);
@@ -284,6 +322,7 @@ struct JsonCodec<std::string> {
 template <>
 struct JsonCodec<Json> {
     static void Write(Json& out, const Json& v) { out = v; }
+    static void Append(std::string& out, const Json& v) { AppendJson(out, v); }
     static void Read(const Json& in, Json& v, JsonReader&) { v = in; }
 };
 
@@ -296,6 +335,14 @@ struct JsonCodec<std::vector<T, A>> {
         auto& items = out.get_ref<Json::array_t&>();
         items.reserve(v.size());
         for (const auto& item : v) JsonWrite(items.emplace_back(), static_cast<const T&>(item));
+    }
+    static void Append(std::string& out, const std::vector<T, A>& v) {
+        out += '[';
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ',';
+            JsonAppend(out, static_cast<const T&>(v[i]));
+        }
+        out += ']';
     }
     static void Read(const Json& in, std::vector<T, A>& v, JsonReader& r) {
         if (in.is_null()) return;
@@ -318,6 +365,14 @@ struct JsonCodec<std::array<T, N>> {
         out = Json::array();
         for (const auto& item : v) JsonWrite(out.emplace_back(), item);
     }
+    static void Append(std::string& out, const std::array<T, N>& v) {
+        out += '[';
+        for (std::size_t i = 0; i < N; ++i) {
+            if (i) out += ',';
+            JsonAppend(out, v[i]);
+        }
+        out += ']';
+    }
     static void Read(const Json& in, std::array<T, N>& v, JsonReader& r) {
         if (in.is_null()) return;
         if (!in.is_array() || in.size() != N) r.Fail("an array of " + std::to_string(N) + " items", in);
@@ -335,6 +390,12 @@ struct JsonCodec<OrderedDict<K, V>> {
     static void Write(Json& out, const OrderedDict<K, V>& v) {
         out = Json::object();
         for (const auto& [key, value] : v) JsonWrite(json_detail::AppendMember(out, json_detail::KeyText(key)), value);
+    }
+    static void Append(std::string& out, const OrderedDict<K, V>& v) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, value] : v) json_detail::AppendMemberText(out, first, json_detail::KeyText(key), value);
+        out += '}';
     }
     static void Read(const Json& in, OrderedDict<K, V>& v, JsonReader& r) {
         if (in.is_null()) return;
@@ -358,6 +419,7 @@ struct JsonCodec<std::optional<T>> {
         if (v) JsonWrite(out, *v);
         else out = nullptr;
     }
+    static void Append(std::string& out, const std::optional<T>& v) { json_detail::AppendPointee(out, v); }
     static void Read(const Json& in, std::optional<T>& v, JsonReader& r) {
         if (in.is_null()) {
             v.reset();
@@ -375,6 +437,7 @@ struct JsonCodec<std::shared_ptr<T>> {
         if (v) JsonWrite(out, *v);
         else out = nullptr;
     }
+    static void Append(std::string& out, const std::shared_ptr<T>& v) { json_detail::AppendPointee(out, v); }
     static void Read(const Json& in, std::shared_ptr<T>& v, JsonReader& r) {
         if (in.is_null()) {
             v.reset();
@@ -392,6 +455,7 @@ struct JsonCodec<std::unique_ptr<T>> {
         if (v) JsonWrite(out, *v);
         else out = nullptr;
     }
+    static void Append(std::string& out, const std::unique_ptr<T>& v) { json_detail::AppendPointee(out, v); }
     static void Read(const Json& in, std::unique_ptr<T>& v, JsonReader& r) {
         if (in.is_null()) {
             v.reset();
@@ -409,6 +473,10 @@ template <class T>
 struct JsonCodec<T> {
     static void Write(Json& out, const T& v) { BfJsonWrite(out, v); }
     static void Read(const Json& in, T& v, JsonReader& r) { BfJsonRead(in, v, r); }
+    static void Append(std::string& out, const T& v) {
+        if constexpr (requires { BfJsonAppend(out, v); }) BfJsonAppend(out, v);
+        else AppendJson(out, ToJsonValue(v));  // a hand-written conversion without a text form
+    }
 };
 
 // ---- entry points ----
@@ -420,10 +488,12 @@ Json ToJsonValue(const T& value) {
     return out;
 }
 
-// The compact document text of a value.
+// The compact document text of a value: DumpJson(ToJsonValue(value)), written directly.
 template <class T>
 std::string ToJson(const T& value) {
-    return DumpJson(ToJsonValue(value));
+    std::string out;
+    JsonAppend(out, value);
+    return out;
 }
 
 // Reads into a fresh T (so absent keys take T's defaults) and assigns it only on success;
@@ -476,6 +546,7 @@ bool FromJson(std::string_view text, T& value, std::string* error = nullptr) {
 
 #define BF_JSON_WRITE_FIELD(field) ::bf::json_detail::WriteMember(out, #field, value.field);
 #define BF_JSON_READ_FIELD(field) reader.Member(in, #field, value.field);
+#define BF_JSON_APPEND_FIELD(field) ::bf::json_detail::AppendMemberText(out, first, #field, value.field);
 
 // Declares a record's JSON form: BF_JSON_RECORD(Type, field1, field2, ...), after the struct in the
 // same namespace, and after the records its fields hold. Fields are written in the order listed
@@ -490,6 +561,13 @@ bool FromJson(std::string_view text, T& value, std::string* error = nullptr) {
         if (!reader.BeginRecord(in)) return;                                                       \
         (void)value;                                                                               \
         BF_PP_FOR_EACH(BF_JSON_READ_FIELD, __VA_ARGS__)                                            \
+    }                                                                                              \
+    [[maybe_unused]] inline void BfJsonAppend(std::string& out, const Type& value) {               \
+        out += '{';                                                                                \
+        [[maybe_unused]] bool first = true;                                                        \
+        (void)value;                                                                               \
+        BF_PP_FOR_EACH(BF_JSON_APPEND_FIELD, __VA_ARGS__)                                          \
+        out += '}';                                                                                \
     }                                                                                              \
     [[maybe_unused]] inline void to_json(::bf::Json& out, const Type& value) { ::bf::JsonWrite(out, value); } \
     [[maybe_unused]] inline void from_json(const ::bf::Json& in, Type& value) { ::bf::JsonRead(in, value); }

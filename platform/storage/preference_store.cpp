@@ -358,12 +358,17 @@ std::vector<std::string> PreferenceStore::Keys() const {
     return keys;
 }
 
-std::string PreferenceStore::Serialize() const {
+namespace {
+
+// The document of the entries (key → value pairs, in order); sizeHint saves the regrowth of a
+// store that changes little.
+template <class Entries>
+std::string SerializeEntries(const Entries& entries, std::size_t sizeHint) {
     std::string out;
-    out.reserve(m_SizeHint + m_SizeHint / 8);  // one allocation for a store that changes little
+    out.reserve(sizeHint + sizeHint / 8);
     out += '{';
     bool first = true;
-    for (const auto& [key, value] : m_Values) {
+    for (const auto& [key, value] : entries) {
         if (!first) out += ',';
         first = false;
         AppendJsonString(out, key);
@@ -379,9 +384,12 @@ std::string PreferenceStore::Serialize() const {
         }
     }
     out += '}';
-    m_SizeHint = out.size();
     return out;
 }
+
+}  // namespace
+
+std::string PreferenceStore::Serialize() const { return SerializeEntries(m_Values, 0); }
 
 void PreferenceStore::Save() {
     ReportWriteErrors();
@@ -394,10 +402,11 @@ void PreferenceStore::Save() {
                                                                   : m_File.string() + " could not be kept aside");
         return;
     }
-    std::string bytes = Serialize();
+    // A copy of the values is all the caller pays; the writer thread turns it into the document.
+    std::vector<Entry> values(m_Values.begin(), m_Values.end());
     {
         std::lock_guard lock(m_Mutex);
-        m_Pending = Job{m_File, std::move(bytes), ++m_Requested};
+        m_Pending = Job{m_File, std::move(values), ++m_Requested};
         if (!m_Writer.joinable()) m_Writer = std::thread([this] { WriterLoop(); });
     }
     m_Changed.notify_all();
@@ -415,6 +424,7 @@ bool PreferenceStore::Flush() {
 }
 
 void PreferenceStore::WriterLoop() {
+    std::size_t sizeHint = 0;
     std::unique_lock lock(m_Mutex);
     for (;;) {
         m_Changed.wait(lock, [&] { return m_Pending || m_Stop; });
@@ -422,7 +432,9 @@ void PreferenceStore::WriterLoop() {
         Job job = std::move(*m_Pending);
         m_Pending.reset();
         lock.unlock();
-        std::string error = WriteAtomically(job.file, job.bytes, job.generation);
+        const std::string bytes = SerializeEntries(job.values, sizeHint);
+        sizeHint = bytes.size();
+        std::string error = WriteAtomically(job.file, bytes, job.generation);
         lock.lock();
         // Logged by the owner's thread: log listeners expect the main thread.
         if (!error.empty()) m_WriteErrors.push_back("Preferences not saved: " + error);

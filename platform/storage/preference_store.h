@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -74,8 +75,8 @@ public:
     void DeleteAll();
     std::vector<std::string> Keys() const;
 
-    // Serialises on the calling thread and hands the bytes to the writer thread; a save waiting
-    // there is replaced by the newer one.
+    // Hands a copy of the values to the writer thread, which serialises and writes them; a save
+    // waiting there is replaced by the newer one.
     void Save();
     // Waits until everything handed over is on disk; false (and logged) when a write failed.
     bool Flush();
@@ -84,9 +85,10 @@ public:
     std::string Serialize() const;
 
 private:
+    using Entry = std::pair<std::string, Value>;
     struct Job {
         std::filesystem::path file;
-        std::string bytes;
+        std::vector<Entry> values;
         std::uint64_t generation = 0;
     };
 
@@ -107,7 +109,6 @@ private:
     bool m_ReadOnly = false;  // the unreadable file could not be moved away, or the folder is in use
     bool m_InUseElsewhere = false;
     int m_LockFd = -1;  // the folder, flock'ed while the store is open
-    mutable std::size_t m_SizeHint = 0;
 
     // Shared with the writer thread.
     std::mutex m_Mutex;

@@ -65,6 +65,7 @@ TEST_F(UserTest, EveryKindOfFieldRoundTripsToTheSameText) {
                              R"("rotation":3})", R"("reward_available":{"3":{"rewarded_times":{"0":1}}})"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(text.find(' '), std::string::npos) << "compact";
+    EXPECT_EQ(text, DumpJson(ToJsonValue(data))) << "the text written directly is the tree's text";
 
     LoadFrom(text);
     EXPECT_FALSE(User::LastLoad().setAside);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace bf {
@@ -131,6 +132,24 @@ TEST(JsonMapperTest, RecordWritesCompactInDeclarationOrder) {
               R"("item_owned":{"100":{"id":100,"owned_amount":1},"11":{"id":11,"owned_amount":3},)"
               R"("12":{"id":12,"owned_amount":5}},"per_level":{"10":7,"2":9},"held":null,"best":null})");
     EXPECT_EQ(ToJson(Empty{}), "{}");
+}
+
+// Saves write their text directly; it must be byte for byte the text of the JSON tree.
+TEST(JsonMapperTest, TextWrittenDirectlyIsTheTreesText) {
+    Profile edges;
+    edges.version = "broken \xC3 utf-8, \"quotes\", \x01 and tiếng Việt";
+    edges.total_time_played = std::numeric_limits<float>::quiet_NaN();
+    edges.ratio = -0.0;
+    edges.gems_owned = std::numeric_limits<int>::min();
+    edges.skin_color = static_cast<Color>(-7);
+    edges.scores = {std::numeric_limits<int>::max(), 0};
+    edges.board = {{}, {Tile{1, Color::Blue, 2}}};
+    edges.item_owned["\n"] = Item{1, 2};
+    edges.per_level[-1] = 3;
+    edges.held = std::make_shared<Tile>();
+    edges.best = 4;
+    for (const Profile& p : {Profile{}, edges}) EXPECT_EQ(ToJson(p), DumpJson(ToJsonValue(p)));
+    EXPECT_EQ(ToJson(Empty{}), DumpJson(ToJsonValue(Empty{})));
 }
 
 TEST(JsonMapperTest, RoundTripKeepsValuesOrderAndTypes) {
