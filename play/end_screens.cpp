@@ -415,6 +415,9 @@ ScreenController* BuildLose(GameObject& root) {
     c->doubleDiamondBtn = bonus.button;
     c->doubleDiamondBtnText = bonus.caption;
 
+    // The shop, where the diamonds of this game can be spent.
+    AddRoundButton(g, "LoseShopButton", "shop", 150, {1, 1}, {-115, -115}, Call(c, &LoseController::OnShopBtn));
+
     RectTransform* lower = Centered("LoseButtons", st, {1080, 400}, {0, kLowerButtonsY});
     c->lowerButtons = lower;
     GameObject* lo = lower->gameObject;

@@ -53,7 +53,7 @@ BF_JSON_RECORD(PayoutFile, quantity, type, item)
 struct ShopFile {
     std::string kind = "ShopItemData";
     std::string itemName;
-    int price = 0;
+    std::optional<int> price;  // required: a missing one must not read as free
     std::string icon;
     bool allowBulkBuy = false;
     ShopItemData::ItemType itemType = ShopItemData::ItemType::Unset;
@@ -194,6 +194,10 @@ std::unique_ptr<BlockUpgradeData> BuildUpgrade(std::string_view path) {
 std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
     ShopFile file;
     if (!ReadFile(path, file)) return nullptr;
+    if (!file.price) {
+        Log::Error("Catalogue: {}.json: price is missing; the entry is left out", path);
+        return nullptr;
+    }
     std::unique_ptr<ShopItemData> shop;
     if (file.kind == "ShopItemData") {
         shop = std::make_unique<ShopItemData>();
@@ -219,7 +223,7 @@ std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
         return nullptr;
     }
     shop->itemName = file.itemName;
-    shop->price = file.price;
+    shop->price = *file.price;
     shop->icon = SpriteOf(file.icon);
     shop->allowBulkBuy = file.allowBulkBuy;
     shop->itemType = file.itemType;
@@ -306,6 +310,31 @@ const ItemMetaData* ShopBundleItemData::GetMainItem() const {
 
 int ShopUpgradeData::GetPrice(int level) const { return FunctionHelper::GetIndexOrHighest(prices, level - 1, true, 0); }
 
+std::string ShopItemData::SaleFault() const {
+    if (price < 0) return fmt::format("price {} is negative", price);
+    const bool bundleType = itemType == ItemType::Multipliable || itemType == ItemType::Booster;
+    if (const auto* bundle = dynamic_cast<const ShopBundleItemData*>(this)) {
+        if (bundle->payouts.empty()) return "a bundle needs at least one payout";
+        for (std::size_t i = 0; i < bundle->payouts.size(); ++i) {
+            const Payout& p = bundle->payouts[i];
+            if (p.quantity < 0) return fmt::format("payouts[{}]: quantity {} is negative", i, p.quantity);
+            if (p.type == PayoutType::Item && !p.item) return fmt::format("payouts[{}]: names no known item", i);
+        }
+        if (itemType == ItemType::Booster && !dynamic_cast<const BoosterItem*>(bundle->payouts.front().item))
+            return "payouts[0]: a Booster bundle's first payout must be a booster";
+        if (bundleType && price == 0) return "price: a bundle is never sold for 0 diamonds";
+    } else if (bundleType) {
+        return "itemType Multipliable or Booster needs a ShopBundleItemData";
+    }
+    if (const auto* upgrade = dynamic_cast<const ShopUpgradeData*>(this)) {
+        if (!upgrade->blockUpgradeData) return "blockUpgradeData names no known upgrade";
+        if (upgrade->prices.size() < upgrade->blockUpgradeData->blockSprites.size()) return "prices: one price per level is needed";
+        for (std::size_t i = 1; i < upgrade->prices.size(); ++i)
+            if (upgrade->prices[i] <= 0) return fmt::format("prices[{}]: level {} must cost diamonds", i, i + 1);
+    }
+    return "";
+}
+
 // ---- the registry ----
 
 ReferenceManager& ReferenceManager::Instance() {
@@ -364,19 +393,28 @@ bool ReferenceManager::Load(std::string_view indexPath) {
         m_BlockItems.push_back(As<ItemBlockData>(LoadItem(path), path, "a colour counter"));
     m_Upgrades.clear();
     for (const auto& path : file.blockUpgradesData) m_Upgrades.push_back(LoadBlockUpgrade(path));
+    m_LeftOut.clear();
+    // A shop entry that cannot be sold as written is left out (the shop opens without it).
+    auto saleable = [&](const ShopItemData* shop) {
+        const std::string fault = shop ? shop->SaleFault() : "";
+        if (fault.empty()) return true;
+        m_LeftOut.push_back(shop->assetName + ".json: " + fault + "; left out of the shop");
+        Log::Error("Catalogue: {}", m_LeftOut.back());
+        return false;
+    };
     m_ShopUpgrades.clear();
     for (const auto& path : file.shopUpgrades) {
         const ShopItemData* shop = LoadShopItem(path);
         if (!shop) Log::Error("Catalogue: shop upgrade {} not found", path);
         auto* upgrade = dynamic_cast<const ShopUpgradeData*>(shop);
         if (shop && !upgrade) Log::Error("Catalogue: {} is not a shop upgrade", path);
-        m_ShopUpgrades.push_back(upgrade);
+        m_ShopUpgrades.push_back(upgrade && saleable(upgrade) ? upgrade : nullptr);
     }
     m_ShopEntries.clear();
     for (const auto& path : file.shopEntries) {
         const ShopItemData* shop = LoadShopItem(path);
         if (!shop) Log::Error("Catalogue: shop entry {} not found", path);
-        else m_ShopEntries.push_back(shop);
+        else if (saleable(shop)) m_ShopEntries.push_back(shop);
     }
     return true;
 }
@@ -532,24 +570,12 @@ std::vector<std::string> ReferenceManager::CheckContent() const {
         }
         if (k < m_Upgrades.size() && shop->blockUpgradeData != m_Upgrades[k]) fault(shop->assetName + ": sells another colour's upgrade");
         if (shop->prices.size() != shop->blockUpgradeData->blockSprites.size()) fault(shop->assetName + ": one price per level is needed");
-        for (std::size_t i = 1; i < shop->prices.size(); ++i)
-            if (shop->prices[i] <= 0) fault(fmt::format("{}: level {} must cost diamonds", shop->assetName, i + 1));
     }
 
+    for (const std::string& leftOut : m_LeftOut) fault(leftOut);
     for (const ShopItemData* shop : m_ShopEntries) {
         sprite(shop->icon, shop->assetName, "icon");
         if (shop->itemName.empty()) fault(shop->assetName + ": itemName is empty");
-        if (shop->price < 0) fault(shop->assetName + ": price is negative");
-        if (auto* bundle = dynamic_cast<const ShopBundleItemData*>(shop)) {
-            if (bundle->payouts.empty()) fault(shop->assetName + ": a bundle needs at least one payout");
-            for (const auto& p : bundle->payouts)
-                if (p.type == PayoutType::Item && !p.item) fault(shop->assetName + ": an item payout names no item");
-            if (shop->itemType == ShopItemData::ItemType::Booster && !bundle->payouts.empty() &&
-                !dynamic_cast<const BoosterItem*>(bundle->payouts.front().item))
-                fault(shop->assetName + ": a Booster bundle's first payout must be a booster");
-        } else if (shop->itemType == ShopItemData::ItemType::Multipliable || shop->itemType == ShopItemData::ItemType::Booster) {
-            fault(shop->assetName + ": itemType Multipliable or Booster needs a ShopBundleItemData");
-        }
     }
     if (!ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/0")) fault("ShopData/0: the fallback shop definition is missing");
     // Shop definitions are also found by item id, so every file there must load.

@@ -122,6 +122,9 @@ public:
 
     // "{price}<sprite="diamond" index=0>", no space.
     std::string PriceText() const;
+    // Why the entry cannot be sold as written (a negative price or quantity, a payout naming no
+    // item, a bundle for 0 diamonds, an upgrade level without a price); empty when it can.
+    std::string SaleFault() const;
 
     const std::string& AdRewardPlacementId() const { return adRewardPlacementId; }
     void SetAdRewardPlacementId(std::string id) { adRewardPlacementId = std::move(id); }
@@ -189,9 +192,10 @@ public:
     const std::vector<const BlockUpgradeData*>& blockUpgradesData() const { return m_Upgrades; }
     const BlockUpgradeData* GetBlockUpgradeData(BlockColor color) const;
 
-    // Shop definitions of the upgrades, in colour order.
+    // Shop definitions of the upgrades, in colour order (null where one could not be sold).
     const std::vector<const ShopUpgradeData*>& shopUpgrades() const { return m_ShopUpgrades; }
-    // Every shop entry the shop screen offers, in display order.
+    // Every shop entry the shop screen offers, in display order; entries that cannot be sold
+    // are left out with an error line naming the file.
     const std::vector<const ShopItemData*>& shopEntries() const { return m_ShopEntries; }
 
     // Definitions by resource path, loaded once; null (logged) when missing or broken.
@@ -213,6 +217,7 @@ private:
     std::vector<const BlockUpgradeData*> m_Upgrades;
     std::vector<const ShopUpgradeData*> m_ShopUpgrades;
     std::vector<const ShopItemData*> m_ShopEntries;
+    std::vector<std::string> m_LeftOut;  // the shop entries Load refused, with why
     std::string m_IndexPath;
 };
 

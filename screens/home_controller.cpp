@@ -168,6 +168,13 @@ ScreenController* BuildHome(GameObject& root) {
     gemNumber->useRealTime = true;
     controller->gemText = gemNumber;
 
+    // The shop, under the balance it spends.
+    Button* shop = ui::AddRoundButton(c, "ShopButton", "shop", 150, {1, 1}, {-115, -290}, [self] {
+        if (self) self->OnShopBtn();
+    });
+    // Pops in last, after the play buttons.
+    MgObject* shopPop = ui::AddPop(shop->GetComponent<RectTransform>(), 0.35f);
+
     // The title art and the best score.
     RectTransform* title = ui::Element("TitleArt", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {980, 353}, {0, -560});
     ui::AddImage(title, ui::UiSprite("title"))->preserveAspect = true;
@@ -205,6 +212,7 @@ ScreenController* BuildHome(GameObject& root) {
     ui::AddImage(playIcon, ui::UiSprite("play"))->preserveAspect = true;
     controller->arcadeButton = arcade.button;
     controller->animatedButtons.push_back(ui::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
+    controller->animatedButtons.push_back(shopPop);
 
     RectTransform* version = ui::Element("VersionText", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {800, 60}, {0, 40});
     Label* versionLabel = ui::AddLabel(version, "", 34, Color(1, 1, 1, 0.6f));

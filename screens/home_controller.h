@@ -38,7 +38,7 @@ public:
     void OnLevelModeBtn() { StartGame(GameMode::Level); }
     void OnContinueBtn();
     void OnSettingBtn();
-    // The shop screen, once the shop is part of the build (its button comes with it).
+    // The shop screen ("Shop"); a build without it logs a warning and stays.
     void OnShopBtn();
     void HideBannner() {}
     // Debug: plays the Level stage with that number; false (logged "invalid id") for other text.

@@ -17,19 +17,19 @@ using namespace ui;
 
 void ShowPrice(Label& label, long long total) {
     label.richText = true;
-    label.text = fmt::format("{0}{1}", total, Const::DIAMOND_EMOJI);
+    label.text = total == 0 ? "FREE" : fmt::format("{0}{1}", total, Const::DIAMOND_EMOJI);
     label.color = User::data().gems_owned < total ? kPriceShort : Color::White();
 }
 
-namespace {
-
-void ShowMessage(const std::string& text) {
+void ShowShopMessage(const std::string& text) {
     if (!ScreenManager::HasScene("Popup")) {
         Log::Error("The screen \"Popup\" is not available: {0}", text);
         return;
     }
     ScreenManager::Add("Popup", PopupData(PopupType::OK, text, {}, {}));
 }
+
+namespace {
 
 BuyResult Pay(const ShopItemData& item, int amount) {
     switch (item.itemType) {
@@ -58,9 +58,9 @@ BuyResult PurchaseShopItem(const ShopItemData& item, int amount, const std::stri
             User::Save();
             AnalyticsManager::LogEvent(logName + "_BuySuccess");
             break;
-        case BuyResult::MaxAmountReached: ShowMessage("You already owned this"); break;
+        case BuyResult::MaxAmountReached: ShowShopMessage("You already owned this"); break;
         case BuyResult::NotEnoughMoney:
-            ShowMessage("You don't have enough diamonds");
+            ShowShopMessage("You don't have enough diamonds");
             AnalyticsManager::LogEvent(logName + "_notENUFdiamond_Show");
             break;
         case BuyResult::Cancel: break;

@@ -31,8 +31,11 @@ struct BuyDialogData {
         : itemData(item), level(level), onConfirmBuy(std::move(onConfirm)) {}
 };
 
-// Shows a diamond total as "{total}<diamond glyph>", red while the player holds fewer diamonds.
+// Shows a diamond total as "{total}<diamond glyph>" ("FREE" for 0), red while the player holds
+// fewer diamonds.
 void ShowPrice(Label& label, long long total);
+// The generic popup with an OK button.
+void ShowShopMessage(const std::string& text);
 
 // Pays for `amount` units of `item` (the level, for an upgrade) and grants them. A success is
 // saved before this returns; a failure shows its popup. `logName` prefixes the analytics events.

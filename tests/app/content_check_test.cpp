@@ -90,5 +90,40 @@ TEST(ContentCheck, TheGameRefusesABadPieceInsteadOfDealingIt) {
     EXPECT_EQ(result.output.find("draggingPiece is null"), std::string::npos) << result.output;
 }
 
+// Shop entries that cannot be sold as written are named and left out; the shop still opens.
+TEST(ContentCheck, TheShopLeavesOutEntriesItCannotSell) {
+    BrokenContent content;
+    Json mega = content.Read("ShopData/Bundle_Mega.json");
+    mega["payouts"][1]["item"] = "Items/99";
+    content.Write("ShopData/Bundle_Mega.json", mega);
+    Json rotate = content.Read("ShopData/12.json");
+    rotate.erase("price");
+    content.Write("ShopData/12.json", rotate);
+    Json starter = content.Read("ShopData/Bundle_Starter.json");
+    starter["payouts"][0]["quantity"] = -2;
+    content.Write("ShopData/Bundle_Starter.json", starter);
+    Json candy = content.Read("ShopData/101.json");
+    candy["price"] = -400;
+    content.Write("ShopData/101.json", candy);
+    test::TempDir run;
+    test::WriteFile(run / "s.jsonl", R"({"open": "Shop"}
+{"advance": 1}
+{"expect": {"screens.0": "Shop", "shop.entries.ShopItem11.shown": true, "shop.entries.ShopSkin102.locked": true}}
+{"dump": ")" + (run / "dump.json").string() + R"("}
+)");
+    const auto result = test::RunGame({"--headless", "--script", (run / "s.jsonl").string(), "--content", content.Root().string(),
+                                       "--user-data", (run / "data").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    for (const char* line : {"ShopData/Bundle_Mega.json: payouts[1]: names no known item; left out of the shop",
+                             "ShopData/12.json: price is missing; the entry is left out",
+                             "ShopData/Bundle_Starter.json: payouts[0]: quantity -2 is negative; left out of the shop",
+                             "ShopData/101.json: price -400 is negative; left out of the shop"})
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+    const Json entries = (*ParseJson(test::ReadFile(run / "dump.json")))["shop"]["entries"];
+    for (const char* gone : {"ShopItemBundle_Mega", "ShopItem12", "ShopItemBundle_Starter", "ShopSkin101"})
+        EXPECT_FALSE(entries.contains(gone)) << gone;
+    EXPECT_TRUE(entries.contains("ShopItemBundle_Bomb_5"));
+}
+
 }  // namespace
 }  // namespace bf

@@ -40,6 +40,8 @@ const Opening kOpenings[] = {
     {"ResultLevel", nullptr, R"({"isWin": true})", 1},
     {"ItemAcquire", "Lose", R"({"itemId": 31, "amount": 15})", 1},  // 31: the diamond
     {"BuyDialog", "GameBlock", R"({"shopId": "11"})", 1},
+    {"Shop", nullptr, nullptr, 1},
+    {"BuySkinDialog", "Shop", R"({"skinId": 101})", 1},
     {"Gallery", nullptr, nullptr, 1},
     {"DebugPiecePreview", nullptr, nullptr, 1},
     {"Empty", nullptr, nullptr, 0.1f},

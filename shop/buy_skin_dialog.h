@@ -1,0 +1,60 @@
+// The skin dialog ("BuySkinDialog"): a block skin's four colours, its description and price. A
+// bought skin is put in use at once, saved, and shown on "ItemAcquire".
+#pragma once
+
+#include "platform/ui/widgets.h"
+#include "shop/buy_dialog.h"
+#include "ui/dialog.h"
+
+namespace bf {
+
+class BlockSkinData;
+
+// What opens the skin dialog: the skin and the opener's callback.
+struct BuySkinParamData {
+    ConfirmDelegate onConfirmBuy;
+    const BlockSkinData* data = nullptr;
+};
+
+// The price display of a dialog: the total for an amount of one item.
+class BuyDialogHelper : public Component {
+public:
+    Ref<Label> amountLabel;  // optional
+    Ref<Label> priceLabel;
+
+    void Setup(const ShopItemData* item);
+    void SetAmount(int amount);
+    int Amount() const { return m_Amount; }
+
+private:
+    const ShopItemData* m_Item = nullptr;
+    int m_Amount = 1;
+};
+
+class BuySkinDialogController : public DialogController {
+public:
+    // The opener's callback for the dialog now open; cleared after each use, so it never fires
+    // for a later dialog.
+    static inline ConfirmDelegate handleOnConfirmBuy;
+
+    Ref<BuyDialogHelper> priceDisplay;
+    std::vector<Ref<Image>> previewImages;
+    Ref<Label> descriptionLabel;
+    Ref<Label> confirmCaption;
+
+    std::string SceneName() const override { return "BuySkinDialog"; }
+    // A BuySkinParamData, or from a script {"skinId": 101}.
+    void OnActive(const std::any& data) override;
+    void OnHidden() override;
+    void OnConfirmBuy();
+
+    const BlockSkinData* Skin() const { return m_Skin; }
+    bool isConfirmBuy = false;
+
+private:
+    const BlockSkinData* m_Skin = nullptr;
+};
+
+void RegisterBuySkinDialogScene();
+
+}  // namespace bf

@@ -1,0 +1,141 @@
+// The shop screen as a player meets it from Home: tabs, skins (bought, used, switched), upgrade
+// levels, the acquired-skin screen, and the way back.
+#include <gtest/gtest.h>
+
+#include "platform/runtime/script_registry.h"
+#include "platform/storage/preference_store.h"
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
+#include "shop/shop_controller.h"
+#include "tests/support/game_fixture.h"
+
+namespace bf {
+namespace {
+
+class ShopTest : public test::GameScreenTest {
+protected:
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        Run(R"({"open": "Home"})");
+        Advance(2);
+        Run(R"({"tap": {"object": "ShopButton"}})");
+        Advance(1);
+        ASSERT_NE(ShopController::instance, nullptr);
+    }
+    void Advance(double s) { Run(R"({"advance": )" + std::to_string(s) + "}"); }
+    void Tap(const std::string& name) {
+        Run(R"({"tap": {"object": ")" + name + R"("}})");
+        Advance(0.6);
+    }
+    std::vector<std::string> Screens() const { return ScreenManager::Instance().SceneNames(); }
+    Json Entry(const std::string& name) { return ScriptRegistry::Dump()["shop"]["entries"][name]; }
+    // The profile as the next start would read it.
+    Json Stored() {
+        PlayerPrefs::Flush();
+        PreferenceStore disk;
+        EXPECT_TRUE(disk.Open(dir));
+        return Json::parse(disk.GetString(User::kPrefKey));
+    }
+    // A button of an entry that may be scrolled out of view.
+    void Click(const std::string& name) {
+        GameObject* obj = runtime.FindActiveObject(name);
+        ASSERT_NE(obj, nullptr) << name;
+        obj->GetComponent<Button>()->Click();
+        Advance(0.6);
+    }
+};
+
+TEST_F(ShopTest, TabsShowOneListAtATimeAndBackGoesHome) {
+    EXPECT_EQ(Recorded("screen_view", "Shop"), 1);
+    EXPECT_NE(runtime.FindActiveObject("ShopItem11"), nullptr);
+    EXPECT_EQ(runtime.FindActiveObject("ShopSkin101"), nullptr);
+    Tap("ShopTab1");
+    EXPECT_EQ(runtime.FindActiveObject("ShopItem11"), nullptr);
+    EXPECT_NE(runtime.FindActiveObject("ShopSkin101"), nullptr);
+    Tap("ShopTab2");
+    EXPECT_NE(runtime.FindActiveObject("ShopUpgrade1_2"), nullptr);
+    EXPECT_EQ(ScriptRegistry::Dump()["shop"]["tab"], 2);
+    Run(R"({"back": true})");
+    Advance(0.5);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Home"});
+    EXPECT_EQ(Recorded("event", "Upgradescreen_Back_Cliked"), 1);
+}
+
+TEST_F(ShopTest, ABoughtSkinIsInUseSavedAndShownWithAPlayButtonThatStartsALevel) {
+    User::AddGems(450);
+    ShopController::instance->Refresh();
+    Tap("ShopTab1");
+    EXPECT_EQ(Entry("ShopSkin101")["price"], "400 " + Const::DIAMOND_EMOJI);
+    EXPECT_EQ(Entry("ShopSkin101")["locked"], true);
+    Tap("ShopSkin101");
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"Shop", "BuySkinDialog"}));
+    EXPECT_EQ(runtime.FindActiveObject("BuySkinPriceText")->GetComponent<Label>()->text, "400" + Const::DIAMOND_EMOJI);
+    Tap("BuySkinConfirmButton");
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"Shop", "ItemAcquire"}));
+    const Json stored = Stored();
+    EXPECT_EQ(stored["skin_block_using"], 101);
+    EXPECT_EQ(stored["gems_owned"], 50);
+    EXPECT_EQ(stored["item_owned"]["101"]["owned_amount"], 1);
+    EXPECT_EQ(Recorded("event", "BuySkinDialog_Candy_Yes_Clicked"), 1);
+    EXPECT_EQ(Entry("ShopSkin101")["price"], "Using");
+    EXPECT_EQ(Entry("ShopSkin100")["price"], "Use");
+    EXPECT_NE(runtime.FindActiveObject("ItemAcquirePlayButton"), nullptr);
+    Tap("ItemAcquirePlayButton");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
+    EXPECT_EQ(User::data().game_mode_current, GameMode::Level);
+}
+
+TEST_F(ShopTest, UseSwitchesAnOwnedSkinButSavesOnlyWithTheNextSave) {
+    User::data().GetItem(101).owned_amount = 1;
+    User::Save();
+    ShopController::instance->Refresh();
+    Tap("ShopTab1");
+    EXPECT_EQ(Entry("ShopSkin101")["price"], "Use");
+    Tap("ShopSkin101");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Shop"});  // no dialog for an owned skin
+    EXPECT_EQ(User::data().skin_block_using, 101);
+    EXPECT_EQ(Entry("ShopSkin101")["inUse"], true);
+    EXPECT_EQ(Stored()["skin_block_using"], 100);
+}
+
+TEST_F(ShopTest, NotEnoughDiamondsForASkinShowsThePopupAndChangesNothing) {
+    Tap("ShopTab1");
+    Tap("ShopSkin102");
+    Tap("BuySkinConfirmButton");
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"Shop", "Popup"}));
+    EXPECT_EQ(Recorded("event", "BuySkinDialog_notENUFdiamond_Show"), 1);
+    EXPECT_EQ(User::data().GetItem(102).owned_amount, 0);
+    EXPECT_EQ(User::data().skin_block_using, 100);
+}
+
+TEST_F(ShopTest, OnlyTheLevelAboveTheOneReachedCanBeBought) {
+    const int price = ReferenceManager::Instance().shopUpgrades()[0]->GetPrice(2);
+    User::AddGems(price);
+    ShopController::instance->Refresh();
+    Tap("ShopTab2");
+    EXPECT_EQ(Entry("ShopUpgrade1_1")["bought"], true);
+    EXPECT_EQ(Entry("ShopUpgrade1_3")["locked"], true);
+    Click("ShopUpgrade1_3");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Shop"});
+    Click("ShopUpgrade1_1");  // owned: nothing to buy
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Shop"});
+    Click("ShopUpgrade1_2");
+    ASSERT_EQ(Screens(), (std::vector<std::string>{"Shop", "BuyDialog"}));
+    Tap("BuyConfirmButton");
+    EXPECT_EQ(User::data().GetCurrentBlockUpgradeLevel(1), 2);
+    EXPECT_EQ(Entry("ShopUpgrade1_2")["bought"], true);
+    EXPECT_EQ(Entry("ShopUpgrade1_2")["inUse"], true);
+    EXPECT_EQ(Entry("ShopUpgrade1_2")["price"], "OWNED");
+    EXPECT_EQ(Entry("ShopUpgrade1_3")["locked"], false);
+    EXPECT_EQ(ScriptRegistry::Dump()["shop"]["diamonds"], 0);
+}
+
+TEST_F(ShopTest, TheLoseScreenLeadsToTheShop) {
+    Run(R"({"open": "Lose"})");
+    Advance(2.5);
+    Tap("LoseShopButton");
+    EXPECT_EQ(Screens(), std::vector<std::string>{"Shop"});
+}
+
+}  // namespace
+}  // namespace bf
