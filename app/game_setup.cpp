@@ -18,6 +18,7 @@
 #include "services/notifications/notification_commands.h"
 #include "services/notifications/notify_on_app_focus.h"
 #include "shop/shop_screens.h"
+#include "tutorial/tutorial_setup.h"
 #include "ui/gallery_screen.h"
 
 namespace bf {
@@ -41,6 +42,7 @@ void RegisterGameModules() {
     GameSubsystems subsystems;
     AddLevelSubsystems(subsystems);
     AddBoosterSubsystems(subsystems);
+    AddTutorialSubsystem(subsystems);
     subsystems.reminders = [](GameBlockController&) { return std::make_unique<NotificationReminders>(); };
     RegisterGameBlockScene(std::move(subsystems));
     RegisterGameScreens();
@@ -56,6 +58,7 @@ void RegisterGameModules() {
     RegisterPuzzleScriptCommands();
     RegisterLevelScriptCommands();
     RegisterBoosterScriptCommands();
+    RegisterTutorialScriptCommands();
     RegisterProfileScriptCommands();
     RegisterServicesScriptCommands();
     RegisterDebugScriptCommands();

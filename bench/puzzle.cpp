@@ -13,6 +13,7 @@
 #include "platform/storage/resources.h"
 #include "play/game_block_controller.h"
 #include "play/new_piece_generator.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace bf {
 namespace {
@@ -88,6 +89,7 @@ struct OpenGame {
         SetUserDataDir(dir);
         PlayerPrefs::Open(dir);
         RegisterGameModules();
+        TutorialManager::MarkAllSeen();  // an ordinary game, not the first-game lesson
         ScreenManager::Load("GameBlock", GameSceneData(GameMode::Arcade, false));
         runtime.Advance(0.1);
         controller = GameBlockController::instance;

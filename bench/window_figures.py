@@ -10,6 +10,7 @@ Needs Xvfb and xdotool (scripts/deps.sh). The game writes one line per frame to 
 the frame's start (monotonic seconds), its wall time and its process CPU time in milliseconds.
 """
 import argparse
+import json
 import math
 import os
 import statistics
@@ -19,6 +20,9 @@ import tempfile
 import time
 
 WIDTH, HEIGHT = 450, 800
+# The tutorial ids of content/Tutorials/Tutorials.json.
+with open(os.path.join(os.path.dirname(__file__), "..", "content", "Tutorials", "Tutorials.json")) as f:
+    TUTORIALS = [t["id"] or t["name"] for t in json.load(f)["tutorials"]]
 # Where things are on the 450 x 800 window, as fractions of its size.
 ARCADE_BUTTON = (0.50, 0.825)
 FIRST_HELD_PIECE = (0.17, 0.84)
@@ -83,6 +87,10 @@ def one_run(binary, display):
         log = os.path.join(tmp, "frames.log")
         env = {**os.environ, "DISPLAY": display, "SDL_RENDER_DRIVER": "software", "BF_FRAME_LOG": log,
                "SDL_AUDIODRIVER": "dummy"}
+        # A player past the first-game lesson: the game measured is an ordinary one.
+        os.makedirs(os.path.join(tmp, "user"))
+        with open(os.path.join(tmp, "user", "prefs.json"), "w") as prefs:
+            json.dump({"TUTORIAL_PROGRESS": json.dumps({"finishedTutorials": {t: 1 for t in TUTORIALS}})}, prefs)
         start = time.monotonic()
         game = subprocess.Popen([binary, "--user-data", os.path.join(tmp, "user"), "--seed", "7"], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

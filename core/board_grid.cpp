@@ -66,14 +66,20 @@ void BoardGrid::Setup(int width, int height) {
 }
 
 void BoardGrid::LoadData(const TileGrid& pData, bool isLoadFromString) {
-    if (!isLoadFromString) tilesData = pData;
     for (int y = 0; y < Height(); ++y) {
         for (int x = 0; x < Width(); ++x) {
             BoardTile* tile = Tile(x, y);
-            tile->OnClear(false, true);
-            tilesData[x][y]->SetData(*pData[x][y]);
+            const TileRef& incoming = pData[x][y];
+            // A cell given its own record keeps what it shows: clearing it first would empty the
+            // very record it is about to copy, wiping the board and paying it out.
+            const bool ownRecord = !isLoadFromString && incoming == tile->tileData;
+            if (!ownRecord) {
+                tile->OnClear(false, true);
+                if (!isLoadFromString) tilesData[x][y] = incoming;
+                tilesData[x][y]->SetData(*incoming);
+            }
             tile->tileData = tilesData[x][y];
-            if (tilesData[x][y]->type == BlockType::None) continue;
+            if (tilesData[x][y]->type == BlockType::None || tile->HasBlock()) continue;
             GameObject* obj = Instantiate(BlockPrefab(), tile->transform().Position(), 0);
             Block* block = obj->GetComponent<Block>();
             block->Setup(tilesData[x][y]);

@@ -21,6 +21,11 @@ class TutorialGate {
 public:
     virtual ~TutorialGate() = default;
     virtual bool ActionIsPossible(TutorialActionType) const { return true; }
+    // The player has not been through the first-game lesson yet: a game that opens is a new
+    // game handed to the lesson (no deal, no lose monitor, no booster bar, no pause).
+    virtual bool FirstGameLessonDue() const { return false; }
+    // Takes over the new game once the board is set up.
+    virtual void StartFirstGameLesson() {}
 };
 
 // The booster bar, as the held pieces and the game-play controller see it.
@@ -75,7 +80,7 @@ public:
 };
 
 struct GameLinks {
-    Seam<TutorialGate> tutorial{"tutorialGate", "every action allowed"};
+    Seam<TutorialGate> tutorial{"tutorialGate", "every action allowed; the first game is an ordinary one"};
     Seam<BoosterBar> booster{"boosterBar", "no boosters"};
     Seam<LoseMonitor> loseMonitor{"loseMonitor", "time bombs start at 16 turns; no lose countdown"};
     Seam<LevelStage> level{"levelStage", "Arcade rules; a Level game has no stage"};

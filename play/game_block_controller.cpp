@@ -82,15 +82,22 @@ void GameBlockController::OnActive(const std::any& data) {
     }
     AudioManager::Instance()->StopBgm(false);
 
-    // Until the tutorial work lands the first game counts as an ordinary one.
+    // A player who has not had the first-game lesson gets it, in a new game, whatever was asked.
+    TutorialGate& tutorial = GameLinks::Get().tutorial.Get();
+    const bool lesson = tutorial.FirstGameLessonDue();
+    if (lesson) m_SceneData.isContinue = false;
     InitGame(m_SceneData);
-    if (m_SceneData.isContinue) {
-        generator->LoadData();
+    if (lesson) {
+        tutorial.StartFirstGameLesson();
     } else {
-        generator->MakeNewPieces();
-        GameLinks::Get().loseMonitor->OnNewGame();
+        if (m_SceneData.isContinue) {
+            generator->LoadData();
+        } else {
+            generator->MakeNewPieces();
+            GameLinks::Get().loseMonitor->OnNewGame();
+        }
+        GameLinks::Get().booster->ShowBoosterGroup();
     }
-    GameLinks::Get().booster->ShowBoosterGroup();
 
     const int best = User::data().highscore_arcade;
     m_BestToBeat = m_SceneData.isContinue && Score() > 0 && Score() >= best ? 0 : best;
@@ -104,7 +111,7 @@ void GameBlockController::OnActive(const std::any& data) {
 
 void GameBlockController::OnShown() {
     ScreenController::OnShown();
-    ToggleObjectiveDialog(true);
+    if (!GameLinks::Get().tutorial->FirstGameLessonDue()) ToggleObjectiveDialog(true);
     if (AdsManager* ads = AdsManager::instance) ads->ShowBanner(AdPlacementType::PlayView_Banner_50);
 }
 
@@ -121,7 +128,7 @@ void GameBlockController::OnReFocus() {
 void GameBlockController::OnKeyBack() {
     // With a piece in hand the back key only lets go of it: a dialog must not open under a drag.
     if (ReturnHeldPiece()) return;
-    if (!CanMakeMove()) return;
+    if (!CanMakeMove() || GameLinks::Get().tutorial->FirstGameLessonDue()) return;
     SubtractGameState(GameState::Playing);
     ScreenManager::Add("Pause");
     AnalyticsManager::LogEvent("Playgame_Pausegame_Cliked");

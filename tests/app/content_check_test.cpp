@@ -75,7 +75,8 @@ TEST(ContentCheck, TheGameRefusesABadPieceInsteadOfDealingIt) {
     BrokenContent content;
     BreakPieces(content);
     test::TempDir run;
-    test::WriteFile(run / "s.jsonl", R"({"open": "Main"}
+    test::WriteFile(run / "s.jsonl", R"({"tutorial": "seen"}
+{"open": "Main"}
 {"advance": 5}
 {"tap": {"object": "ArcadeButton"}}
 {"advance": 1}
@@ -85,7 +86,7 @@ TEST(ContentCheck, TheGameRefusesABadPieceInsteadOfDealingIt) {
     const auto result = test::RunGame({"--headless", "--script", (run / "s.jsonl").string(), "--content", content.Root().string(),
                                        "--user-data", (run / "data").string(), "--seed", "3"});
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("s.jsonl:6: deal: piece 6 has no usable template"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("s.jsonl:7: deal: piece 6 has no usable template"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("pieceList[5].matrix: the piece has no blocks"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("draggingPiece is null"), std::string::npos) << result.output;
 }

@@ -125,7 +125,8 @@ TEST(DamagedFolder, TheGameStartsKeepsTheDamageAsideAndLosesNothingElse) {
 TEST(DamagedFolder, AnArcadeScoreAtTheTopOfTheRangeStillPlays) {
     TempDir dir;
     WriteFile(dir / "user" / "prefs.json", Store(ArcadeSave(2147483599)));
-    WriteFile(dir / "play.jsonl", R"({"ads": {"mobile": {"fill": false}, "video": {"fill": false}}}
+    WriteFile(dir / "play.jsonl", R"({"tutorial": "seen"}
+{"ads": {"mobile": {"fill": false}, "video": {"fill": false}}}
 {"open": "Main"}
 {"advance": 20}
 {"expect": {"screens.0": "Home"}}

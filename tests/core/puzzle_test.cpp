@@ -303,6 +303,21 @@ TEST_F(PuzzleTest, TheCellUnderAPointIsTheOneWhoseColliderHoldsIt) {
     EXPECT_GE(inside, 80 * 80);
 }
 
+TEST_F(PuzzleTest, LoadingTheBoardOverItsOwnRecordsLeavesItAsItIs) {
+    Board(Map(Row(9, {4}), {{{0, 0}, "25"}, {{3, 3}, "121"}}));
+    const int gems = User::data().gems_owned;
+    Block* before = controller->boardGrid->Tile(0, 9)->GetBlock();
+    controller->SetBoardReferenceToUserData();
+    runtime.Advance(0.5);
+    EXPECT_EQ(controller->boardGrid->Tile(0, 9)->GetBlock(), before);
+    EXPECT_EQ(Cell(0, 9).type, BlockType::Normal);
+    EXPECT_EQ(Cell(0, 0).type, BlockType::Gem);
+    EXPECT_EQ(Cell(3, 3).mod, BlockModifier::Frozen);
+    EXPECT_EQ(Cell(4, 9).type, BlockType::None);
+    EXPECT_EQ(User::data().gems_owned, gems);
+    EXPECT_EQ(Count("BrokeGems"), 0);
+}
+
 TEST_F(PuzzleTest, MalformedBoardMapLeavesTheBoardUntouched) {
     Board(Map(Row(9)));
     EXPECT_EQ(ScriptRegistry::FindCommand("board")->operator()(Json("11 11,\n11")), "board map has 2 rows, expected 10");

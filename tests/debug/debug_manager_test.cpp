@@ -131,7 +131,7 @@ TEST(FatalReportProcess, ADeliberateCrashLeavesAReadableReport) {
 #endif
     for (const std::string& kind : kinds) {
         test::TempDir dir;
-        test::WriteFile(dir / "game.jsonl", "{\"open\": \"GameBlock\", \"data\": {\"gameMode\": 2, \"isContinue\": false}}\n{\"advance\": 2}\n");
+        test::WriteFile(dir / "game.jsonl", "{\"tutorial\": \"seen\"}\n{\"open\": \"GameBlock\", \"data\": {\"gameMode\": 2, \"isContinue\": false}}\n{\"advance\": 2}\n");
         const auto run = test::RunGame({"--headless", "--script", (dir / "game.jsonl").string(), "--user-data", (dir / "ud").string(),
                                         "--crash-test", kind});
         EXPECT_NE(run.exitCode, 0) << kind;

@@ -41,7 +41,9 @@ ProcessResult RunScript(const TempDir& dir, const std::string& userData, const s
 
 TEST(ContinueScenario, AContinuedGameDealsWhatTheUninterruptedOneDeals) {
     TempDir dir;
-    const std::string open = R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})"
+    const std::string open = R"({"tutorial": "seen"})"
+                             "\n"
+                             R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})"
                              "\n"
                              R"({"advance": 0.2})"
                              "\n";

@@ -220,7 +220,7 @@ TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows
     OpenGame();
     Log::OnLine().UnsubscribeAll(this);
     const Json links = ScriptRegistry::Dump()["links"];
-    EXPECT_EQ(links, (Json{{"tutorialGate", "default: every action allowed"},
+    EXPECT_EQ(links, (Json{{"tutorialGate", "wired"},
                            {"boosterBar", "wired"},
                            {"loseMonitor", "wired"},
                            {"levelStage", "wired"},
@@ -246,7 +246,7 @@ TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows
     // The screen takes its wiring with it.
     Run(R"({"open": "Empty"})");
     Run(R"({"advance": 0.1})");
-    EXPECT_EQ(ScriptRegistry::Dump()["links"]["tutorialGate"], "default: every action allowed");
+    EXPECT_EQ(ScriptRegistry::Dump()["links"]["tutorialGate"], "default: every action allowed; the first game is an ordinary one");
 }
 
 }  // namespace

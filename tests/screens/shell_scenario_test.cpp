@@ -25,7 +25,8 @@ Json Prefs(const TempDir& dir) {
 
 TEST(ShellScenario, TwoStartsThreeDaysApartCountTheDaysAndContinueTheGame) {
     TempDir dir;
-    auto first = RunScript(dir, "first.jsonl", R"({"open": "Main"}
+    auto first = RunScript(dir, "first.jsonl", R"({"tutorial": "seen"}
+{"open": "Main"}
 {"advance": 0.6}
 {"expect": {"screens.0": "Main"}}
 {"advance": 4}

@@ -9,7 +9,8 @@ namespace {
 
 TEST(LossScenario, ALossWhileAnInterstitialLoadsStillReachesTheEndScreen) {
     TempDir dir;
-    WriteFile(dir / "loss.jsonl", R"({"open": "Main"}
+    WriteFile(dir / "loss.jsonl", R"({"tutorial": "seen"}
+{"open": "Main"}
 {"advance": 5}
 {"tap": {"object": "ArcadeButton"}}
 {"advance": 1}

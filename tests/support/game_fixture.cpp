@@ -14,6 +14,7 @@
 #include "profile/user.h"
 #include "services/analytics/analytics_manager.h"
 #include "tests/support/test_support.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace bf::test {
 
@@ -64,6 +65,8 @@ void FreshGameTest::SetUp() {
     NotifyOnAppFocus::Reset();
     audio = &static_cast<RecordingAudioBackend&>(AudioBackend::Use(std::make_unique<RecordingAudioBackend>()));
     RegisterGameModules();
+    // Ordinary games: the first-game lesson is seen (the lesson's own tests start it again).
+    TutorialManager::MarkAllSeen();
 }
 
 void FreshGameTest::TearDown() {

@@ -1,0 +1,172 @@
+// The first game as a lesson, played through the player's own drags on a fresh profile.
+#include <gtest/gtest.h>
+
+#include "core/game_links.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/script_registry.h"
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
+#include "tests/support/game_fixture.h"
+#include "tutorial/place_piece_tutorial.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_setup.h"
+
+namespace bf {
+namespace {
+
+class LessonTest : public test::GameScreenTest {
+protected:
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        TutorialManager::ResetData();  // a new player
+    }
+    Json Dump(const std::string& section) { return ScriptRegistry::Dump()[section]; }
+    int BoardBlocks() const {
+        int n = 0;
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y) n += Cell(x, y).type != BlockType::None;
+        return n;
+    }
+    int Held() {
+        int n = 0;
+        for (const Json& slot : Dump("holding")) n += !slot.is_null();
+        return n;
+    }
+    // Places the held piece on the step's target and lets the clear finish.
+    void PlaceOnTarget() {
+        const Json target = Dump("tutorial")["target"];
+        ASSERT_TRUE(target.is_array());
+        Drag(0, target[0], target[1]);
+        runtime.Advance(1.5);
+    }
+};
+
+TEST_F(LessonTest, TheFirstGameTeachesOnePieceAtATimeAndEndsInAnOrdinaryGame) {
+    const ReferenceManager& items = ReferenceManager::Instance();
+    User::data().GetItem(items.boosterBomb->id).owned_amount = 2;
+    User::data().GetItem(items.boosterRefresh->id).owned_amount = 0;
+    OpenGame(R"({"gameMode": 2, "isContinue": true})");  // a continue asked for: the lesson starts a new game
+    runtime.Advance(0.5);
+    Json tut = Dump("tutorial");
+    EXPECT_EQ(tut["lessonRunning"], true);
+    EXPECT_EQ(tut["currentStep"], 0);
+    EXPECT_EQ(tut["holdCapacity"], 1);
+    EXPECT_EQ(tut["handShown"], true);
+    EXPECT_EQ(Held(), 1);
+    EXPECT_FALSE(controller->m_SceneData.isContinue);
+    EXPECT_EQ(Recorded("event", "Playgame_Tutorial_Begin"), 1);
+    // Boosters: one given of each the player lacks, none to a player who has some.
+    EXPECT_EQ(User::data().GetItem(items.boosterBomb->id).owned_amount, 2);
+    EXPECT_EQ(User::data().GetItem(items.boosterRefresh->id).owned_amount, 1);
+    // The back key does not pause the lesson.
+    Run(R"({"back": true})");
+    EXPECT_EQ(Dump("screens").back(), "GameBlock");
+
+    // One tile off the target: refused, the piece goes back and the step stays.
+    const Json target = tut["target"];
+    Drag(0, target[0].get<int>() + 1, target[1]);
+    runtime.Advance(1);
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 0);
+    EXPECT_EQ(Held(), 1);
+    EXPECT_EQ(Cell(target[0].get<int>() + 1, target[1]).type, BlockType::None);
+
+    PlaceOnTarget();
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 1);
+    EXPECT_EQ(controller->Score(), 0);
+    EXPECT_EQ(Recorded("event", "Playgame_TutorialPlacePiece_Step1"), 1);
+    PlaceOnTarget();
+    // No booster bar on this screen: its lessons are left out, on to the diamonds.
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 7);
+    EXPECT_EQ(Dump("tutorial")["gate"]["BoosterBomb"], false);
+    const int gems = User::data().gems_owned;
+    PlaceOnTarget();
+
+    tut = Dump("tutorial");
+    EXPECT_EQ(tut["lessonRunning"], false);
+    EXPECT_EQ(tut["holdCapacity"], 3);
+    EXPECT_EQ(tut["registry"]["tut_place_piece"], 1);
+    EXPECT_EQ(tut["registry"]["tut_explain_diamond"], 1);
+    EXPECT_EQ(tut["gate"]["BoosterBomb"], true);
+    EXPECT_EQ(BoardBlocks(), 0);
+    EXPECT_EQ(Held(), 3);
+    EXPECT_EQ(controller->Score(), 0);
+    EXPECT_GT(User::data().gems_owned, gems);  // the last board's diamonds were paid
+    EXPECT_EQ(Recorded("event", "Playgame_TutorialPlacePiece_Finish"), 1);
+    EXPECT_EQ(Recorded("event", "Playgame_TutorialPlacePiece_Step8"), 1);
+    EXPECT_EQ(Recorded("event", "Tutorial_Done_tut_place_piece"), 1);
+
+    // The game goes on and counts points again.
+    Deal({1});
+    Drag(0, 0, 0);
+    EXPECT_EQ(controller->Score(), 1);
+
+    // A second start is an ordinary game.
+    OpenGame();
+    EXPECT_EQ(Dump("tutorial")["lessonRunning"], false);
+    EXPECT_EQ(Held(), 3);
+}
+
+TEST_F(LessonTest, ALessonLeftHalfwayStartsAgainFromItsFirstStepInANewGame) {
+    OpenGame(R"({"gameMode": 2, "isContinue": false})");
+    PlaceOnTarget();
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 1);
+    Run(R"({"open": "Empty"})");
+    Run(R"({"advance": 0.1})");
+    EXPECT_EQ(GameBlockController::HoldCapacity, 3);
+    OpenGame(R"({"gameMode": 1, "isContinue": true})");
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 0);
+    EXPECT_EQ(Dump("tutorial")["holdCapacity"], 1);
+    EXPECT_EQ(Held(), 1);
+    EXPECT_EQ(controller->CurrentSave()->moves_number, 0);
+    // Level mode: no objective panel while the lesson runs.
+    EXPECT_EQ(Dump("level")["objective_panel_open"], false);
+}
+
+TEST_F(LessonTest, TheSkipControlGoesStraightToTheLastStep) {
+    OpenGame();
+    Run(R"({"tap": {"object": "TutorialSkipButton"}})");
+    runtime.Advance(0.5);
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 7);
+    PlaceOnTarget();
+    EXPECT_EQ(Dump("tutorial")["registry"]["tut_place_piece"], 1);
+    EXPECT_EQ(Dump("tutorial")["registry"]["tut_explain_diamond"], 1);  // the gate opens for good
+}
+
+// A step that cannot be played ends the lesson with a log line; the game goes on.
+TEST_F(LessonTest, AStepThatCannotBePlayedEndsTheLessonEarly) {
+    struct Case {
+        const char* what;
+        void (*spoil)(PlacePieceContent&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a board that is not a board", [](PlacePieceContent& c) { c.boards[1] = "11 11"; },
+         "the board of step 1 cannot be loaded"},
+        {"a target the piece cannot take",
+         [](PlacePieceContent& c) {
+             c.handGuideTargets[1] = {4, 9};
+         },
+         "the piece of step 1 cannot be placed on its target"},
+    };
+    for (const Case& c : cases) {
+        TutorialManager::ResetData();
+        OpenGame();
+        PlacePieceTutorial* lesson = CurrentLesson();
+        ASSERT_NE(lesson, nullptr) << c.what;
+        c.spoil(lesson->content);
+        std::vector<std::string> lines;
+        Log::OnLine().Subscribe(this, [&](LogLevel, const std::string& line) { lines.push_back(line); });
+        PlaceOnTarget();
+        Log::OnLine().UnsubscribeAll(this);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("PlacePieceTutorial: the lesson ends early: ") + c.line),
+                  lines.end())
+            << c.what;
+        EXPECT_EQ(Dump("tutorial")["lessonRunning"], false) << c.what;
+        EXPECT_EQ(Held(), 3) << c.what;
+        EXPECT_EQ(BoardBlocks(), 0) << c.what;
+        EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing)) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace bf

@@ -1,0 +1,390 @@
+#include "tutorial/place_piece_tutorial.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <tuple>
+
+#include "core/game_links.h"
+#include "core/reference_block.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/prefab.h"
+#include "platform/services/analytics_platform.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/rect_transform.h"
+#include "play/game_block_controller.h"
+#include "profile/item_catalogue.h"
+#include "profile/user.h"
+#include "services/analytics/analytics_manager.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_overlay.h"
+
+namespace bf {
+namespace {
+
+void LogLessonEvent(const std::string& name) {
+    AnalyticsManager::LogEvent(name);
+    Attribution::SendEvent(name);
+}
+
+}  // namespace
+
+// ---- Start and steps -----------------------------------------------------------------------
+
+void PlacePieceTutorial::Init() {
+    GameBlockController* game = controller.Get();
+    if (!game) return;
+    running = true;
+    const TutorialReference& ref = TutorialManager::Reference();
+    // A lesson taught again from its start teaches its parts again.
+    for (const TutorialData* part : {ref.tutDragBomb, ref.tutRotate, ref.tutRotatePiece, ref.tutRefresh, ref.tutThunder})
+        TutorialManager::Forget(part);
+
+    if (StepCount() == 0 || !LoadBoard(0)) {
+        EndEarly("its first board cannot be loaded");
+        return;
+    }
+    ShowDragePieceGuide(0, false);
+
+    game->additionPieceDropHandler.Subscribe(
+        this, [this](BlockPiece* piece, BoardTile* tile) { return CheckDropPiecePosition(piece, tile); });
+    game->clearAnimationEndHandler.Subscribe(this, [this] { HandleClearAnimationEnd(); });
+    game->boardGrid->thunderClearEndHandler.Subscribe(this, [this] { HandleClearAnimationEnd(); });
+
+    if (isFreeModeForRecord) movesPerStep = 3;
+    else GameBlockController::HoldCapacity = 1;
+
+    customBatch.clear();
+    for (int id : content.pieces) customBatch.push_back(std::make_shared<PieceData>(id));
+    game->pieceGenerator->MakeCustomBatch(customBatch);
+    game->pieceGenerator->MakeNewPieces();
+
+    UserData& profile = User::data();
+    const ReferenceManager& items = ReferenceManager::Instance();
+    for (const BoosterItem* booster : {items.boosterBomb, items.boosterRotate, items.boosterRefresh, items.boosterThunder})
+        if (booster && profile.GetItem(booster->id).owned_amount == 0) profile.AddItem(booster->id, 1);
+
+    game->AddGameState(GameState::DontAddScore);
+    ShowHint(content.hints.empty() ? "" : content.hints[0]);
+    LogLessonEvent("Playgame_Tutorial_Begin");
+    if (!HeldPieceFitsTarget()) EndEarly("the first piece cannot be placed on its target");
+}
+
+void PlacePieceTutorial::GoToStep(int step) {
+    if (!running) return;
+    currentStep = step;
+    currentMoveStep = 0;
+    const int bomb = content.stepToShowBombTut;
+    if (step >= StepCount()) {
+        Finish();
+        return;
+    }
+    if (step >= bomb && step <= bomb + 4) {
+        // The booster lessons are not given yet: on to the diamonds.
+        Log::Info("PlacePieceTutorial: the booster lessons are left out");
+        JumpToLastStep();
+        return;
+    }
+    if (step != bomb + 1 && !LoadBoard(step)) {
+        EndEarly(fmt::format("the board of step {} cannot be loaded", step));
+        return;
+    }
+    if (step == bomb) Log::Info("begin bomb tut");
+    ShowDragePieceGuide(step, false);
+    ShowHint(step < static_cast<int>(content.hints.size()) ? content.hints[static_cast<size_t>(step)] : "");
+    if (step == content.stepToCollectDiamond && tutCollectDiamond) tutCollectDiamond->Init();
+    LogLessonEvent(fmt::format("Playgame_TutorialPlacePiece_Step{0}", currentStep));
+    if (!HeldPieceFitsTarget()) EndEarly(fmt::format("the piece of step {} cannot be placed on its target", step));
+}
+
+void PlacePieceTutorial::OnSkipBtn() {
+    if (!running || currentStep >= content.stepToCollectDiamond) return;
+    JumpToLastStep();
+}
+
+void PlacePieceTutorial::JumpToLastStep() {
+    GameBlockController* game = controller.Get();
+    if (!game) return;
+    // A piece in hand goes back first.
+    game->ReturnHeldPiece();
+    // The last step's own piece replaces the one held, which was meant for a step left out.
+    if (!content.pieces.empty()) {
+        game->pieceGenerator->MakeCustomBatch({std::make_shared<PieceData>(content.pieces.back())});
+        game->pieceGenerator->RemoveAllPiece();
+    }
+    GoToStep(content.stepToCollectDiamond);
+}
+
+bool PlacePieceTutorial::LoadBoard(int id) {
+    GameBlockController* game = controller.Get();
+    if (!game || id < 0 || id >= StepCount()) return false;
+    currentStep = id;
+    if (!game->boardGrid->LoadFromString(content.boards[static_cast<size_t>(id)])) return false;
+    game->boardGrid->OnBoardChange();
+    return true;
+}
+
+// ---- Hooks ---------------------------------------------------------------------------------
+
+bool PlacePieceTutorial::CheckDropPiecePosition(BlockPiece* piece, BoardTile* tile) {
+    if (isFreeModeForRecord) return true;
+    int x = 0, y = 0;
+    if (!tile || !Target(x, y)) return false;
+    if (m_GoalCells.empty()) {
+        if (tile->X() != x || tile->Y() != y) return false;
+    } else {
+        // Every block on the step's goal cells: a bar turned either way up fills the same gap.
+        GameBlockController* game = controller.Get();
+        const size_t blocks = piece ? piece->Blocks().size() : 0;
+        if (!game || blocks != m_GoalCells.size()) return false;
+        for (size_t i = 0; i < blocks && i < game->currentDropTiles.size(); ++i) {
+            const BoardTile* t = game->currentDropTiles[i].Get();
+            if (!t || !m_GoalCells.contains({t->X(), t->Y()})) return false;
+        }
+    }
+    if (currentStep + 1 == StepCount()) {
+        GameBlockController::HoldCapacity = GameBlockController::DefaultHoldCapacity;
+        HideDragGuide();
+    }
+    return true;
+}
+
+void PlacePieceTutorial::HandleClearAnimationEnd() {
+    if (!running) return;
+    if (++currentMoveStep >= movesPerStep) GoToStep(currentStep + 1);
+}
+
+bool PlacePieceTutorial::CheckBombDropPosition(int x, int y) {
+    int tx = 0, ty = 0;
+    if (!Target(tx, ty) || x != tx || y != ty) return false;
+    if (++currentMoveStep >= movesPerStep) GoToStep(currentStep + 1);
+    return true;
+}
+
+bool PlacePieceTutorial::CheckThunderDropPos(int x, int y) {
+    int tx = 0, ty = 0;
+    return Target(tx, ty) && x == tx && y == ty;
+}
+
+bool PlacePieceTutorial::Target(int& x, int& y) const {
+    if (currentStep < 0 || currentStep >= static_cast<int>(content.handGuideTargets.size())) return false;
+    const auto& t = content.handGuideTargets[static_cast<size_t>(currentStep)];
+    if (t.size() < 2) return false;
+    x = static_cast<int>(t[0]);
+    y = static_cast<int>(t[1]);
+    return true;
+}
+
+bool PlacePieceTutorial::HeldPieceFitsTarget() {
+    m_GoalCells.clear();
+    GameBlockController* game = controller.Get();
+    if (!running || !game || isFreeModeForRecord) return true;
+    const int bomb = content.stepToShowBombTut;
+    // The bomb and the thunder steps aim a booster, not the piece; the refresh step's piece is
+    // dealt by the refresh.
+    if (currentStep == bomb || currentStep == bomb + 3 || currentStep == bomb + 4) return true;
+    BlockPiece* piece = game->pieceGenerator->holdingPieces.empty() ? nullptr : game->pieceGenerator->holdingPieces[0].Get();
+    int x = 0, y = 0;
+    if (!piece || !piece->pieceData || !Target(x, y)) return false;
+    // Block 0's cell in the piece's matrix as it is turned now, then the pivot cell that puts it
+    // on the target. A rotate step's piece must fit once turned: any of its four turns will do.
+    const auto cells = ReferenceBlock::Instance().GetPiece(piece->pieceData->piece_id).BlockCells();
+    if (cells.empty()) return false;
+    const BitBoard board = game->boardGrid->Occupancy();
+    ShapeMatrix matrix = piece->blockMatrix;
+    auto [bx, by] = cells[0];
+    for (int r = 0; r < static_cast<int>(piece->blockMatrixOrientation); ++r) std::tie(bx, by) = std::pair{4 - by, bx};
+    for (int turn = 0; turn < 4; ++turn) {
+        const PieceMask mask = PieceMask::Of(matrix, piece->pivotPosX, piece->pivotPosY);
+        const int px = x - (bx - piece->pivotPosX), py = y - (by - piece->pivotPosY);
+        if (board.FitsAt(mask, px, py)) {
+            for (int my = 0; my < 5; ++my)
+                for (int mx = 0; mx < 5; ++mx)
+                    if (matrix[my][mx]) m_GoalCells.insert({px + mx - piece->pivotPosX, py + my - piece->pivotPosY});
+            return true;
+        }
+        if (currentStep != bomb + 2) return false;
+        matrix = RotateClockwise(matrix);
+        std::tie(bx, by) = std::pair{4 - by, bx};
+    }
+    return false;
+}
+
+// ---- End -----------------------------------------------------------------------------------
+
+void PlacePieceTutorial::EndEarly(const std::string& why) {
+    if (!running) return;
+    Log::Error("PlacePieceTutorial: the lesson ends early: {}", why);
+    GoToStep(StepCount());
+}
+
+void PlacePieceTutorial::Finish() {
+    GameBlockController* game = controller.Get();
+    running = false;
+    if (TutorialItem* diamond = tutCollectDiamond.Get()) diamond->DoneTutorial();
+    // The gate opens for good with the explanation; a lesson cut short completes it too.
+    TutorialManager::DoneTutorial(TutorialManager::Reference().tutExplainDiamond);
+    RemoveHooks();
+    TutorialManager::DoneTutorial(TutorialManager::Reference().tutPlacePiece);
+    HideDragGuide();
+    ShowHint("");
+    if (RectTransform* skip = skipButton.Get()) skip->gameObject->SetActive(false);
+    GameBlockController::HoldCapacity = GameBlockController::DefaultHoldCapacity;
+    if (game) {
+        // The lesson's last board goes as a line clear would take it (its diamonds are paid),
+        // and the game goes on from the empty board of the saved game.
+        BoardGrid& board = *game->boardGrid;
+        for (int y = 0; y < board.Height(); ++y)
+            for (int x = 0; x < board.Width(); ++x) board.Tile(x, y)->OnClear(false, true);
+        game->SetBoardReferenceToUserData();
+        board.OnBoardChange();
+        if (HasFlag(game->gameState, GameState::DontAddScore)) game->SubtractGameState(GameState::DontAddScore);
+        // A lesson ended before its last drop deals the ordinary hold.
+        if (game->pieceGenerator->holdingPiecesCount < GameBlockController::HoldCapacity) {
+            game->pieceGenerator->MakeNextBatch();
+            game->pieceGenerator->MakeNewPieces();
+        }
+        GameLinks::Get().booster->ShowBoosterGroup();
+        StartRoutine([](Ref<GameBlockController> self) -> Routine {
+            co_await WaitForSeconds(1);
+            if (self) self->ToggleObjectiveDialog(true);
+        }(game));
+        game->SaveData();
+    }
+    LogLessonEvent("Playgame_TutorialPlacePiece_Finish");
+    LogLessonEvent(fmt::format("Playgame_TutorialPlacePiece_Step{0}", currentStep));
+}
+
+void PlacePieceTutorial::RemoveHooks() {
+    if (GameBlockController* game = controller.Get()) {
+        game->additionPieceDropHandler.UnsubscribeAll(this);
+        game->clearAnimationEndHandler.UnsubscribeAll(this);
+        if (BoardGrid* board = game->boardGrid.Get()) board->thunderClearEndHandler.UnsubscribeAll(this);
+    }
+}
+
+void PlacePieceTutorial::OnDestroy() {
+    // A lesson left unfinished starts again in the next game; the hold must not stay at one.
+    if (running) GameBlockController::HoldCapacity = GameBlockController::DefaultHoldCapacity;
+    running = false;
+    RemoveHooks();
+}
+
+// ---- Hand and hints ------------------------------------------------------------------------
+
+void PlacePieceTutorial::ShowDragePieceGuide(int, bool circleEnd) {
+    GameBlockController* game = controller.Get();
+    int x = 0, y = 0;
+    if (!game || !Target(x, y)) return;
+    BoardTile* tile = game->boardGrid->Tile(x, y);
+    const auto& holds = game->pieceGenerator->holdPiecesPos;
+    if (!tile || holds.empty()) return;
+    const auto& t = content.handGuideTargets[static_cast<size_t>(currentStep)];
+    const Vector3 end = tile->transform().Position() + Vector3(t[0] - std::trunc(t[0]), t[1] - std::trunc(t[1]), 0);
+    ShowDragGuide({holds[0], {}}, {end, {}}, circleEnd);
+}
+
+void PlacePieceTutorial::ShowDragGuide(HandPoint begin, HandPoint end, bool circleEnd) {
+    if (isFreeModeForRecord) return;
+    showingHandGuide = true;
+    if (RectTransform* hand = handGuide.Get()) hand->gameObject->SetActive(true);
+    StopCoDragGuide();
+    m_DragGuideStarted = true;
+    m_DragGuide = StartRoutine(CoDragGuide(std::move(begin), std::move(end), circleEnd));
+}
+
+Routine PlacePieceTutorial::CoDragGuide(HandPoint begin, HandPoint end, bool circleEnd) {
+    if (RectTransform* circle = handGuideCircleTarget.Get()) circle->gameObject->SetActive(circleEnd);
+    m_HandBegin = begin;
+    m_HandEnd = end;
+    for (;;) {
+        m_HandT = 0;
+        co_await WaitForSeconds(0.5f);
+        Tweens::Float(0, 1, content.handGuideMoveTime, [this](float t) { m_HandT = t; })
+            .SetEase(Ease::InOutQuad)
+            .SetId(Const::DRAG_GUIDE_TWEEN_ID)
+            .SetOwner(gameObject);
+        co_await WaitForSeconds(content.handGuideMoveTime + 0.5f);
+    }
+}
+
+void PlacePieceTutorial::ShowTapGuide(HandPoint position) {
+    showingHandGuide = true;
+    if (RectTransform* hand = handGuide.Get()) hand->gameObject->SetActive(true);
+    StopCoDragGuide();
+    m_HandBegin = m_HandEnd = std::move(position);
+    m_HandT = 0;
+    // The "Tap" clip: the hand presses and lifts, over and over.
+    Tweens::Float(0, 1, 0.6f, [this](float t) { m_HandT = t; })
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetId(Const::DRAG_GUIDE_TWEEN_ID)
+        .SetOwner(gameObject);
+}
+
+void PlacePieceTutorial::StopCoDragGuide() {
+    Tweens::Kill(Const::DRAG_GUIDE_TWEEN_ID);
+    if (!m_DragGuideStarted) return;
+    StopRoutine(m_DragGuide);
+}
+
+void PlacePieceTutorial::HideDragGuide() {
+    StopCoDragGuide();
+    showingHandGuide = false;
+    if (RectTransform* hand = handGuide.Get()) hand->gameObject->SetActive(false);
+    if (RectTransform* circle = handGuideCircleTarget.Get()) circle->gameObject->SetActive(false);
+}
+
+Vector2 PlacePieceTutorial::ScreenOf(const HandPoint& point) const {
+    Rect r;
+    if (RectTransform* element = point.element.Get(); element && element->ScreenRect(r)) return r.Center();
+    const Camera* camera = Camera::main;
+    if (!camera) return {};
+    const Vector3 s = camera->WorldToScreenPoint(point.world);
+    return {s.x, s.y};
+}
+
+void PlacePieceTutorial::Place(RectTransform* rt, Vector2 screen) const {
+    RectTransform* parent = layer.Get();
+    Vector2 local;
+    if (!rt || !parent || !parent->ScreenToLocal(screen, local)) return;
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    rt->anchoredPosition = local;
+}
+
+bool PlacePieceTutorial::HandScreenPoint(Vector2& out) const {
+    const RectTransform* hand = handGuide.Get();
+    if (!hand || !hand->gameObject->ActiveInHierarchy()) return false;
+    const Vector2 a = ScreenOf(m_HandBegin), b = ScreenOf(m_HandEnd);
+    const bool tap = !m_HandBegin.element.Get() == !m_HandEnd.element.Get() && a.x == b.x && a.y == b.y;
+    out = tap ? a + Vector2(0, 18 * m_HandT) : a + (b - a) * m_HandT;
+    return true;
+}
+
+void PlacePieceTutorial::LateUpdate() {
+    Vector2 hand;
+    if (HandScreenPoint(hand)) Place(handGuide.Get(), hand);
+    if (RectTransform* circle = handGuideCircleTarget.Get(); circle && circle->gameObject->ActiveSelf())
+        Place(circle, ScreenOf(m_HandEnd));
+}
+
+void PlacePieceTutorial::ShowHint(const std::string& text) {
+    if (GameObject* old = m_Hint.Get()) {
+        old->SetActive(false);
+        Runtime::Current().Destroy(old);
+    }
+    m_Hint = nullptr;
+    RectTransform* anchor = hintAnchor.Get();
+    if (text.empty() || !anchor) return;
+    const Prefab* bubble = Prefabs::Find("TutorialBubble");
+    if (!bubble) return;
+    GameObject* obj = Instantiate(*bubble, anchor->gameObject);
+    // Not a registry tutorial: the step's own hint, gone with the step.
+    TutorialBaseScript* overlay = obj->GetComponent<TutorialBaseScript>();
+    overlay->isUnexpectedDestroy = false;
+    m_HintData.textDialog = text;
+    overlay->Setup(m_HintData, anchor->gameObject);
+    m_Hint = obj;
+}
+
+}  // namespace bf

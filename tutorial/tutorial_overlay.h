@@ -1,0 +1,66 @@
+// Tutorial overlays and their anchors. An anchor (TutorialItem) sits where a hint belongs; when
+// its tutorial may show, the registry makes the overlay, which becomes the anchor's sibling at
+// the anchor's place. The overlay "TutorialBubble" is a speech bubble whose text
+// ("TutorialBubbleText") a typewriter prints letter by letter.
+#pragma once
+
+#include <vector>
+
+#include "platform/runtime/callback_list.h"
+#include "platform/runtime/runtime.h"
+
+namespace bf {
+
+class Graphic;
+class Label;
+class Typewriter;
+struct TutorialData;
+
+class TutorialBaseScript : public Component {
+public:
+    Ref<Label> textDialog;
+    bool destroyOnDone = true;
+    const TutorialData* m_Data = nullptr;
+    CallbackList<void()> callbackDoneTutorial;
+    bool isUnexpectedDestroy = true;
+
+    virtual void Setup(const TutorialData& data, GameObject* initObject);
+    virtual void OnDoneTutorial();
+
+protected:
+    void OnDestroy() override;
+};
+
+// Prints the tutorial's text with its typewriter.
+class DialogueTypewriter : public TutorialBaseScript {
+public:
+    Ref<Typewriter> typewriter;
+
+    void Setup(const TutorialData& data, GameObject* initObject) override;
+};
+
+class TutorialItem : public Component {
+public:
+    const TutorialData* m_Data = nullptr;
+    bool checkOnStart = true;
+    std::vector<Ref<Graphic>> imagesToDisable;
+    CallbackList<void()> onDoneThisTutorial;
+    bool deactivateOnDone = false;
+    bool isRepeatTutorial = false;
+    Ref<TutorialBaseScript> m_Tut;
+    bool isDone = false;
+
+    TutorialBaseScript* TutObject() const { return m_Tut.Get(); }
+    void Init();
+    void DoneTutorial();
+    void HandleOnDoneTutorial();
+    void ToggleNeighborImagesRaycast(bool enable);
+
+protected:
+    void Start() override;
+};
+
+// Registers the overlay prefabs ("TutorialBubble").
+void RegisterTutorialOverlays();
+
+}  // namespace bf

@@ -1,0 +1,180 @@
+#include "tutorial/tutorial_setup.h"
+
+#include "platform/runtime/log.h"
+#include "platform/runtime/script_registry.h"
+#include "platform/storage/resources.h"
+#include "platform/ui/ui_builder.h"
+#include "platform/ui/widgets.h"
+#include "play/game_block_controller.h"
+#include "play/game_layout.h"
+#include "play/game_subsystems.h"
+#include "tutorial/place_piece_tutorial.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_overlay.h"
+#include "ui/screen_builder.h"
+
+namespace bf {
+namespace {
+
+constexpr const char* kLessonPath = "Tutorials/PlacePiece";
+// Above the game's display, below every dialog (dialogs are screens of their own, drawn above).
+constexpr int kOverlaySortingOrder = 50;
+
+// The lesson's hint sits in the hold tray beside the single held piece; the skip control at
+// the board's top right corner. Both follow the screen's shape.
+class LessonLayout : public Component {
+public:
+    Ref<PlacePieceTutorial> lesson;
+    Ref<RectTransform> holdTray;
+    Ref<BoardGrid> board;
+
+protected:
+    void LateUpdate() override {
+        PlacePieceTutorial* l = lesson.Get();
+        if (!l) return;
+        Rect tray;
+        if (RectTransform* t = holdTray.Get(); t && t->ScreenRect(tray))
+            Put(l->hintAnchor.Get(), {tray.x + tray.width * 0.37f, tray.y + tray.height * 0.96f});
+        if (BoardGrid* b = board.Get(); b && Camera::main && b->Width() > 0) {
+            const Vector3 corner =
+                b->Tile(b->Width() - 1, 0)->transform().Position() + Vector3(b->tileWidth * 0.5f, b->tileHeight * 0.5f, 0);
+            const Vector3 s = Camera::main->WorldToScreenPoint(corner);
+            Put(l->skipButton.Get(), {s.x, s.y});
+        }
+    }
+
+private:
+    void Put(RectTransform* rt, Vector2 screen) {
+        PlacePieceTutorial* l = lesson.Get();
+        RectTransform* layer = l ? l->layer.Get() : nullptr;
+        Vector2 local;
+        if (!rt || !layer || !layer->ScreenToLocal(screen, local)) return;
+        rt->anchoredPosition = local;
+    }
+};
+
+class FirstGameLesson : public TutorialGate {
+public:
+    explicit FirstGameLesson(GameBlockController& controller) : m_Controller(&controller) {}
+
+    bool ActionIsPossible(TutorialActionType action) const override { return TutorialManager::ActionIsPossible(action); }
+    bool FirstGameLessonDue() const override {
+        return !TutorialManager::HasSeenTutorial(TutorialManager::Reference().tutPlacePiece);
+    }
+    void StartFirstGameLesson() override;
+
+    PlacePieceTutorial* Lesson() const { return m_Lesson.Get(); }
+
+private:
+    Ref<GameBlockController> m_Controller;
+    Ref<PlacePieceTutorial> m_Lesson;
+};
+
+RectTransform* Point(const std::string& name, GameObject* parent) {
+    return ui::Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+void FirstGameLesson::StartFirstGameLesson() {
+    GameBlockController* controller = m_Controller.Get();
+    if (!controller) return;
+    GameObject& root = *controller->gameObject;
+    GameObject* obj = CreateGameObject("PlacePieceTutorial", &root);
+    auto* lesson = obj->AddComponent<PlacePieceTutorial>();
+    m_Lesson = lesson;
+    lesson->controller = controller;
+    if (!Resources::LoadRecord(kLessonPath, lesson->content)) Log::Error("PlacePieceTutorial: {} could not be read", kLessonPath);
+
+    GameObject* canvasObj = CreateGameObject("TutorialCanvas", &root);
+    ui::AddScreenCanvas(*canvasObj, kOverlaySortingOrder);
+    RectTransform* layer = ui::Fill("TutorialLayer", canvasObj);
+    lesson->layer = layer;
+
+    RectTransform* circle = Point("TutorialCircle", layer->gameObject);
+    circle->sizeDelta = {200, 200};
+    ui::AddImage(circle, "Sprites/Board/glow.svg");
+    circle->gameObject->SetActive(false);
+    lesson->handGuideCircleTarget = circle;
+
+    lesson->hintAnchor =
+        ui::Element("TutorialHintAnchor", layer->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Ref<PlacePieceTutorial> self(lesson);
+    ui::ButtonParts skip =
+        ui::AddButton(layer->gameObject, "TutorialSkipButton", "button_secondary", {230, 92}, {0, 0}, "Skip", 40, [self] {
+            if (self) self->OnSkipBtn();
+        });
+    skip.button->gameObject->GetComponent<RectTransform>()->pivot = {1, 0};
+    lesson->skipButton = skip.button->gameObject->GetComponent<RectTransform>();
+
+    // The diamond explanation's anchor: its bubble shows beside the piece like the hints.
+    RectTransform* diamond = Point("TutorialCollectDiamond", lesson->hintAnchor->gameObject);
+    auto* diamondItem = diamond->gameObject->AddComponent<TutorialItem>();
+    diamondItem->m_Data = TutorialManager::Reference().tutExplainDiamond;
+    diamondItem->checkOnStart = false;
+    lesson->tutCollectDiamond = diamondItem;
+
+    // Drawn last, above the bubbles.
+    RectTransform* hand = ui::Element("TutorialHand", layer->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {50.f / 128, 1 - 6.f / 128},
+                                      {190, 190}, {0, 0});
+    ui::AddImage(hand, ui::UiSprite("hand"));
+    hand->gameObject->SetActive(false);
+    lesson->handGuide = hand;
+
+    auto* layout = obj->AddComponent<LessonLayout>();
+    layout->lesson = lesson;
+    layout->board = controller->boardGrid;
+    if (GameScreenLayout* screen = root.GetComponent<GameScreenLayout>()) layout->holdTray = screen->holdTray;
+
+    lesson->Init();
+}
+
+std::string TutorialCommand(const Json& arg) {
+    if (arg == "seen") TutorialManager::MarkAllSeen();
+    else if (arg == "new") TutorialManager::ResetData();
+    else return "tutorial expects \"seen\" (every tutorial counted as seen) or \"new\" (none seen)";
+    return "";
+}
+
+Json TutorialDump() {
+    Json registry = Json::object();
+    for (const TutorialData& t : TutorialManager::Reference().all) registry[t.Id()] = TutorialManager::CompletionCount(t.Id());
+    for (const auto& [id, count] : TutorialManager::data().finishedTutorials)
+        if (!registry.contains(id)) registry[id] = count;
+    Json gate = Json::object();
+    for (auto [name, action] : {std::pair{"DragGamePiece", TutorialActionType::DragGamePiece},
+                                {"BoosterBomb", TutorialActionType::BoosterBomb},
+                                {"BoosterRotate", TutorialActionType::BoosterRotate},
+                                {"BoosterThunder", TutorialActionType::BoosterThunder}})
+        gate[name] = TutorialManager::ActionIsPossible(action);
+    const PlacePieceTutorial* lesson = CurrentLesson();
+    int x = 0, y = 0;
+    const bool target = lesson && lesson->running && lesson->Target(x, y);
+    return Json{{"registry", registry},
+                {"showing", TutorialManager::IsShowing()},
+                {"lessonRunning", lesson && lesson->running},
+                {"currentStep", lesson ? Json(lesson->currentStep) : Json()},
+                {"currentMoveStep", lesson ? Json(lesson->currentMoveStep) : Json()},
+                {"target", target ? Json{x, y} : Json()},
+                {"handShown", lesson && lesson->showingHandGuide},
+                {"holdCapacity", GameBlockController::HoldCapacity},
+                {"gate", gate}};
+}
+
+}  // namespace
+
+PlacePieceTutorial* CurrentLesson() {
+    if (!GameBlockController::instance) return nullptr;
+    auto* gate = dynamic_cast<FirstGameLesson*>(&GameLinks::Get().tutorial.Get());
+    return gate ? gate->Lesson() : nullptr;
+}
+
+void AddTutorialSubsystem(GameSubsystems& subsystems) {
+    RegisterTutorialOverlays();
+    subsystems.tutorialGate = [](GameBlockController& controller) { return std::make_unique<FirstGameLesson>(controller); };
+}
+
+void RegisterTutorialScriptCommands() {
+    ScriptRegistry::AddCommand("tutorial", TutorialCommand);
+    ScriptRegistry::AddDumpSection("tutorial", TutorialDump);
+}
+
+}  // namespace bf

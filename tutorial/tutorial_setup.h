@@ -1,0 +1,15 @@
+// Plugs the tutorials into the game: the maker of the `tutorialGate` seam (the registry's gate
+// and the first-game lesson), the overlay prefabs, and the runner's "tutorial" command and dump.
+#pragma once
+
+namespace bf {
+
+struct GameSubsystems;
+class PlacePieceTutorial;
+
+void AddTutorialSubsystem(GameSubsystems& subsystems);
+void RegisterTutorialScriptCommands();
+// The lesson of the game-play screen that is open, or null.
+PlacePieceTutorial* CurrentLesson();
+
+}  // namespace bf
