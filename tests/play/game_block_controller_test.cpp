@@ -226,7 +226,6 @@ TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows
                            {"levelStage", "wired"},
                            {"reminders", "wired"},
                            {"pieceSupply", "wired"}}));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GameBlock: tutorialGate not wired; every action allowed"), lines.end());
 
     // A maker given at registration is asked once per screen built, and its gate holds the pieces.
     int made = 0;
@@ -236,7 +235,11 @@ TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows
         return std::make_unique<ClosedGate>();
     };
     RegisterGameBlockScene(std::move(subsystems));
+    lines.clear();
+    Log::OnLine().Subscribe(this, [&](LogLevel, const std::string& line) { lines.push_back(line); });
     OpenGame();
+    Log::OnLine().UnsubscribeAll(this);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GameBlock: boosterBar not wired; no boosters"), lines.end());
     EXPECT_EQ(made, 1);
     EXPECT_EQ(ScriptRegistry::Dump()["links"]["tutorialGate"], "wired");
     Deal({1});
