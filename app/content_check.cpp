@@ -12,6 +12,7 @@
 #include "play/piece_spawn_pattern.h"
 #include "profile/item_catalogue.h"
 #include "services/ads/custom_mediation.h"
+#include "services/localisation/localizes.h"
 
 namespace bf {
 namespace {
@@ -47,6 +48,7 @@ std::vector<std::string> CheckContent() {
     for (const auto& line : ReferenceManager::Instance().CheckContent()) Log::Error("{}", line);
     AdNetworkSetting::Reload();
     AdNetworkSetting::Instance();
+    Localizes::CheckTable();
     if (auto text = Resources::LoadText(RemoteValues::kBundledFile)) {
         std::string error;
         if (!RemoteValues::ParseDocument(*text, &error)) Resources::ReportFault(RemoteValues::kBundledFile, "", error);

@@ -15,6 +15,7 @@
 #include "services/analytics/services_setup.h"
 #include "services/audio/audio_commands.h"
 #include "services/audio/audio_manager.h"
+#include "services/localisation/localisation_setup.h"
 #include "services/notifications/notification_commands.h"
 #include "services/notifications/notify_on_app_focus.h"
 #include "shop/shop_screens.h"
@@ -63,6 +64,7 @@ void RegisterGameModules() {
     RegisterServicesScriptCommands();
     RegisterDebugScriptCommands();
     RegisterNotificationScriptCommands();
+    RegisterLocalisation();
 }
 
 }  // namespace bf

@@ -55,6 +55,6 @@ function(bf_test_folder folder)
   bf_warnings(test_${name})
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "BF_CONTENT=${PROJECT_SOURCE_DIR}/content;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;BF_LOG_QUIET=1"
+    PROPERTIES ENVIRONMENT "BF_CONTENT=${PROJECT_SOURCE_DIR}/content;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;BF_LOG_QUIET=1;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)
 endfunction()

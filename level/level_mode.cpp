@@ -49,7 +49,7 @@ void LevelMode::InitLevelGame() {
     c.levelData = stage;
     c.pieceGenerator->levelData = stage;
     BuildDisplay();
-    if (Label* l = levelNumberText.Get()) l->SetText(fmt::format("LEVEL {0}", User::data().game_level));
+    if (Label* l = levelNumberText.Get()) Localize(l, "LEVEL {0}", User::data().game_level);
     if (!stage) {
         c.StartRoutine(LeaveUnplayable());
         return;
@@ -74,7 +74,7 @@ void LevelMode::InitLevelGame() {
             x += step;
         }
     } else if (Label* l = scoreObjectiveText.Get()) {
-        l->SetText(fmt::format("Target: {0}", stage->objective_values[0]));
+        Localize(l, "Target: {0}", stage->objective_values[0]);
     }
     AudioManager::Instance()->PlaySfx("new level");
     c.StartRoutine(StartLevelMusic());
@@ -92,7 +92,7 @@ void LevelMode::BuildDisplay() {
         if (Label* l = score->GetComponent<Label>()) l->fontSize = 108;
     }
     RectTransform* number = Element("LevelNumberText", h, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {440, 84}, {0, -70});
-    Label* numberLabel = AddLabel(number, "LEVEL", 62, kGold);
+    Label* numberLabel = AddLabel(number, "", 62, kGold);
     numberLabel->wordWrap = false;
     numberLabel->shadowColor = Color::Hex(0x7a4300);
     numberLabel->shadowOffset = {0, -4};

@@ -56,9 +56,9 @@ bool ObjectiveDialog::IsOpen() const { return gameObject->ActiveSelf() && !isAni
 void ObjectiveDialog::Setup(const LevelStageData& levelData) {
     if (!isSetup) {
         isSetup = true;
-        if (Label* l = levelText.Get()) l->SetText(PanelTitleText(fmt::format("Level {0}", User::data().game_level)));
+        if (Label* l = levelText.Get()) Localize(l, "LEVEL {0}", User::data().game_level);
         const bool collect = levelData.ObjectiveType() == LevelStageData::ObjectiveTypes::CollectColor;
-        if (Label* l = objectiveText.Get()) l->SetText(collect ? "Collect these:" : "Achieve this score:");
+        if (Label* l = objectiveText.Get()) Localize(l, collect ? "Collect these:" : "Achieve this score:");
         if (Label* l = scoreText.Get()) {
             l->gameObject->SetActive(!collect);
             if (!collect && !levelData.objective_values.empty()) l->SetText(std::to_string(levelData.objective_values[0]));

@@ -19,6 +19,7 @@
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
+#include "services/localisation/localizes.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
@@ -139,8 +140,8 @@ void PopupSecondChanceController::OnNoBtn() {
 
 std::string LoseController::BonusText(int gems) {
     if (gems < Const::WATCH_AD_BONUS_GEM)
-        return fmt::format("Get {0} {1} {2}", Const::WATCH_AD_BONUS_GEM, Const::DIAMOND_EMOJI, Const::ADS_REWARD_EMOJI);
-    return fmt::format("x2 Diamond {1} {2}", 0, Const::DIAMOND_EMOJI, Const::ADS_REWARD_EMOJI);
+        return Localizes::Format("Get {0} {1} {2}", Const::WATCH_AD_BONUS_GEM, Const::DIAMOND_EMOJI, Const::ADS_REWARD_EMOJI);
+    return Localizes::Format("x2 Diamond {1} {2}", 0, Const::DIAMOND_EMOJI, Const::ADS_REWARD_EMOJI);
 }
 
 void LoseController::OnActive(const std::any& data) {
@@ -152,13 +153,13 @@ void LoseController::OnActive(const std::any& data) {
     const int gems = save ? save->gems_acquired : 0;
     if (Label* l = scoreNumber.Get()) l->text = std::to_string(score);
     if (Label* l = bestNumber.Get()) {
-        l->text = fmt::format("<sprite=\"trophy\" index=0> BEST {0}", User::data().highscore_arcade);
+        Localize(l, "<sprite=\"trophy\" index=0> BEST {0}", User::data().highscore_arcade);
         l->gameObject->SetActive(!newBest);  // the badge says it better
     }
     gotNoGem = gems < Const::WATCH_AD_BONUS_GEM;
     gemsAcquired = gems;
     if (Label* l = diamondNumber.Get()) l->text = std::to_string(gemsAcquired);
-    if (Label* l = doubleDiamondBtnText.Get()) l->text = BonusText(gems);
+    if (Label* l = doubleDiamondBtnText.Get()) Localize(l, BonusText(gems));
     StartRoutine(CoShowNoThanks());
 }
 
@@ -293,7 +294,7 @@ void WinDialogController::OnClick() {
 void ResultLevelController::OnActive(const std::any& data) {
     if (const auto* scene = std::any_cast<ResultLevelSceneData>(&data)) isWin = scene->isWin;
     else if (const auto* json = std::any_cast<Json>(&data)) isWin = json->get<ResultLevelSceneData>().isWin;  // checked by the runner
-    if (Label* t = title.Get()) t->text = isWin ? "VICTORY" : "GAME OVER";
+    if (Label* t = title.Get()) Localize(t, isWin ? "VICTORY" : "GAME OVER");
     if (Button* b = nextBtn.Get()) b->gameObject->SetActive(isWin);
     if (Button* b = retryBtn.Get()) b->gameObject->SetActive(!isWin);
     if (Image* icon = winIcon.Get()) icon->grayscale = isWin ? 0.f : 1.f;
@@ -326,7 +327,7 @@ ScreenController* BuildPause(GameObject& root) {
     auto* c = root.AddComponent<PauseController>();
     GameObject* p = c->BuildPanel(root, "PausePanel", {800, 1060}, "PAUSED").rect->gameObject;
     const int score = GameBlockController::instance ? GameBlockController::instance->Score() : 0;
-    BodyText(p, "PauseScore", fmt::format("Score <b>{0}</b>", score), {640, 90}, {0, 360}, 58);
+    Localize(BodyText(p, "PauseScore", "", {640, 90}, {0, 360}, 58), "Score <b>{0}</b>", score);
     AddButton(p, "PauseResumeButton", "button_primary", {600, 165}, {0, 200}, "RESUME", 70, Call(c, &PauseController::OnKeyBack));
     AddButton(p, "PauseSettingButton", "button_blue", {600, 165}, {0, 20}, "SETTINGS", 62, Call(c, &PauseController::OnSettingBtn));
     AddButton(p, "PauseHomeButton", "button_blue", {600, 165}, {0, -160}, "HOME", 62, Call(c, &PauseController::OnHomeBtn));
@@ -394,7 +395,7 @@ ScreenController* BuildLose(GameObject& root) {
     RectTransform* crown = Element("LoseNewBestCrown", badge->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {96, 96}, {70, 6});
     AddImage(crown, UiSprite("crown"))->preserveAspect = true;
     RectTransform* badgeText = Element("LoseNewBestText", badge->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, -16}, {50, 2});
-    Shadow(AddLabel(badgeText, "NEW BEST!", 64, kGold), 0.35f);
+    Shadow(AddText(badgeText, "NEW BEST!", 64, kGold), 0.35f);
     badge->gameObject->SetActive(false);
     c->newBestBadge = badge->gameObject;
 
@@ -439,7 +440,7 @@ ScreenController* BuildWinDialog(GameObject& root) {
     AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
     RectTransform* banner = Centered("LevelCompleteBanner", g, {900, 360}, {0, 300});
     AddImage(banner, UiSprite("level_complete"))->preserveAspect = true;
-    BodyText(card->gameObject, "WinText", "Great job! Ready for the next one?", {720, 200}, {0, 30}, 58);
+    Localize(BodyText(card->gameObject, "WinText", "", {720, 200}, {0, 30}, 58), "Great job! Ready for the next one?");
     AddButton(card->gameObject, "WinNextButton", "button_primary", {600, 170}, {0, -200}, "NEXT LEVEL", 70,
               Call(c, &WinDialogController::OnClick));
     return c;

@@ -20,6 +20,7 @@
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
+#include "services/localisation/localizes.h"
 
 namespace bf {
 
@@ -442,7 +443,7 @@ void GameBlockController::OnLose(bool isGiveUp, const std::string& reason) {
     if (isShowingSecondChanceDialog) return;
     Ref<GameBlockController> self(this);
     PopupData popup(
-        PopupType::YES_NO, "Second Chance", reason + " Watch a video for a Second Chance?",
+        PopupType::YES_NO, "Second Chance", Localizes::Format("{0} Watch a video for a Second Chance?", Localizes::GetString(reason)),
         [self] {
             if (!self) return;
             AdsManager::Reward([self](bool watched) {

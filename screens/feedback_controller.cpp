@@ -2,6 +2,7 @@
 
 #include "base/const.h"
 #include "screens/send_mail.h"
+#include "services/localisation/localizes.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
@@ -13,7 +14,7 @@ void FeedbackController::OnSendButton() {
     if (TextInput* input = inputField.Get()) mail->m_Body = input->text;
     if (!mail->SendEmail()) {
         // The text stays, so the player can copy it or try again.
-        if (Label* l = message.Get()) l->text = "No mail app opened. Please write to " + Const::FEEDBACK_MAIL();
+        if (Label* l = message.Get()) ui::Localize(l, Localizes::Format("No mail app opened. Please write to {0}", Const::FEEDBACK_MAIL()));
         return;
     }
     m_Sent = true;
@@ -42,7 +43,8 @@ ScreenController* BuildFeedback(GameObject& root) {
     GameObject* form = ui::Centered("FeedbackForm", p, {920, 860}, {0, 0})->gameObject;
     controller->form = form;
     RectTransform* msg = ui::Centered("FeedbackMessage", form, {780, 140}, {0, 215});
-    Label* message = ui::AddLabel(msg, "Tell us what you like, or what we can do better.", 46, ui::kPanelText);
+    Label* message = ui::AddLabel(msg, "", 46, ui::kPanelText);
+    ui::Localize(message, "Tell us what you like, or what we can do better.");
     message->fontStyle = FontStyle::Regular;
     controller->message = message;
 
@@ -61,7 +63,7 @@ ScreenController* BuildFeedback(GameObject& root) {
     text->fontStyle = FontStyle::Regular;
     text->autoSize = false;
     RectTransform* holderRect = ui::Element("FeedbackInputPlaceholder", view->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Label* holder = ui::AddLabel(holderRect, "Type your message...", 42, Color(1, 1, 1, 0.5f));
+    Label* holder = ui::AddText(holderRect, "Type your message...", 42, Color(1, 1, 1, 0.5f));
     holder->alignment = TextAlign::Left;
     holder->verticalAlignment = TextVAlign::Top;
     holder->fontStyle = FontStyle::Light;
@@ -75,7 +77,7 @@ ScreenController* BuildFeedback(GameObject& root) {
     // What Send leads to: thanks, then the dialog closes by itself.
     GameObject* thanks = ui::Centered("FeedbackThanks", p, {780, 560}, {0, -20})->gameObject;
     ui::AddImage(ui::Centered("FeedbackThanksIcon", thanks, {200, 200}, {0, 120}), ui::UiSprite("check"))->preserveAspect = true;
-    Label* thanksText = ui::AddLabel(ui::Centered("FeedbackThanksText", thanks, {780, 200}, {0, -110}),
+    Label* thanksText = ui::AddText(ui::Centered("FeedbackThanksText", thanks, {780, 200}, {0, -110}),
                                      "Thank you! Your mail app opens with your message.", 54, ui::kPanelText);
     thanksText->fontStyle = FontStyle::Regular;
     thanks->SetActive(false);

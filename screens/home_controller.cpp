@@ -32,8 +32,8 @@ void HomeController::OnActive(const std::any& data) {
 void HomeController::Refresh() {
     UserData& user = User::data();
     if (NumberLabel* n = gemText.Get()) n->SetValue(user.gems_owned);
-    if (Label* l = bestScoreText.Get()) l->SetText("BEST  " + std::to_string(user.highscore_arcade));
-    if (Label* l = levelButtonText.Get()) l->SetText("LEVEL " + std::to_string(user.game_level));
+    if (Label* l = bestScoreText.Get()) ui::Localize(l, "BEST  {0}", user.highscore_arcade);
+    if (Label* l = levelButtonText.Get()) ui::Localize(l, "LEVEL {0}", user.game_level);
     if (Button* b = continueButton.Get()) {
         const int mode = static_cast<int>(user.game_mode_current);
         b->gameObject->SetActive((mode == 1 || mode == 2) && user.HasSave(user.game_mode_current));
@@ -185,7 +185,7 @@ ScreenController* BuildHome(GameObject& root) {
     RectTransform* trophy = ui::Element("BestIcon", best->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {62, 2});
     ui::AddImage(trophy, ui::UiSprite("trophy"))->preserveAspect = true;
     RectTransform* bestRect = ui::Element("BestScoreText", best->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-140, -16}, {45, 0});
-    Label* bestLabel = ui::AddLabel(bestRect, "BEST  0", 52, ui::kGold);
+    Label* bestLabel = ui::AddLabel(bestRect, "", 52, ui::kGold);
     bestLabel->wordWrap = false;
     ui::Shadow(bestLabel, 0.4f);
     controller->bestScoreText = bestLabel;
@@ -198,7 +198,7 @@ ScreenController* BuildHome(GameObject& root) {
     controller->continueButton = cont.button;
     controller->animatedButtons.push_back(ui::AddPop(cont.button->GetComponent<RectTransform>(), 0.4f));
 
-    ui::ButtonParts level = ui::AddButton(c, "LevelButton", "button_blue", {780, 230}, {0, -390}, "LEVEL 1", 92,
+    ui::ButtonParts level = ui::AddButton(c, "LevelButton", "button_blue", {780, 230}, {0, -390}, "", 92,
                                           [self] { if (self) self->OnLevelModeBtn(); });
     level.button->GetComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {0.5f, 0.5f});
     controller->levelButton = level.button;
@@ -210,6 +210,10 @@ ScreenController* BuildHome(GameObject& root) {
     RectTransform* playIcon = ui::Element("ArcadeIcon", arcade.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {130, 130},
                                              {110, 18});
     ui::AddImage(playIcon, ui::UiSprite("play"))->preserveAspect = true;
+    // The caption keeps to the right of the icon, however long its language makes it.
+    RectTransform* arcadeCaption = arcade.caption->rectTransform();
+    arcadeCaption->sizeDelta.x -= 190;
+    arcadeCaption->anchoredPosition.x += 80;
     controller->arcadeButton = arcade.button;
     controller->animatedButtons.push_back(ui::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
     controller->animatedButtons.push_back(shopPop);

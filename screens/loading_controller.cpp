@@ -36,7 +36,7 @@ ScreenController* BuildLoading(GameObject& root) {
     RectTransform* icon = ui::Centered("LoadingSpinner", ring->gameObject, {170, 170}, {0, 0});
     ui::AddImage(icon, ui::UiSprite("diamond"))->preserveAspect = true;
     RectTransform* text = ui::Centered("LoadingLabel", content->gameObject, {600, 90}, {0, -150});
-    ui::Shadow(ui::AddLabel(text, "Loading...", 50));
+    ui::Shadow(ui::AddText(text, "Loading...", 50));
 
     auto* controller = root.AddComponent<LoadingController>();
     controller->spinner = icon->gameObject;

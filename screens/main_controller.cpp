@@ -12,6 +12,7 @@
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/remote_config_helper.h"
 #include "services/analytics/services_setup.h"
+#include "services/localisation/localizes.h"
 #include "services/notifications/notification_helper.h"
 #include "services/notifications/notify_on_app_focus.h"
 #include "profile/user.h"
@@ -141,9 +142,11 @@ SystemTime MainController::GetRemindTime(int hour, int minute) {
 
 void MainController::ScheduleDailyReminders() {
     const std::chrono::seconds day(24 * 3600);
-    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, REMIND_TEXT, GetRemindTime(11, 59), day,
+    // In the player's language as it is now; they are scheduled again at every start.
+    const std::string text = Localizes::GetString(REMIND_TEXT);
+    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, text, GetRemindTime(11, 59), day,
                                                    Const::NOTI_REPEAT_ID_MORNING, NotificationHelper::channelIdDefault);
-    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, REMIND_TEXT, GetRemindTime(20, 0), day,
+    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, text, GetRemindTime(20, 0), day,
                                                    Const::NOTI_REPEAT_ID_NIGHT, NotificationHelper::channelIdDefault);
 }
 
@@ -167,7 +170,7 @@ ScreenController* BuildMain(GameObject& root) {
     bar->fillRect = fill;
 
     RectTransform* text = ui::Element("LoadingText", content->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {760, 80}, {0, 510});
-    ui::Shadow(ui::AddLabel(text, "Loading...", 46));
+    ui::Shadow(ui::AddText(text, "Loading...", 46));
 
     auto* controller = root.AddComponent<MainController>();
     controller->loadingSlider = bar;

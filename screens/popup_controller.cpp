@@ -63,13 +63,13 @@ void PopupController::Apply() {
     if (Button* b = yesButton.Get()) b->gameObject->SetActive(yesNo);
     if (Button* b = noButton.Get()) b->gameObject->SetActive(yesNo);
     SetTitle(d.title);
-    if (Label* l = messageText.Get()) l->SetText(d.text);
+    if (Label* l = messageText.Get()) ui::Localize(l, d.text);
     if (!d.okText.empty()) {
-        if (Label* l = okCaption.Get()) l->SetText(d.okText);
-        if (Label* l = yesCaption.Get()) l->SetText(d.okText);
+        if (Label* l = okCaption.Get()) ui::Localize(l, d.okText);
+        if (Label* l = yesCaption.Get()) ui::Localize(l, d.okText);
     }
     if (!d.cancelText.empty())
-        if (Label* l = noCaption.Get()) l->SetText(d.cancelText);
+        if (Label* l = noCaption.Get()) ui::Localize(l, d.cancelText);
 }
 
 void PopupController::OnOkButton() {

@@ -66,8 +66,8 @@ ScreenController* BuildPrivacyPolicy(GameObject& root) {
     auto* scroll = view->gameObject->AddComponent<ScrollView>();
     RectTransform* contentRect = ui::Element("PrivacyContent", view->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 1500}, {0, 0});
     RectTransform* textRect = ui::Element("PrivacyText", contentRect->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-50, -40}, {0, 0});
-    Label* text = ui::AddLabel(textRect, PrivacyPolicyController::PolicyText(), 40, ui::kPanelText, true);
-    text->autoSize = false;
+    Label* text = ui::AddText(textRect, PrivacyPolicyController::PolicyText(), 40, ui::kPanelText, true);
+    text->autoSize = false;  // it scrolls
     text->fontStyle = FontStyle::Regular;
     text->alignment = TextAlign::Left;
     text->verticalAlignment = TextVAlign::Top;

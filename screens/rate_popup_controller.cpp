@@ -61,7 +61,7 @@ ScreenController* BuildRatePopup(GameObject& root) {
     ui::AddRoundButton(p, "RateCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
 
     RectTransform* msg = ui::Centered("RateMessage", p, {780, 170}, {0, 170});
-    Label* message = ui::AddLabel(msg, "Enjoying Brightfold?\nTap the stars to rate us!", 50, ui::kPanelText);
+    Label* message = ui::AddText(msg, "Enjoying Brightfold?\nTap the stars to rate us!", 50, ui::kPanelText);
     message->fontStyle = FontStyle::Regular;
 
     // The value the stars show: 0 to 5 whole stars.

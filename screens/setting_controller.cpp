@@ -9,6 +9,7 @@
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/audio_setting.h"
+#include "services/localisation/localizes.h"
 
 namespace bf {
 
@@ -39,7 +40,43 @@ void SettingController::OnActive(const std::any& data) {
 
 void SettingController::OnReFocus() { AnalyticsManager::LogScreenView("Setting", "Main"); }
 
+std::string SettingController::NativeName(const std::string& language) {
+    if (language == SupportedLanguage::Vietnamese) return "Tiếng Việt";
+    if (language == SupportedLanguage::Japanese) return "日本語";
+    if (language == SupportedLanguage::Korean) return "한국어";
+    return "English";
+}
+
+void SettingController::ShowLanguage() {
+    const std::string current = Localizes::CurrentLanguage();
+    if (Label* caption = languageButtonText.Get()) ui::Localize(caption, NativeName(current));
+    for (size_t i = 0; i < languageChecks.size() && i < SupportedLanguage::All.size(); ++i)
+        if (GameObject* check = languageChecks[i].Get()) check->SetActive(current == SupportedLanguage::All[i]);
+}
+
+void SettingController::OnLanguageButton() {
+    ShowLanguage();
+    if (GameObject* list = languageList.Get()) list->SetActive(true);
+    AnalyticsManager::LogEvent("Setting_Language_Clicked");
+}
+
+bool SettingController::LanguageListOpen() const {
+    const GameObject* list = languageList.Get();
+    return list && list->ActiveSelf();
+}
+
+void SettingController::OnLanguageChosen(const std::string& language) {
+    if (!LanguageListOpen()) return;
+    Localizes::SetLanguage(language);
+    ShowLanguage();
+    if (GameObject* list = languageList.Get()) list->SetActive(false);
+}
+
 void SettingController::OnKeyBack() {
+    if (LanguageListOpen()) {
+        languageList->SetActive(false);
+        return;
+    }
     if (!BeginLeaving()) return;
     AudioManager::Save();
     if (m_SceneData && !m_SceneData->previousScene.empty()) {
@@ -93,6 +130,35 @@ Slider* AddVolumeRow(GameObject* parent, const std::string& name, const std::str
     return slider;
 }
 
+// The list of the four languages over the panel: a dim that closes it, a card of four rows.
+GameObject* AddLanguageList(GameObject& screen, SettingController* controller) {
+    Ref<SettingController> self(controller);
+    RectTransform* root = ui::Fill("LanguageList", &screen);
+    Image* dim = ui::AddImage(root, "");
+    dim->color = Color(0.05f, 0.03f, 0.15f, 0.6f);
+    dim->raycastTarget = true;
+    root->gameObject->AddComponent<Button>()->onClick.Subscribe(root, [self] { if (self) self->OnKeyBack(); });
+    const float rowHeight = 150, gap = 20;
+    const float height = 4 * rowHeight + 3 * gap + 220;
+    RectTransform* card = ui::Centered("LanguageListPanel", root->gameObject, {760, height}, {0, 0});
+    ui::AddImage(card, ui::UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
+    ui::AddPanelTitle(card->gameObject, "LANGUAGE");
+    float y = height / 2 - 175;
+    for (const char* language : SupportedLanguage::All) {
+        const std::string name = language;
+        ui::ButtonParts row = ui::AddButton(card->gameObject, "Language" + name, "button_blue", {620, rowHeight}, {0, y - rowHeight / 2},
+                                            SettingController::NativeName(name), 60,
+                                            [self, name] { if (self) self->OnLanguageChosen(name); });
+        RectTransform* check = ui::Element("Language" + name + "Check", row.button->gameObject, {1, 0.5f}, {1, 0.5f},
+                                           {0.5f, 0.5f}, {84, 84}, {-62, 8});
+        ui::AddImage(check, ui::UiSprite("check"))->preserveAspect = true;
+        controller->languageChecks.emplace_back(check->gameObject);
+        y -= rowHeight + gap;
+    }
+    root->gameObject->SetActive(false);
+    return root->gameObject;
+}
+
 ScreenController* BuildSetting(GameObject& root) {
     ui::AddScreenCanvas(root);
     auto* controller = root.AddComponent<SettingController>();
@@ -100,25 +166,39 @@ ScreenController* BuildSetting(GameObject& root) {
 
     controller->background = ui::AddBackdrop(root, "SettingBackground")->gameObject;
 
-    ui::DialogPanel panel = controller->BuildPanel(root, "SettingPanel", {920, 1160}, "SETTINGS");
+    ui::DialogPanel panel = controller->BuildPanel(root, "SettingPanel", {920, 1400}, "SETTINGS");
     GameObject* p = panel.rect->gameObject;
     ui::AddRoundButton(p, "SettingBackButton", "close", 130, {1, 1}, {-40, -40}, [self] { if (self) self->OnKeyBack(); });
 
-    RectTransform* volumes = ui::Centered("VolumeLabel", p, {780, 70}, {0, 330});
-    Label* volLabel = ui::AddLabel(volumes, "VOLUME", 44, ui::kPanelText);
+    RectTransform* volumes = ui::Centered("VolumeLabel", p, {780, 70}, {0, 450});
+    Label* volLabel = ui::AddText(volumes, "VOLUME", 44, ui::kPanelText);
     volLabel->alignment = TextAlign::Left;
-    controller->musicSlider = AddVolumeRow(p, "SettingMusicSlider", "music", 220, true);
-    controller->soundSlider = AddVolumeRow(p, "SettingSoundSlider", "sound", 70, false);
+    controller->musicSlider = AddVolumeRow(p, "SettingMusicSlider", "music", 340, true);
+    controller->soundSlider = AddVolumeRow(p, "SettingSoundSlider", "sound", 190, false);
 
-    ui::AddButton(p, "FeedbackButton", "button_blue", {640, 150}, {0, -110}, "FEEDBACK", 58,
+    RectTransform* languages = ui::Centered("LanguageLabel", p, {780, 70}, {0, 60});
+    Label* langLabel = ui::AddText(languages, "LANGUAGE", 44, ui::kPanelText);
+    langLabel->alignment = TextAlign::Left;
+    ui::ButtonParts language = ui::AddButton(p, "SettingLanguageButton", "button_secondary", {640, 150}, {0, -50}, "", 58,
+                                             [self] { if (self) self->OnLanguageButton(); });
+    RectTransform* globe = ui::Element("SettingLanguageIcon", language.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f},
+                                       {100, 100}, {70, 8});
+    ui::AddImage(globe, ui::UiSprite("language"))->preserveAspect = true;
+    controller->languageButton = language.button;
+    controller->languageButtonText = language.caption;
+
+    ui::AddButton(p, "FeedbackButton", "button_blue", {640, 150}, {0, -250}, "FEEDBACK", 58,
                      [self] { if (self) self->OnFeedbackButton(); });
-    ui::AddButton(p, "PrivacyPolicyButton", "button_blue", {640, 150}, {0, -290}, "PRIVACY POLICY", 52,
+    ui::AddButton(p, "PrivacyPolicyButton", "button_blue", {640, 150}, {0, -420}, "PRIVACY POLICY", 52,
                      [self] { if (self) self->OnPrivacyPolicyButton(); });
 
     RectTransform* version = ui::Element("SettingVersionText", p, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {780, 60}, {0, 60});
     Label* versionLabel = ui::AddLabel(version, "", 36, Color(0.16f, 0.12f, 0.36f, 0.7f));
     versionLabel->fontStyle = FontStyle::Regular;
     version->gameObject->AddComponent<AppVersionText>()->versionText = versionLabel;
+
+    controller->languageList = AddLanguageList(root, controller);
+    controller->ShowLanguage();
     return controller;
 }
 

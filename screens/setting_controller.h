@@ -1,7 +1,10 @@
-// The settings screen "Setting": music and sound volume sliders, feedback, privacy policy and
-// the version. Opened from Home as a full screen (it goes back there) or pushed as a dialog
+// The settings screen "Setting": music and sound volume sliders, the language, feedback, privacy
+// policy and the version. Opened from Home as a full screen (it goes back there) or pushed as a dialog
 // (the back key closes it).
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/widgets.h"
@@ -20,18 +23,32 @@ public:
 
     Ref<Slider> musicSlider, soundSlider;
     Ref<GameObject> background;  // drawn when the screen is a full screen
+    Ref<Button> languageButton;      // "SettingLanguageButton": the language, in its own script
+    Ref<Label> languageButtonText;
+    Ref<GameObject> languageList;    // the four languages, over the panel while open
+    std::vector<Ref<GameObject>> languageChecks;  // one per language, shown on the current one
+
+    // Each language's name as its speakers write it.
+    static std::string NativeName(const std::string& language);
 
     std::string SceneName() const override { return "Setting"; }
     void OnActive(const std::any& data) override;
     void OnReFocus() override;
     void OnKeyBack() override;
 
+    void OnLanguageButton();
+    // Every shown text switches at once; the list closes.
+    void OnLanguageChosen(const std::string& language);
+    bool LanguageListOpen() const;
     void OnFeedbackButton();
     void OnPrivacyPolicyButton();
     void OnCheckForUpdateButton() {}
     void OnTutorialButton() {}
 
     const std::optional<SceneData>& Data() const { return m_SceneData; }
+
+    // The language button and the list's marks follow the current language.
+    void ShowLanguage();
 
 private:
     std::optional<SceneData> m_SceneData;

@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcurl4-openssl-dev libimgui-dev libnotify-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-comfortaa fonts-dejavu-core
+  fonts-comfortaa fonts-dejavu-core fonts-noto-cjk
   sox libsox-fmt-all
   python3
   clang-14 libclang-rt-14-dev

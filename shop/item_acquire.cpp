@@ -8,6 +8,7 @@
 #include "screens/home_controller.h"
 #include "ui/screen_builder.h"
 #include "profile/item_catalogue.h"
+#include "services/localisation/localizes.h"
 
 namespace bf {
 
@@ -16,7 +17,7 @@ using namespace ui;
 // ---- Icon display -------------------------------------------------------------------------------
 
 void ItemIconDisplay::Setup(const ItemMetaData& item) {
-    if (Label* name = nameLabel.Get()) name->text = item.itemName;
+    if (Label* name = nameLabel.Get()) Localize(name, item.itemName);
     if (const auto* skin = dynamic_cast<const BlockSkinData*>(&item)) {
         for (size_t i = 0; i < previewImages.size(); ++i) {
             Image* preview = previewImages[i].Get();
@@ -49,8 +50,9 @@ void ItemIconDisplay::SetAmount(int amount) {
 
 std::string ItemAcquireController::LabelText(const ItemMetaData& item, int amount) {
     // A skin is had or not: it is named, not counted.
-    if (dynamic_cast<const BlockSkinData*>(&item)) return fmt::format("<color=#FFFE7A>{0}</color> skin", item.itemName);
-    return fmt::format("<color=#FFFE7A>{0}</color> x{1}", item.itemName, amount);
+    const std::string name = Localizes::GetString(item.itemName);
+    if (dynamic_cast<const BlockSkinData*>(&item)) return Localizes::Format("<color=#FFFE7A>{0}</color> skin", name);
+    return fmt::format("<color=#FFFE7A>{0}</color> x{1}", name, amount);
 }
 
 namespace {
@@ -88,7 +90,7 @@ void ItemAcquireController::OnActive(const std::any& data) {
     }
     // The icon pops in with the panel.
     if (ItemIconDisplay* display = iconDisplay.Get()) display->Setup(*item);
-    if (Label* l = label.Get()) l->text = LabelText(*item, m_Data.amount);
+    if (Label* l = label.Get()) Localize(l, LabelText(*item, m_Data.amount));
 }
 
 void ItemAcquireController::OnPlayBtn() { HomeController::StartGame(GameMode::Level); }

@@ -23,7 +23,7 @@ bool DialogController::Close() {
 }
 
 void DialogController::SetTitle(const std::string& text) {
-    if (Label* l = title.Get()) l->SetText(ui::PanelTitleText(text));
+    if (Label* l = title.Get()) ui::SetPanelTitle(l, text);
 }
 
 Routine DialogController::AnimateIn() {

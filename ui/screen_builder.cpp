@@ -32,7 +32,34 @@ float AnimTime(MgObject* mg) {
     return t;
 }
 
+template <class T>
+T* GetOrAdd(GameObject* obj) {
+    if (T* c = obj->GetComponent<T>()) return c;
+    return obj->AddComponent<T>();
+}
+
 }  // namespace
+
+LocalizedRichText* Localize(Label* label, const std::string& id) {
+    auto* text = GetOrAdd<LocalizedRichText>(label->gameObject);
+    text->hasParam = false;
+    text->SetId(id);
+    return text;
+}
+
+LocalizedRichText* Localize(Label* label, const std::string& id, int param) {
+    auto* text = GetOrAdd<LocalizedRichText>(label->gameObject);
+    text->id = id;
+    text->SetParam(param);
+    return text;
+}
+
+Label* AddText(RectTransform* rt, const std::string& text, float size, Color color, bool rich) {
+    Label* label = AddLabel(rt, text, size, color, rich);
+    if (rich) rt->gameObject->AddComponent<LocalizedRichTextDirect>();
+    else rt->gameObject->AddComponent<LocalizedText>()->SetId(text);
+    return label;
+}
 
 ButtonParts AddButton(GameObject* parent, const std::string& name, const std::string& sprite, Vector2 size, Vector2 position,
                       const std::string& caption, float fontSize, std::function<void()> onClick) {
@@ -43,9 +70,10 @@ ButtonParts AddButton(GameObject* parent, const std::string& name, const std::st
     // The picture's label area is y 10..96 of its 128: keep the caption off the 3D lip.
     RectTransform* text = Element(name + "Text", rt->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -size.y * 0.32f},
                                   {0, size.y * 0.09f});
-    Label* label = AddLabel(text, caption, fontSize, Color::White(), true);
+    Label* label = AddLabel(text, "", fontSize, Color::White(), true);
     label->wordWrap = false;
     Shadow(label, 0.35f);
+    Localize(label, caption);
     return {button, label};
 }
 
@@ -75,11 +103,14 @@ std::string PanelTitleText(const std::string& text) {
 Label* AddPanelTitle(GameObject* panel, const std::string& text) {
     RectTransform* rt = Element(panel->name + "Title", panel, {0, 1}, {1, 1}, {0.5f, 0.5f}, {-120, kPanelHeader - 14},
                                 {0, -kPanelHeader / 2 - 2});
-    Label* label = AddLabel(rt, PanelTitleText(text), 60, Color::White());
+    Label* label = AddLabel(rt, "", 60, Color::White());
     label->wordWrap = false;
     Shadow(label, 0.35f);
+    SetPanelTitle(label, text);
     return label;
 }
+
+void SetPanelTitle(Label* title, const std::string& text) { Localize(title, PanelTitleText(text)); }
 
 DialogPanel AddDialogPanel(GameObject* root, const std::string& name, Vector2 size, const std::string& title, Vector2 position,
                            const std::string& sprite) {

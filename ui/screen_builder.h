@@ -9,6 +9,7 @@
 
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
+#include "services/localisation/localized_components.h"
 #include "ui/mg_anim.h"
 
 namespace bf::ui {
@@ -23,8 +24,18 @@ struct ButtonParts {
     Label* caption = nullptr;
 };
 
+// Shows the table text of `id` on the label in the player's language, now and after every change
+// of language; with `param` the text is a format with it in place of {0}. (Labels shrink a text
+// too long for their box.) The one way code sets a text the player reads; numbers need none.
+LocalizedRichText* Localize(Label* label, const std::string& id);
+LocalizedRichText* Localize(Label* label, const std::string& id, int param);
+// A label whose authored text never changes, shown in the player's language ("Loading..."); never
+// Localize one of these (its text has its own component).
+Label* AddText(RectTransform* rt, const std::string& text, float size, Color color = Color::White(), bool rich = false);
+
 // A glossy button (button_primary, button_secondary, button_blue, button_grey); the caption is
-// rich text, so it may carry a picture ("Watch <sprite="ads" index=0>").
+// rich text, so it may carry a picture ("Watch <sprite="ads" index=0>"); it is localised
+// (change it with Localize).
 ButtonParts AddButton(GameObject* parent, const std::string& name, const std::string& sprite, Vector2 size, Vector2 position,
                       const std::string& caption, float fontSize, std::function<void()> onClick);
 // A round picture button (pause, home, settings, close, play, shop).
@@ -35,8 +46,10 @@ Button* AddRoundButton(GameObject* parent, const std::string& name, const std::s
 // it takes the taps that reach it, so nothing below a full screen is pressed through it.
 Image* AddBackdrop(GameObject& root, const std::string& name = "Background");
 
-// The title in the header band of a panel: one style for every dialog, in capitals.
+// The title in the header band of a panel: one style for every dialog, in capitals (the table's
+// id is the capitalised text); SetPanelTitle changes it.
 Label* AddPanelTitle(GameObject* panel, const std::string& text);
+void SetPanelTitle(Label* title, const std::string& text);
 std::string PanelTitleText(const std::string& text);
 
 struct DialogPanel {

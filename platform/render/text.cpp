@@ -19,11 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Font files by index; Comfortaa first, DejaVu as the fallback for missing glyphs.
+// Font files by index: Comfortaa first; DejaVu Sans for the letters it lacks (Vietnamese), then
+// Noto Sans CJK (its first face, Japanese, which has the Hangul too) for Japanese and Korean.
 constexpr const char* kFontNames[] = {"Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf", "Comfortaa-Light.ttf",
-                                      "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
-constexpr int kFontCount = 5;
-constexpr int kFallbackRegular = 3, kFallbackBold = 4;
+                                      "DejaVuSans.ttf",        "DejaVuSans-Bold.ttf", "NotoSansCJK-Regular.ttc",
+                                      "NotoSansCJK-Bold.ttc"};
+constexpr int kFontCount = 7;
+constexpr int kFallbackRegular = 3, kFallbackBold = 4, kCjkRegular = 5, kCjkBold = 6;
 
 struct FontState {
     bool searched = false;
@@ -81,10 +83,14 @@ void FindFonts() {
                     f.files[i] = f.files[j];
                     break;
                 }
-    if (f.files[kFallbackBold].empty()) f.files[kFallbackBold] = f.files[kFallbackRegular];
-    if (f.files[kFallbackRegular].empty()) f.files[kFallbackRegular] = f.files[kFallbackBold];
+    for (auto [regular, bold] : {std::pair{kFallbackRegular, kFallbackBold}, std::pair{kCjkRegular, kCjkBold}}) {
+        if (f.files[bold].empty()) f.files[bold] = f.files[regular];
+        if (f.files[regular].empty()) f.files[regular] = f.files[bold];
+    }
     if (f.files[1].empty()) Log::Error("Text: the Comfortaa font was not found (set BF_FONT_DIR or install fonts-comfortaa)");
     else if (f.files[kFallbackRegular].empty()) Log::Warning("Text: DejaVu Sans was not found; some letters may be missing");
+    if (!f.files[1].empty() && f.files[kCjkRegular].empty())
+        Log::Warning("Text: Noto Sans CJK was not found (install fonts-noto-cjk); Japanese and Korean letters will be missing");
 }
 
 TTF_Font* FontAt(int file, int px) {
@@ -165,8 +171,35 @@ struct Atom {
     std::optional<Color> color;
     Sprite sprite;
     float width = 0;
+    bool breakBefore = false;  // a line may break before it though no space comes first
     int firstChar = 0, chars = 0;
 };
+
+// Kana, CJK ideographs and their punctuation and full-width forms.
+bool BreaksAround(uint32_t cp) {
+    return (cp >= 0x3000 && cp <= 0x30ff) || (cp >= 0x3400 && cp <= 0x9fff) || (cp >= 0xf900 && cp <= 0xfaff) ||
+           (cp >= 0xff00 && cp <= 0xffef);
+}
+
+// Marks a Japanese line may not start with: closing brackets and stops, the long-vowel mark, small kana.
+bool NoLineStart(uint32_t cp) {
+    static constexpr std::u32string_view kMarks = U"、。，．・：；？！ー）」』】〉》〕］｝～…ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+    return kMarks.find(static_cast<char32_t>(cp)) != std::u32string_view::npos || cp == ')' || cp == ']' || cp == '}' ||
+           cp == ',' || cp == '.' || cp == '!' || cp == '?' || cp == ':' || cp == ';';
+}
+
+// The first of `fonts` that has every letter of the text, or -1.
+int WholeSpanFont(std::string_view text, const int (&fonts)[3]) {
+    for (int file : fonts) {
+        bool all = true;
+        for (size_t i = 0; i < text.size() && all;) {
+            const uint32_t cp = NextCodePoint(text, i);
+            all = cp == ' ' || cp == '\t' || cp == '\n' || Provides(file, cp);
+        }
+        if (all) return file;
+    }
+    return -1;
+}
 
 std::vector<Atom> Atomise(const std::vector<RichSpan>& spans, const TextSettings& st, float ppu, int& charCount) {
     std::vector<Atom> atoms;
@@ -200,16 +233,35 @@ std::vector<Atom> Atomise(const std::vector<RichSpan>& spans, const TextSettings
             continue;
         }
         const int primary = PrimaryFile(st.style, span.bold);
-        const int fallback = (primary == 1) ? kFallbackBold : kFallbackRegular;
+        const bool bold = primary == 1;
+        const int fonts[] = {primary, bold ? kFallbackBold : kFallbackRegular, bold ? kCjkBold : kCjkRegular};
         const std::string& t = span.text;
+        // One face for the whole span when one has every letter, so a Vietnamese or Japanese
+        // text is not set in two fonts; otherwise the first face that has the letter.
+        const int whole = WholeSpanFont(t, fonts);
+        bool afterWide = false;
         size_t i = 0;
         while (i < t.size()) {
             const size_t start = i;
             const uint32_t cp = NextCodePoint(t, i);
             const bool space = cp == ' ' || cp == '\t';
-            const int file = space || Provides(primary, cp) || !Provides(fallback, cp) ? primary : fallback;
+            int file = whole;
+            if (file < 0) {
+                file = primary;
+                if (!space)
+                    for (int candidate : fonts)
+                        if (Provides(candidate, cp)) {
+                            file = candidate;
+                            break;
+                        }
+            }
             const Atom::Kind kind = space ? Atom::Space : Atom::Word;
-            if (!atoms.empty()) {
+            // Japanese has no spaces: a line may break before or after any of its letters, though
+            // not before closing marks and small kana.
+            const bool wide = BreaksAround(cp);
+            const bool breakBefore = !space && (wide || afterWide) && !NoLineStart(cp);
+            afterWide = wide;
+            if (!atoms.empty() && !breakBefore) {
                 Atom& last = atoms.back();
                 if (last.kind == kind && (kind == Atom::Space || last.file == file) && last.size == size &&
                     last.italic == span.italic && last.color == span.color && last.chars > 0) {
@@ -226,6 +278,7 @@ std::vector<Atom> Atomise(const std::vector<RichSpan>& spans, const TextSettings
             a.size = size;
             a.italic = span.italic;
             a.color = span.color;
+            a.breakBefore = breakBefore;
             a.firstChar = chars;
             a.chars = 1;
             ++chars;
@@ -269,7 +322,8 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
         }
         size_t j = i;
         float groupWidth = 0;
-        while (j < atoms.size() && (atoms[j].kind == Atom::Word || atoms[j].kind == Atom::Picture)) groupWidth += atoms[j++].width;
+        while (j < atoms.size() && (atoms[j].kind == Atom::Word || atoms[j].kind == Atom::Picture) && (j == i || !atoms[j].breakBefore))
+            groupWidth += atoms[j++].width;
         // The spaces before the group stay inside the line when the group joins it.
         if (wrap && x > 0 && x + groupWidth > box.x + 1e-3f) {
             while (!lines.back().empty() && lines.back().back()->kind == Atom::Space) lines.back().pop_back();

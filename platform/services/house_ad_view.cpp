@@ -1,6 +1,6 @@
 #include "platform/services/house_ad_view.h"
 
-#include "platform/ui/ui_builder.h"
+#include <fmt/format.h>
 
 #include <cmath>
 #include <functional>
@@ -46,8 +46,19 @@ using ui::Element;
 using ui::Shadow;
 using ui::UiSprite;
 
+std::string Tr(const std::string& text) { return HouseAdTexts::translate ? HouseAdTexts::translate(text) : text; }
+
+std::string Tr(const std::string& format, int number) {
+    try {
+        return fmt::format(fmt::runtime(Tr(format)), number);
+    } catch (const fmt::format_error&) {
+        return fmt::format(fmt::runtime(format), number);
+    }
+}
+
+// Its text in the player's language.
 Label* AdLabel(RectTransform* rt, const std::string& text, float size, Color color, TextAlign align = TextAlign::Center) {
-    Label* label = ui::AddLabel(rt, text, size, color);
+    Label* label = ui::AddLabel(rt, Tr(text), size, color);
     label->alignment = align;
     label->minFontSize = size * 0.6f;
     return label;
@@ -177,9 +188,10 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
     view->hint = AdLabel(hint, "", 40, Color(1, 1, 1, 0.9f));
     view->hint->fontStyle = FontStyle::Regular;
     auto* footer = Element("AdFooter", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, 60}, {0, 70});
-    auto* footerLabel = AdLabel(footer, std::string("A Brightfold house ad on the ") +
-                                             (overlay.network == AdNetworkId::Mobile ? "mobile network" : "video network"),
-                                 32, Color(1, 1, 1, 0.55f));
+    auto* footerLabel = AdLabel(footer,
+                                overlay.network == AdNetworkId::Mobile ? "A Brightfold house ad on the mobile network"
+                                                                       : "A Brightfold house ad on the video network",
+                                32, Color(1, 1, 1, 0.55f));
     footerLabel->fontStyle = FontStyle::Regular;
 
     auto* wait = Element("AdWaitBadge", root, {1, 1}, {1, 1}, {1, 1}, {130, 130}, {-44, -40});
@@ -209,15 +221,14 @@ void RefreshOverlayView(HouseAdOverlay& overlay) {
     if (seconds == view->shownSeconds && ended == view->ended) return;
     view->shownSeconds = seconds;
     view->ended = ended;
-    const std::string s = std::to_string(seconds);
-    if (Label* number = view->waitNumber.Get()) number->SetText(s);
+    if (Label* number = view->waitNumber.Get()) number->SetText(std::to_string(seconds));
     if (Label* countdown = view->countdown.Get()) {
-        if (rewarded) countdown->SetText(ended ? "Reward earned!" : "Reward in " + s + " s");
-        else countdown->SetText(ended ? "" : "You can close this ad in " + s + " s");
+        if (rewarded) countdown->SetText(ended ? Tr("Reward earned!") : Tr("Reward in {0} s", seconds));
+        else countdown->SetText(ended ? "" : Tr("You can close this ad in {0} s", seconds));
     }
     if (Label* hint = view->hint.Get()) {
-        if (rewarded) hint->SetText(ended ? "Tap the close button to collect your reward" : "Watch to the end to earn your reward");
-        else hint->SetText(ended ? "Tap the close button to go back to the game" : "");
+        if (rewarded) hint->SetText(Tr(ended ? "Tap the close button to collect your reward" : "Watch to the end to earn your reward"));
+        else hint->SetText(ended ? Tr("Tap the close button to go back to the game") : "");
     }
 }
 
@@ -248,7 +259,7 @@ void BuildBannerView(HouseAdBanner& banner) {
     if (view->adId == banner.adId && view->adId.size()) return;
     view->adId = banner.adId;
     const Creative& creative = CreativeFor(banner.adId);
-    if (Label* headline = view->headline.Get()) headline->SetText(creative.banner);
+    if (Label* headline = view->headline.Get()) headline->SetText(Tr(creative.banner));
     if (Image* preview = view->preview.Get()) preview->sprite = Sprite(std::string("BlockSkins/") + creative.skin + "/preview.svg");
 }
 

@@ -1,7 +1,16 @@
 // The look of the house ads: the full-screen overlay and the banner strip.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace bf {
+
+// The ads speak the player's language: the game puts its text lookup here (English text in, the
+// player's text out). Texts with a number are formats ("Reward in {0} s").
+struct HouseAdTexts {
+    static inline std::function<std::string(const std::string&)> translate;
+};
 
 class HouseAdOverlay;
 class HouseAdBanner;

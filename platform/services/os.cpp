@@ -5,6 +5,7 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/runtime/log.h"
@@ -79,6 +80,21 @@ std::string Os::CachePath() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir.string();
+}
+
+std::string Os::SystemLocale() {
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string first;
+        if (locales[0].language) {
+            first = locales[0].language;
+            if (locales[0].country) first += std::string("_") + locales[0].country;
+        }
+        SDL_free(locales);
+        if (!first.empty()) return first;
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return {};
 }
 
 }  // namespace bf

@@ -27,6 +27,10 @@ public:
     static void ShareFile(const std::string& filePath, const std::string& text);
     // The app's temporary cache folder (made when missing).
     static std::string CachePath();
+    // The device's first preferred locale as "ll" or "ll_CC" ("ja_JP", "ko", "en_US"); SDL's
+    // preferred locales (the phone's setting; on the desktop LC_ALL, LC_MESSAGES, LANG, then
+    // LANGUAGE), else the first of those variables that is set. Empty when none says anything.
+    static std::string SystemLocale();
 };
 
 }  // namespace bf

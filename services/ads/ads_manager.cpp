@@ -13,6 +13,7 @@
 #include "services/ads/video_ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/remote_config_helper.h"
+#include "services/localisation/localizes.h"
 
 namespace bf {
 namespace {
@@ -207,7 +208,7 @@ Routine AdsManager::CoReward(BoolDelegate onFinish, AdPlacementType placement) {
 }
 
 void AdsManager::ShowError(const std::string& msg) {
-    const std::string text = fmt::format("A problems occurred when displaying this ads. {0}", msg);
+    const std::string text = Localizes::Format("A problems occurred when displaying this ads. {0}", msg);
     if (onShowError) onShowError(text);
     else Log::Warning(text);
 }

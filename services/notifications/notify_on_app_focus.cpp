@@ -5,6 +5,7 @@
 #include "base/const.h"
 #include "platform/runtime/log.h"
 #include "services/analytics/analytics_manager.h"
+#include "services/localisation/localizes.h"
 #include "services/notifications/notification_helper.h"
 
 namespace bf {
@@ -48,7 +49,7 @@ void NotifyOnAppFocus::OnApplicationFocus(bool hasFocus) {
         CancelGameReminder();
         return;
     }
-    NotificationHelper::ScheduleNotification(Const::NOTI_TITLE, unfinishedText,
+    NotificationHelper::ScheduleNotification(Const::NOTI_TITLE, Localizes::GetString(unfinishedText),
                                              LocalNotifications::Get().Now() + std::chrono::hours(3),
                                              Const::NOTI_UNFINISH_GAME_REMINDER, NotificationHelper::channelIdDefault);
 }

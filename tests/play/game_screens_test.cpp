@@ -28,6 +28,7 @@
 #include "services/ads/ads_manager.h"
 #include "services/ads/custom_mediation.h"
 #include "services/analytics/services_setup.h"
+#include "services/localisation/localizes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -54,6 +55,47 @@ protected:
     int Events(const std::string& name) const { return Recorded("event", name); }
     bool Playing() const { return HasFlag(GameBlockController::instance->gameState, GameState::Playing); }
 };
+
+// Settings over the pause screen: a language chosen in the list shows at once on every screen
+// still open, and is kept.
+TEST_F(GameScreensTest, ALanguageChosenInSettingsSwitchesEveryShownTextAtOnce) {
+    auto text = [this](const std::string& name) {
+        GameObject* obj = runtime.FindActiveObject(name);
+        return obj && obj->GetComponent<Label>() ? obj->GetComponent<Label>()->text : std::string("(none)");
+    };
+    Tap("PauseButton");
+    runtime.Advance(1);
+    Tap("PauseSettingButton");
+    runtime.Advance(1);
+    EXPECT_EQ(text("PauseResumeButtonText"), "RESUME");
+    EXPECT_EQ(text("SettingLanguageButtonText"), "English");
+    Tap("SettingLanguageButton");
+    runtime.Advance(0.2);
+    ASSERT_TRUE(Shown("LanguageList"));
+    EXPECT_TRUE(Shown("LanguageEnglishCheck"));
+    EXPECT_FALSE(Shown("LanguageJapaneseCheck"));
+    // The back key closes the list, not the screen.
+    ScreenManager::Instance().HandleBackKey();
+    runtime.Advance(0.2);
+    EXPECT_FALSE(Shown("LanguageList"));
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"GameBlock", "Pause", "Setting"}));
+
+    Tap("SettingLanguageButton");
+    runtime.Advance(0.2);
+    Tap("LanguageJapanese");
+    runtime.Advance(0.2);
+    EXPECT_FALSE(Shown("LanguageList"));
+    EXPECT_EQ(PlayerPrefs::GetString(Localizes::PREF_LANGUAGE), "Japanese");
+    EXPECT_EQ(text("SettingPanelTitle"), "設定");
+    EXPECT_EQ(text("SettingLanguageButtonText"), "日本語");
+    EXPECT_EQ(text("PauseResumeButtonText"), "再開");
+    EXPECT_EQ(text("PauseScore"), "スコア <b>0</b>");
+    EXPECT_EQ(text("SettingVersionText").rfind("バージョン", 0), 0u) << text("SettingVersionText");
+    Tap("SettingLanguageButton");
+    runtime.Advance(0.2);
+    EXPECT_TRUE(Shown("LanguageJapaneseCheck"));
+    EXPECT_FALSE(Shown("LanguageEnglishCheck"));
+}
 
 TEST_F(GameScreensTest, PauseButtonPausesAndResumeSetsPlayingAgain) {
     Tap("PauseButton");

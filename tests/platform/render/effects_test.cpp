@@ -143,13 +143,34 @@ TEST(TextLayout, WrapsAlignsAndFallsBack) {
     const TextLayout fitted = Text::Layout("Congratulations", st, {150, 100}, 1);
     EXPECT_LT(fitted.fontSize, 40);
     EXPECT_LE(fitted.size.x, 150.01f);
-    // A letter missing from the first face comes from the fallback face.
+    // A letter missing from the first face sets the whole text in a face that has every letter,
+    // so a word is not drawn in two fonts.
     st.autoSize = false;
+    const int first = Text::Layout("A", st, box, 1).items.at(0).font;
     const TextLayout mixed = Text::Layout("A\u2603", st, box, 1);  // a snowman
     std::set<int> fonts;
     for (const TextItem& item : mixed.items) fonts.insert(item.font);
-    EXPECT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts.size(), 1u);
+    EXPECT_NE(*fonts.begin(), first);
     EXPECT_EQ(mixed.characterCount, 2);
+}
+
+TEST(TextLayout, JapaneseWrapsBetweenLettersButNotBeforeClosingMarks) {
+    if (!Text::FontsAvailable()) GTEST_SKIP() << "no fonts installed";
+    TextSettings st;
+    st.fontSize = 40;
+    st.align = TextAlign::Left;
+    const std::string text = "\u30B9\u30B3\u30A2\u3092\u30C1\u30A7\u30C3\u30AF\u3057\u3066\u304F\u3060\u3055\u3044\u3002";  // スコアをチェックしてください。
+    const Vector2 box{130, 800};
+    const TextLayout layout = Text::Layout(text, st, box, 1);
+    EXPECT_GT(layout.lineCount, 2);
+    EXPECT_LE(layout.size.x, box.x + 0.01f);
+    // Small kana and the full stop never begin a line: every line starts with a letter that may.
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+        const TextItem& item = layout.items[i];
+        if (i > 0 && item.box.y == layout.items[i - 1].box.y) continue;
+        for (const char* mark : {"\u30A7", "\u30C3", "\u3002"}) EXPECT_NE(item.text.rfind(mark, 0), 0u) << item.text;
+    }
 }
 
 }  // namespace
