@@ -49,21 +49,30 @@ Goals GoalsOf(const HeadlessGame& game) {
 }
 
 // The board's shape after a placement: edges between free and filled cells (walls count as
-// filled), single free cells no piece but the smallest can use, and room for the big pieces.
-float ShapeValue(const BitBoard& board, CellMask cells) {
-    const CellMask inside = board.Free() | board.Cells();
-    const CellMask free = inside & ~cells;
-    const CellMask rows = (CellMask{1} << (BitBoard::kStride * board.Height())) - 1;       // with the spare column
-    const CellMask withFloor = (CellMask{1} << (BitBoard::kStride * (board.Height() + 1))) - 1;  // and the row below
+// filled), single free cells no piece but the smallest can use, room for the big pieces, and the
+// lines through time bombs filled up so they can be cleared before they go off.
+float ShapeValue(const HeadlessBoard& board, const MoveOutcome& o) {
+    const BitBoard& grid = board.cells;
+    const CellMask inside = grid.Free() | grid.Cells();
+    const CellMask free = inside & ~o.after;
+    const CellMask rows = (CellMask{1} << (BitBoard::kStride * grid.Height())) - 1;       // with the spare column
+    const CellMask withFloor = (CellMask{1} << (BitBoard::kStride * (grid.Height() + 1))) - 1;  // and the row below
     const int horizontal = Popcount((free ^ (free << 1)) & rows);
     const int vertical = Popcount((free ^ (free << BitBoard::kStride)) & withFloor);
     const int holes = Popcount(free & ~(free << 1) & ~(free >> 1) & ~(free << BitBoard::kStride) & ~(free >> BitBoard::kStride));
-    BitBoard after = board;
-    after.SetCells(cells);
-    float room = 0;
+    BitBoard after = grid;
+    after.SetCells(o.after);
+    float value = -1.f * static_cast<float>(horizontal + vertical) - 4.f * static_cast<float>(holes);
     for (const PieceMask& probe : Probes())
-        if (after.FitsAnywhere(probe)) room += 6.f;
-    return room - 1.f * static_cast<float>(horizontal + vertical) - 4.f * static_cast<float>(holes);
+        if (after.FitsAnywhere(probe)) value += 6.f;
+    for (CellMask bombs = board.bombs & ~o.destroyed; bombs; bombs &= bombs - 1) {
+        const int bit = LowestBit(bombs);
+        const int x = bit % BitBoard::kStride, y = bit / BitBoard::kStride;
+        const int filled = std::max(Popcount(o.after & grid.RowMask(y)), Popcount(o.after & grid.ColumnMask(x)));
+        const int urgency = std::max(1, 17 - board.bombTurns[static_cast<std::size_t>(bit)]);
+        value += 0.5f * static_cast<float>(urgency * filled);
+    }
+    return value;
 }
 
 // What a placement gains at once: points, the stage's colours, time bombs taken off.
@@ -130,7 +139,7 @@ std::vector<Candidate> Weigh(const HeadlessGame& game) {
         c.outcome = board.Preview(game.Held()[static_cast<std::size_t>(slot)], corner);
         c.goals = goals;
         c.gain = GainValue(board, c.outcome, c.goals);
-        c.value = c.gain + ShapeValue(board.cells, c.outcome.after);
+        c.value = c.gain + ShapeValue(board, c.outcome);
         bool othersHeld = false;
         if (c.gain < kWinValue && !OthersFit(board, c.outcome.after, game.Held(), slot, othersHeld) && othersHeld)
             c.value += kStuckValue;
@@ -172,7 +181,7 @@ HeadlessMove LookAheadMove(const HeadlessGame& game) {
         ForEachPlacement(next, game.Held(), first.move.slot, [&](int slot, int corner) {
             const MoveOutcome o = next.Preview(game.Held()[static_cast<std::size_t>(slot)], corner);
             Goals goals = first.goals;
-            const float value = GainValue(next, o, goals) + ShapeValue(next.cells, o.after);
+            const float value = GainValue(next, o, goals) + ShapeValue(next, o);
             bestSecond = std::max(bestSecond, value);
         });
         // With no piece left to follow, the first placement's own weighing stands.

@@ -152,10 +152,14 @@ int HeadlessBoard::Apply(const HeldPiece& piece, int corner, const MoveOutcome& 
 
 // ---- Game ------------------------------------------------------------------------------------
 
-HeadlessGame::HeadlessGame(const HeadlessRules& rules, uint64_t seed) : HeadlessGame(rules, seed, nullptr) { Start(); }
+HeadlessGame::HeadlessGame(const HeadlessRules& rules, uint64_t seed, DealListener listener)
+    : HeadlessGame(rules, seed, nullptr, listener) {
+    Start();
+}
 
-HeadlessGame::HeadlessGame(const HeadlessRules& rules, uint64_t seed, std::shared_ptr<const LevelStageData> stage)
-    : m_Rules(&rules), m_Stage(std::move(stage)), m_Random(FoldSeed(seed)) {
+HeadlessGame::HeadlessGame(const HeadlessRules& rules, uint64_t seed, std::shared_ptr<const LevelStageData> stage,
+                           DealListener listener)
+    : m_Rules(&rules), m_Stage(std::move(stage)), m_Random(FoldSeed(seed)), m_DealListener(listener) {
     // Seeded as a new game seeds its shuffle: a general draw in 0 … 1,000,000.
     m_Shuffle.Reset(static_cast<int>(m_Random.Value() * 1000000.0f));
     if (m_Stage) {
@@ -167,8 +171,8 @@ HeadlessGame::HeadlessGame(const HeadlessRules& rules, uint64_t seed, std::share
 }
 
 std::optional<HeadlessGame> HeadlessGame::ForStage(const HeadlessRules& rules, const LevelStageData& stage, uint64_t seed,
-                                                   std::string* error) {
-    HeadlessGame game(rules, seed, std::make_shared<LevelStageData>(stage));
+                                                   std::string* error, DealListener listener) {
+    HeadlessGame game(rules, seed, std::make_shared<LevelStageData>(stage), listener);
     if (!stage.board.empty()) {
         std::string why;
         const auto grid = ParseBoardMap(stage.board, kSide, kSide, why);
@@ -210,12 +214,16 @@ void HeadlessGame::Start() {
 
 int HeadlessGame::Difficult() const { return m_Stage ? m_Stage->difficult : m_Score / 1000 - 1; }
 
+int HeadlessGame::TierInUse() const {
+    if (m_Stage || m_Rules->arcadeTiers.empty()) return 0;
+    return std::clamp(m_TierId, 0, static_cast<int>(m_Rules->arcadeTiers.size()) - 1);
+}
+
 const PieceSpawnPatternData& HeadlessGame::Pattern() const {
     if (m_Stage) return m_StagePattern;
     static const PieceSpawnPatternData kNone;
-    const auto& tiers = m_Rules->arcadeTiers;
-    if (tiers.empty()) return kNone;
-    return tiers[static_cast<std::size_t>(std::clamp(m_TierId, 0, static_cast<int>(tiers.size()) - 1))];
+    if (m_Rules->arcadeTiers.empty()) return kNone;
+    return m_Rules->arcadeTiers[static_cast<std::size_t>(TierInUse())];
 }
 
 void HeadlessGame::MakeBatch() {
@@ -250,7 +258,7 @@ void HeadlessGame::DealSet() {
         const PieceRef data = TakeForSlot(m_Batch, s);
         if (!data) continue;
         m_Held[static_cast<std::size_t>(s)] = Decorate(data->piece_id);
-        if (m_DealListener) m_DealListener(m_DealContext, m_Stage ? 0 : m_TierId, data->piece_id);
+        if (m_DealListener.call) m_DealListener.call(m_DealListener.context, TierInUse(), data->piece_id);
     }
 }
 

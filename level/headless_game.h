@@ -89,16 +89,22 @@ struct HeadlessBoard {
     CellMask Anchors(const HeldPiece& piece) const { return piece ? cells.Anchors(*piece.mask) : 0; }
 };
 
+// Told of each dealt piece as it is dealt, with the game's TierInUse().
+struct DealListener {
+    void (*call)(void* context, int tier, int pieceId) = nullptr;
+    void* context = nullptr;
+};
+
 class HeadlessGame {
 public:
     static constexpr int kSlots = 3;
 
     // A new Arcade game with the default settings' tiers.
-    HeadlessGame(const HeadlessRules& rules, uint64_t seed);
+    HeadlessGame(const HeadlessRules& rules, uint64_t seed, DealListener listener = {});
     // A new game of a Level stage; nothing when its board text does not parse (the message in
     // `error`).
     static std::optional<HeadlessGame> ForStage(const HeadlessRules& rules, const LevelStageData& stage, uint64_t seed,
-                                                std::string* error = nullptr);
+                                                std::string* error = nullptr, DealListener listener = {});
 
     // One whole turn: place, deal when the last slot empties, sweep, line points, time bombs,
     // the no-move test. The move must be legal (one of the held piece's anchors).
@@ -113,7 +119,8 @@ public:
     int Score() const { return m_Score; }
     int Turns() const { return m_Turns; }
     int Diamonds() const { return m_Diamonds; }
-    int TierId() const { return m_TierId; }
+    // The Arcade tier dealt from (the last one once every goal is passed); 0 in Level mode.
+    int TierInUse() const;
     // Seconds the board's own animations took: sweeps and explosions (not the player's moves).
     double AnimationSeconds() const { return m_AnimationSeconds; }
     // The turn the first time bomb appeared, −1 before.
@@ -125,12 +132,8 @@ public:
     // Difficulty as the time bombs read it: the stage's, or score ÷ 1000 − 1 in Arcade.
     int Difficult() const;
 
-    // Each dealt piece, reported as it is dealt with the tier it came from (Arcade) or 0.
-    using DealListener = void (*)(void* context, int tier, int pieceId);
-    void OnDeal(DealListener listener, void* context) { m_DealListener = listener, m_DealContext = context; }
-
 private:
-    HeadlessGame(const HeadlessRules& rules, uint64_t seed, std::shared_ptr<const LevelStageData> stage);
+    HeadlessGame(const HeadlessRules& rules, uint64_t seed, std::shared_ptr<const LevelStageData> stage, DealListener listener);
     // The first set, the time bombs' first count and the no-move test of a new game.
     void Start();
     void DealSet();
@@ -156,8 +159,7 @@ private:
     int m_TurnsUntilBomb = 0, m_FirstBombTurn = -1;
     double m_AnimationSeconds = 0;
     std::array<int, 4> m_CollectLeft{};
-    DealListener m_DealListener = nullptr;
-    void* m_DealContext = nullptr;
+    DealListener m_DealListener;
 };
 
 }  // namespace bf

@@ -48,7 +48,11 @@ static std::string ShellQuote(const std::string& s) {
 
 ProcessResult RunGame(const std::vector<std::string>& args) {
     const char* binary = std::getenv("BF_BINARY");
-    std::string command = ShellQuote(binary ? binary : BF_GAME_BINARY);
+    return RunProgram(binary ? binary : BF_GAME_BINARY, args);
+}
+
+ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args) {
+    std::string command = ShellQuote(binary);
     for (auto& a : args) command += " " + ShellQuote(a);
     command += " 2>&1";
     ProcessResult result;

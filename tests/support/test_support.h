@@ -32,6 +32,8 @@ struct ProcessResult {
     std::string output;  // standard output and standard error together
 };
 
+// Runs a program with these arguments and waits for it.
+ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args);
 // Runs the game binary ($BF_BINARY, else the one built with the tests) and waits for it.
 ProcessResult RunGame(const std::vector<std::string>& args);
 

@@ -1,0 +1,64 @@
+// brightfold-sim: plays many headless games with a bot and reports the balance figures.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "level/level_stages.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
+#include "platform/storage/resources.h"
+#include "sim/report.h"
+
+int main(int argc, char** argv) {
+    using namespace bf;
+    std::string error;
+    const auto options = ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "brightfold-sim: %s\n%s\n", error.c_str(), SimUsageLine());
+        return 2;
+    }
+    if (options->showHelp) {
+        std::printf("%s\n%s", SimUsageLine(), SimUsageText());
+        return 0;
+    }
+    Log::SetConsoleLevel(LogLevel::Warning);
+    Resources::SetFallbackRoot(BF_SOURCE_CONTENT);
+    if (!options->content.empty()) Resources::SetRoot(options->content);
+
+    Runtime runtime;  // the content loads through the game's registries
+    const HeadlessRules& rules = HeadlessRules::Get();
+    if (rules.shapes.empty() || rules.arcadeTiers.empty()) {
+        std::fprintf(stderr, "brightfold-sim: the piece catalogue or the Arcade tiers could not be read from %s\n",
+                     Resources::Root().string().c_str());
+        return 1;
+    }
+    if (options->level && !LevelStages::FileError().empty() && LevelStages::Count() == 0) {
+        std::fprintf(stderr, "brightfold-sim: %s\n", LevelStages::FileError().c_str());
+        return 1;
+    }
+
+    std::vector<std::pair<std::string, std::string>> files;
+    if (options->arcade) {
+        const ArcadeRun run = RunArcade(rules, *options);
+        const Json json = ArcadeJson(run, *options);
+        std::printf("%s", ArcadeSummary(json).c_str());
+        files.push_back({"arcade.json", json.dump(2) + "\n"});
+        files.push_back({"arcade_games.csv", ArcadeGamesCsv(run)});
+        files.push_back({"arcade_pieces.csv", ArcadePiecesCsv(run)});
+    }
+    if (options->level) {
+        const auto stages = RunLevel(rules, *options);
+        const Json json = LevelJson(stages, *options);
+        std::printf("%s", LevelSummary(json).c_str());
+        files.push_back({"level.json", json.dump(2) + "\n"});
+        files.push_back({"level_stages.csv", LevelStagesCsv(stages)});
+    }
+    if (!options->out.empty()) {
+        for (const auto& [name, text] : files)
+            if (!WriteReportFile(options->out, name, text, error)) {
+                std::fprintf(stderr, "brightfold-sim: %s\n", error.c_str());
+                return 1;
+            }
+    }
+    return 0;
+}

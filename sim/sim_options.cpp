@@ -1,0 +1,122 @@
+#include "sim/sim_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace bf {
+namespace {
+
+template <class T>
+bool ReadNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* SimUsageLine() {
+    return "Usage: brightfold-sim [--mode arcade|level|both] [--bot random|greedy|lookahead] [--games N] [--seed N] "
+           "[--jobs N] [--stages A-B] [--max-turns N] [--level-max-turns N] [--seconds-per-move X] [--out DIR] "
+           "[--content DIR]";
+}
+
+const char* SimUsageText() {
+    return "  --mode arcade|level|both  what to play (arcade)\n"
+           "  --bot random|greedy|lookahead  the player (greedy)\n"
+           "  --games N                 Arcade games, or games per Level stage (200)\n"
+           "  --seed N                  the run's seed: the same seed gives the same figures (1)\n"
+           "  --jobs N                  worker threads (every core)\n"
+           "  --stages A-B              the Level stages to play (all)\n"
+           "  --max-turns N             an Arcade game stops unfinished after N turns (3000)\n"
+           "  --level-max-turns N       a Level game stops unfinished after N turns (250)\n"
+           "  --seconds-per-move X      the player's seconds per placement, for per-minute figures (3)\n"
+           "  --out DIR                 write arcade.json, arcade_games.csv, arcade_pieces.csv, level.json,\n"
+           "                            level_stages.csv there\n"
+           "  --content DIR             folder of the packaged content\n"
+           "  --help                    this text\n";
+}
+
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
+    SimOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string text;
+        auto value = [&] {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            text = args[++i];
+            return true;
+        };
+        // A whole number of at least `least`.
+        auto whole = [&](int least, int& out) {
+            if (!value()) return false;
+            if (!ReadNumber(text, out) || out < least) {
+                error = a + " expects a whole number of at least " + std::to_string(least) + ", got '" + text + "'";
+                return false;
+            }
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            o.showHelp = true;
+        } else if (a == "--mode") {
+            if (!value()) return std::nullopt;
+            if (text != "arcade" && text != "level" && text != "both") {
+                error = "--mode expects arcade, level or both, got '" + text + "'";
+                return std::nullopt;
+            }
+            o.arcade = text != "level";
+            o.level = text != "arcade";
+        } else if (a == "--bot") {
+            if (!value()) return std::nullopt;
+            const auto bot = ParseBotKind(text);
+            if (!bot) {
+                error = "--bot expects random, greedy or lookahead, got '" + text + "'";
+                return std::nullopt;
+            }
+            o.bot = *bot;
+        } else if (a == "--games") {
+            if (!whole(1, o.games)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value()) return std::nullopt;
+            if (!ReadNumber(text, o.seed)) {
+                error = "--seed expects a whole number of 0 or more, got '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--jobs") {
+            if (!whole(1, o.jobs)) return std::nullopt;
+        } else if (a == "--stages") {
+            if (!value()) return std::nullopt;
+            const std::size_t dash = text.find('-');
+            const std::string first = text.substr(0, dash), last = dash == std::string::npos ? first : text.substr(dash + 1);
+            if (!ReadNumber(first, o.firstStage) || !ReadNumber(last, o.lastStage) || o.firstStage < 1 ||
+                o.lastStage < o.firstStage) {
+                error = "--stages expects A-B with 1 <= A <= B (or one stage number), got '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--max-turns") {
+            if (!whole(1, o.arcadeMaxTurns)) return std::nullopt;
+        } else if (a == "--level-max-turns") {
+            if (!whole(1, o.levelMaxTurns)) return std::nullopt;
+        } else if (a == "--seconds-per-move") {
+            if (!value()) return std::nullopt;
+            if (!ReadNumber(text, o.secondsPerMove) || !std::isfinite(o.secondsPerMove) || o.secondsPerMove < 0) {
+                error = "--seconds-per-move expects a number of 0 or more, got '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--out") {
+            if (!value()) return std::nullopt;
+            o.out = text;
+        } else if (a == "--content") {
+            if (!value()) return std::nullopt;
+            o.content = text;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace bf

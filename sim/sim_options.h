@@ -1,0 +1,36 @@
+// The balance simulator's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level/headless_bot.h"
+
+namespace bf {
+
+struct SimOptions {
+    bool arcade = true;              // --mode arcade|level|both
+    bool level = false;
+    BotKind bot = BotKind::Greedy;   // --bot random|greedy|lookahead
+    int games = 200;                 // --games N: Arcade games, or games per stage
+    uint64_t seed = 1;               // --seed N
+    int jobs = 0;                    // --jobs N; 0: every core
+    int firstStage = 1, lastStage = 0;  // --stages A-B; 0: the last stage of the table
+    int arcadeMaxTurns = 3000;       // --max-turns N (Arcade); a Level game stops at --level-max-turns
+    int levelMaxTurns = 250;
+    double secondsPerMove = 3.0;     // --seconds-per-move X: the player's time for one placement
+    std::string out;                 // --out DIR: write the CSV and JSON files there
+    std::string content;             // --content DIR
+    bool showHelp = false;
+};
+
+// Parses the arguments after the program name; on a wrong option or value returns nothing and
+// fills `error` with a message for the user.
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error);
+
+const char* SimUsageLine();
+const char* SimUsageText();
+
+}  // namespace bf
