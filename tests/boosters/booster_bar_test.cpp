@@ -2,7 +2,11 @@
 // counted in piece drops, the rotate mode's single charge, and the colour energy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "boosters/booster_control.h"
+#include "boosters/draggable_bomb.h"
 #include "core/board_grid.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/screens/screen_manager.h"
@@ -135,6 +139,194 @@ TEST_F(BoosterBarTest, ReachingForABoosterNoneOfIsOwnedOpensTheBuyDialogOverTheP
     ASSERT_EQ(DragBooster("bomb", 4, 4), "");
     Run(R"({"advance": 0.5})");
     EXPECT_EQ(Top(), "Popup");
+}
+
+TEST_F(BoosterBarTest, AThunderSpreadsAlongItsRowAndColumnHoldingTheGameUntilItEnds) {
+    // Target (4, 4) frozen; the only other blocks: (0, 4) and a frozen one at (4, 8).
+    Board(Map(Cells{{0, 4}}, {{{4, 4}, "111"}, {{4, 8}, "121"}, {{7, 7}, "11"}}));
+    int ended = 0;
+    controller->boardGrid->thunderClearEndHandler.Subscribe(this, [&] { ++ended; });
+    ASSERT_EQ(DragBooster("thunder", 4, 4), "");
+    // The first step thawed the target; the game waits for the clear.
+    EXPECT_TRUE(Waiting());
+    EXPECT_EQ(Recorded("event", "Playgame_UseBooster_14"), 1);
+    EXPECT_EQ(Plays("toolset"), 1);
+    // A booster or a piece cannot start meanwhile.
+    ASSERT_EQ(DragBooster("bomb", 7, 7), "");
+    EXPECT_TRUE(Filled(7, 7));
+    EXPECT_EQ(Top(), "GameBlock");
+    // One pause after the first step and one after the wave reaching distance 4; the empty
+    // waves between pass at once.
+    Run(R"({"advance": 0.12})");
+    EXPECT_TRUE(Waiting());
+    EXPECT_FALSE(Filled(0, 4));
+    Run(R"({"advance": 0.1})");
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(Filled(4, 4));  // visited again by the first wave: the thawed target goes
+    EXPECT_FALSE(Filled(0, 4));
+    EXPECT_TRUE(Filled(4, 8));  // a frozen block elsewhere on the cross only loses its ice
+    EXPECT_EQ(Cell(4, 8).mod, BlockModifier::None);
+    EXPECT_TRUE(Filled(7, 7));  // off the cross
+    EXPECT_EQ(controller->Score(), 0);
+    // No colour energy from a booster's clear.
+    for (auto& slot : Bar().boosterButtons) EXPECT_EQ(User::data().GetItem(slot->m_ItemBlockData->id).owned_amount, 0);
+}
+
+TEST_F(BoosterBarTest, ABoosterReleasedOffTheBoardOrVetoedComesBackAndSpendsNothing) {
+    Board(Map(Cells{{5, 5}}));
+    const int owned = Owned(BoosterType::Bomb);
+    BoosterWorldSpace& slot = Slot(BoosterType::Bomb);
+    Bar().boosterBomb->onBombDropValid = [](int x, int) { return x != 5; };
+    ASSERT_EQ(DragBooster("bomb", 5, 5), "");
+    Run(R"({"advance": 0.5})");
+    EXPECT_TRUE(Filled(5, 5));
+    EXPECT_EQ(Owned(BoosterType::Bomb), owned);
+    EXPECT_EQ(slot.CooldownTurns(), 0);
+    // The icon is back in its slot and no cell keeps a marker.
+    EXPECT_LT(Vector3::Distance(Bar().boosterBomb->transform().localPosition, Vector3()), 1e-3f);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y) EXPECT_FALSE(controller->boardGrid->Tile(x, y)->ghostSprite->visible);
+    // Released over the bar itself: no cell under it.
+    Run(R"({"press": {"object": "BoosterBomb"}})");
+    Run(R"({"advance": 0.05})");
+    Run(R"({"move": {"object": "BoosterRefresh"}})");
+    Run(R"({"advance": 0.05})");
+    Run(R"({"release": {"object": "BoosterRefresh"}})");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Owned(BoosterType::Bomb), owned);
+    EXPECT_EQ(Owned(BoosterType::Refresh), User::data().GetItem(Slot(BoosterType::Refresh).m_Data->id).owned_amount);
+    EXPECT_EQ(Recorded("event", "Playgame_UseBooster_11"), 0);
+}
+
+TEST_F(BoosterBarTest, RotateIsChargedOnceAtTheFirstTurnAndADropEndsItsMode) {
+    const int owned = Owned(BoosterType::Rotate);
+    Deal({2, 2, 2});
+    Run(R"({"advance": 0.5})");
+    Tap("BoosterRotate");
+    EXPECT_EQ(Bar().mode, BoosterControl::Mode::SelectPieceToRotate);
+    EXPECT_EQ(Bar().itemUsing, BoosterType::Rotate);
+    GameObject* cancel = Slot(BoosterType::Rotate).cancelUseButton.Get();
+    EXPECT_TRUE(cancel->ActiveSelf());
+    // A second tap on the slot takes nothing up again (its event is still logged).
+    Tap("BoosterRotate");
+    EXPECT_EQ(Recorded("event", "Playgame_Rotate_Clicked"), 2);
+    EXPECT_EQ(Owned(BoosterType::Rotate), owned);
+
+    auto& held = controller->pieceGenerator->holdingPieces;
+    auto rotation = [&](int i) { return static_cast<int>(held[i]->pieceData->rotation); };
+    const int before = rotation(0);
+    Run(R"({"tap": {"object": ")" + held[0]->gameObject->name + R"("}})");
+    Run(R"({"advance": 0.5})");
+    EXPECT_NE(rotation(0), before);
+    EXPECT_EQ(Bar().mode, BoosterControl::Mode::RotatePiece);
+    EXPECT_FALSE(cancel->ActiveSelf());
+    EXPECT_EQ(Owned(BoosterType::Rotate), owned - 1);
+    EXPECT_EQ(Slot(BoosterType::Rotate).CooldownTurns(), Slot(BoosterType::Rotate).m_Data->cooldownTurns);
+    // Further turns before the next drop are free.
+    Run(R"({"tap": {"object": ")" + held[1]->gameObject->name + R"("}})");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Owned(BoosterType::Rotate), owned - 1);
+    Drag(2, 0, 9);
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Bar().mode, BoosterControl::Mode::Normal);
+    EXPECT_EQ(Bar().itemUsing, BoosterType::None);
+    EXPECT_EQ(Recorded("event", "Playgame_UseBooster_12"), 1);
+}
+
+TEST_F(BoosterBarTest, ASelectionEndedWithoutATurnCostsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        int refreshesUsed;
+    };
+    const Case cases[] = {
+        {"cancel control", [this] { Tap("BoosterRotateCancel"); }, 0},
+        {"piece dropped", [this] { Drag(0, 0, 9); }, 0},
+        {"refresh taken up", [this] { Tap("BoosterRefresh"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenGame();
+        const int rotates = Owned(BoosterType::Rotate), refreshes = Owned(BoosterType::Refresh);
+        Deal({1, 1, 1});
+        Run(R"({"advance": 0.5})");
+        Tap("BoosterRotate");
+        ASSERT_EQ(Bar().mode, BoosterControl::Mode::SelectPieceToRotate);
+        c.end();
+        Run(R"({"advance": 0.5})");
+        EXPECT_EQ(Bar().mode, BoosterControl::Mode::Normal);
+        EXPECT_FALSE(Slot(BoosterType::Rotate).cancelUseButton->ActiveSelf());
+        for (auto& piece : controller->pieceGenerator->holdingPieces)
+            EXPECT_TRUE(!piece || !piece->rotateIcon->gameObject->ActiveSelf());
+        EXPECT_EQ(Owned(BoosterType::Rotate), rotates);
+        EXPECT_EQ(Owned(BoosterType::Refresh), refreshes - c.refreshesUsed);
+    }
+}
+
+TEST_F(BoosterBarTest, RefreshDealsAFullNewSetWhateverIsLeftInTheHold) {
+    for (int left : {3, 1}) {
+        SCOPED_TRACE(left);
+        OpenGame();
+        Deal({1, 1, 1});
+        Run(R"({"advance": 0.5})");
+        for (int i = 0; i < 3 - left; ++i) {
+            Drag(i, 9 - i, 9);
+            Run(R"({"advance": 0.5})");
+        }
+        auto& held = controller->pieceGenerator->holdingPieces;
+        std::vector<const void*> old;
+        for (auto& piece : held) old.push_back(piece.Get());
+        const int batch = static_cast<int>(controller->CurrentSave()->batch_pieces.size());
+        const int sounds = Plays("BrokeGems"), taps = Recorded("event", "Playgame_Refresh_Clicked");
+        Tap("BoosterRefresh");
+        Run(R"({"advance": 1})");
+        int dealt = 0;
+        for (auto& piece : held) {
+            if (!piece) continue;
+            ++dealt;
+            EXPECT_EQ(std::find(old.begin(), old.end(), piece.Get()), old.end());
+        }
+        EXPECT_EQ(dealt, GameBlockController::HoldCapacity);
+        EXPECT_LE(static_cast<int>(controller->CurrentSave()->batch_pieces.size()), batch);  // nothing put back
+        EXPECT_EQ(Plays("BrokeGems"), sounds + 1);
+        EXPECT_EQ(Recorded("event", "Playgame_Refresh_Clicked"), taps + 1);
+    }
+}
+
+TEST_F(BoosterBarTest, ClearedColouredBlocksSendBallsThatFillTheirSlotsBarAndGiveABooster) {
+    // Row 9: three red and five blue blocks, a diamond, and the gap for a one-block piece.
+    std::map<std::pair<int, int>, std::string> tokens{{{8, 9}, "20"}};
+    for (int x = 0; x < 3; ++x) tokens[{x, 9}] = "11";
+    for (int x = 3; x < 8; ++x) tokens[{x, 9}] = "13";
+    Board(Map({}, tokens));
+    const ItemBlockData& red = *Slot(BoosterType::Bomb).m_ItemBlockData;
+    const ItemBlockData& blue = *Slot(BoosterType::Refresh).m_ItemBlockData;
+    User::data().GetItem(red.id).owned_amount = red.requireAmount - 2;
+    Bar().Setup();
+    const int bombs = Owned(BoosterType::Bomb);
+    Deal({1});
+    const BlockColor pieceColour = controller->pieceGenerator->holdingPieces[0]->pieceData->blocksData[0]->color;
+    Drag(0, 9, 9);
+    // Counted on arrival, not on the clear.
+    EXPECT_EQ(User::data().GetItem(blue.id).owned_amount, 0);
+    Run(R"({"advance": 2})");
+    EXPECT_EQ(User::data().GetItem(blue.id).owned_amount, 5 + (pieceColour == BlockColor::Blue));
+    // Red reached its amount at the second ball: one bomb given, the counter starts over.
+    EXPECT_EQ(User::data().GetItem(red.id).owned_amount, 1 + (pieceColour == BlockColor::Red));
+    EXPECT_EQ(Owned(BoosterType::Bomb), bombs + 1);
+    EXPECT_EQ(Slot(BoosterType::Bomb).amountText->text, std::to_string(bombs + 1));
+    EXPECT_EQ(Plays("thuthapthanhcong"), 1);
+    EXPECT_EQ(Recorded("event", "Playgame_GetBonusBooster_11"), 1);
+    if (pieceColour != BlockColor::Green) {
+        EXPECT_EQ(User::data().GetItem(Slot(BoosterType::Rotate).m_ItemBlockData->id).owned_amount, 0);
+    }
+    Run(R"({"advance": 1})");
+    const int blueCount = User::data().GetItem(blue.id).owned_amount, redCount = User::data().GetItem(red.id).owned_amount;
+    EXPECT_NEAR(Slot(BoosterType::Refresh).collectBlockBar->value, static_cast<float>(blueCount) / blue.requireAmount, 0.011f);
+    EXPECT_NEAR(Slot(BoosterType::Bomb).collectBlockBar->value, static_cast<float>(redCount) / red.requireAmount, 0.011f);
+    EXPECT_EQ(Slot(BoosterType::Refresh).collectBlockText->text,
+              std::to_string(blueCount) + "/" + std::to_string(blue.requireAmount));
 }
 
 }  // namespace
