@@ -255,6 +255,13 @@ EFFECTS = {
         Sweep(700.0, 1400.0, 0.03, 0.06, gain=0.18, t60=0.04, attack=0.0005, start=0.16),
         Noise(0.3, "band", 6000.0, gain=0.05, q=0.8, env=[(0.0, 0.0), (0.12, 1.0), (0.3, 0.0)]),
     ]),
+    # one ball of colour energy reaching its booster slot: a soft rising glass blip, quiet
+    # because a cleared line lands up to ten of them within a second
+    "energy_collect": Recipe(seed=131, length=0.3, peak_db=-5.0, reverb=0.25, room=0.5, fade_out=0.05, layers=[
+        Sweep(900.0, 1800.0, 0.03, 0.12, gain=0.5, t60=0.08, attack=0.0008),
+        Tones("bell", [(0.02, "A6", 0.2, 0.5)]),
+        Sparkle(2, 0.12, 7000.0, 10000.0, gain=0.08, start=0.02),
+    ]),
     # UI tap: crisp downward pop, over in well under a tenth of a second
     "sfx_button_tap": Recipe(seed=111, length=0.085, peak_db=-4.0, fade_out=0.02, layers=[
         Sweep(1500.0, 650.0, 0.012, 0.085, gain=1.0, t60=0.05, attack=0.0004),
