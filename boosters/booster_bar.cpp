@@ -1,6 +1,7 @@
 #include "boosters/booster_bar.h"
 
 #include "boosters/booster_control.h"
+#include "boosters/booster_effects.h"
 #include "boosters/draggable_bomb.h"
 #include "boosters/energy_fly.h"
 #include "platform/physics/collider2d.h"

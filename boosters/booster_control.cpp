@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "boosters/booster_effects.h"
 #include "boosters/draggable_bomb.h"
 #include "boosters/energy_fly.h"
 #include "core/board_grid.h"

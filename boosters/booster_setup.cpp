@@ -4,6 +4,7 @@
 
 #include "boosters/booster_bar.h"
 #include "boosters/booster_control.h"
+#include "boosters/booster_effects.h"
 #include "boosters/draggable_bomb.h"
 #include "boosters/energy_fly.h"
 #include "core/board_grid.h"

@@ -1,6 +1,9 @@
 #include "boosters/draggable_bomb.h"
 
+#include <cmath>
+
 #include "boosters/booster_control.h"
+#include "boosters/booster_effects.h"
 #include "core/board_grid.h"
 #include "platform/pool/object_pool.h"
 #include "platform/tween/tween.h"
@@ -87,7 +90,21 @@ bool DraggableBomb::OnBombDrop() {
 
 bool DraggableBomb::OnCrossThunderDrop() {
     return Drop([](BoardTile& tile) {
-        if (BoardGrid* board = LiveBoard()) board->OnUseCrossThunder(&tile);
+        BoardGrid* board = LiveBoard();
+        if (!board) return;
+        board->OnUseCrossThunder(&tile);
+        // The bolts along the row and the column, over the cells the clear runs through.
+        const Prefab* strikeFx = Prefabs::Find(kThunderStrikeFxPrefab);
+        const BoardTile* first = board->Tile(0, 0);
+        const BoardTile* last = board->Tile(board->Width() - 1, board->Height() - 1);
+        if (!strikeFx || !first || !last) return;
+        const Vector3 a = first->transform().Position(), b = last->transform().Position();
+        const float cell = board->Width() > 1 ? std::fabs(b.x - a.x) / static_cast<float>(board->Width() - 1) : board->tileWidth;
+        const Rect area{std::min(a.x, b.x) - cell / 2, std::min(a.y, b.y) - cell / 2, std::fabs(b.x - a.x) + cell,
+                        std::fabs(b.y - a.y) + cell};
+        const Vector3 at = tile.transform().Position();
+        if (auto* strike = Pool::Spawn(*strikeFx, at, 0, nullptr)->GetComponent<ThunderStrike>())
+            strike->Strike({at.x, at.y}, area, cell);
     });
 }
 

@@ -23,10 +23,4 @@ private:
     Routine CoFly(Vector3 destination);
 };
 
-inline constexpr const char* kEnergyFlyPrefab = "EnergyFlyToBooster";
-inline constexpr const char* kBoosterRewardFxPrefab = "BoosterRewardFx";
-inline constexpr const char* kBoosterExplosionFxPrefab = "BoosterExplosionFx";
-// The ball, the reward burst and the explosion, in the prefab registry.
-void RegisterBoosterPrefabs();
-
 }  // namespace bf

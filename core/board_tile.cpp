@@ -6,6 +6,12 @@
 #include "platform/physics/layers.h"
 
 namespace bf {
+namespace {
+// A piece's ghost lies in the empty cell under the board's blocks; a bomb's marker must show over
+// the blocks it would hit.
+constexpr float kGhostAlpha = 0.45f, kMarkerAlpha = 0.9f;
+constexpr int kGhostOrder = 2, kMarkerOrder = 20;
+}  // namespace
 
 const Prefab& BoardTilePrefab() {
     static const Prefab prefab{"BoardTile", [](GameObject& root) {
@@ -20,9 +26,9 @@ const Prefab& BoardTilePrefab() {
                                    GameObject* ghost = CreateGameObject("Ghost", &root);
                                    auto* ghostSprite = ghost->AddComponent<SpriteRenderer>();
                                    ghostSprite->size = Vector2{size, size};
-                                   ghostSprite->color = Color(1, 1, 1, 0.45f);
+                                   ghostSprite->color = Color(1, 1, 1, kGhostAlpha);
                                    ghostSprite->SetSortingLayer("Background");
-                                   ghostSprite->sortingOrder = 2;
+                                   ghostSprite->sortingOrder = kGhostOrder;
                                    tile->ghostSprite = ghostSprite;
                                    root.AddComponent<BoxCollider2D>()->size = {size, size};
                                }};
@@ -81,12 +87,23 @@ void BoardTile::HideGhost() {
     if (SpriteRenderer* ghost = ghostSprite.Get()) {
         ghost->sprite = Sprite();
         ghost->visible = false;
+        ghost->SetSortingLayer("Background");
+        ghost->sortingOrder = kGhostOrder;
+        ghost->color.a = kGhostAlpha;
     }
 }
 
 void BoardTile::ToggleBombIndicator(bool show) {
-    if (show) ShowGhost(bombIndicatorSpr);
-    else HideGhost();
+    if (!show) {
+        HideGhost();
+        return;
+    }
+    ShowGhost(bombIndicatorSpr);
+    if (SpriteRenderer* ghost = ghostSprite.Get()) {
+        ghost->SetSortingLayer("Piece");
+        ghost->sortingOrder = kMarkerOrder;
+        ghost->color.a = kMarkerAlpha;
+    }
 }
 
 void BoardTile::OnClick() {

@@ -2,7 +2,7 @@
 
 import math
 
-from svgkit import (Svg, arc_path, arrow_head, circle, dark, ellipse, light, path, poly, rect, sparkle_path,
+from svgkit import (Svg, arc_path, arrow_head, circle, dark, ellipse, light, path, poly, polyline, rect, sparkle_path,
                     star_points)
 from gen_blocks import CLASSIC, classic_block
 
@@ -170,6 +170,24 @@ def badge():
     return s.save("Sprites/Boosters/badge.svg")
 
 
+def thunder_beam():
+    # One arm of the cross thunder's strike, drawn stretched along a row or a column: a soft
+    # golden band with a white zigzag bolt through it. White core so additive blending glows.
+    s = Svg(512, 64, prefix="beam")
+    s.add(rect(0, 8, 512, 48, 24, fill=s.lin([(0, "#ffb020", 0), (0.5, "#ffd54a", 0.55), (1, "#ffb020", 0)])))
+    s.add(rect(0, 22, 512, 20, 10, fill=s.lin([(0, "#fff3b0", 0.2), (0.5, "#fffbe6", 0.9), (1, "#fff3b0", 0.2)])))
+    rng = [(0, 32)]
+    x = 0
+    k = 0
+    while x < 512:
+        x = min(512, x + 26)
+        k += 1
+        rng.append((x, 32 + (13 if k % 2 else -13) * (0.6 + 0.4 * ((k * 7) % 5) / 4)))
+    s.add(polyline(rng, fill="none", stroke="#ffe27a", stroke_width=9, stroke_linejoin="round", stroke_opacity=0.8))
+    s.add(polyline(rng, fill="none", stroke="#ffffff", stroke_width=3.5, stroke_linejoin="round"))
+    return s.save("Sprites/Boosters/thunder_beam.svg")
+
+
 def particle():
     s = Svg(64, 64, prefix="part")
     s.add(circle(32, 32, 32, fill=s.rad([(0, "#ffffff", 1), (0.4, "#ffffff", 0.75), (1, "#ffffff", 0)])))
@@ -198,7 +216,7 @@ def shard():
 
 
 def build():
-    return [bomb(), cross_thunder(), rotate(), refresh(), slot(), slot_glow(), energy_ball(), energy_fill(), cooldown(), badge(),
+    return [bomb(), cross_thunder(), rotate(), refresh(), slot(), slot_glow(), energy_ball(), energy_fill(), cooldown(), badge(), thunder_beam(),
             particle(), spark_fx(), shard()]
 
 
