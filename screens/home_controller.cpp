@@ -172,6 +172,8 @@ ScreenController* BuildHome(GameObject& root) {
     Button* shop = ui::AddRoundButton(c, "ShopButton", "shop", 150, {1, 1}, {-115, -290}, [self] {
         if (self) self->OnShopBtn();
     });
+    RectTransform* shopCaption = ui::Element("ShopButtonText", shop->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {200, 56}, {0, 4});
+    ui::Shadow(ui::AddLabel(shopCaption, "SHOP", 40, Color::White()), 0.5f);
     // Pops in last, after the play buttons.
     MgObject* shopPop = ui::AddPop(shop->GetComponent<RectTransform>(), 0.35f);
 

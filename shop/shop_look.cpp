@@ -5,8 +5,7 @@ namespace bf::ui {
 Image* AddItemPicture(GameObject* parent, const std::string& name, float size, Vector2 position) {
     RectTransform* glow = Centered(name + "Glow", parent, {size * 1.5f, size * 1.5f}, position);
     Image* light = AddImage(glow, "Sprites/Effects/particle.svg");
-    light->color = Color(1, 0.93f, 0.6f, 0.7f);
-    light->additive = true;
+    light->color = Color(1, 0.8f, 0.3f, 0.45f);  // warm, so it shows on a light panel too
     Image* picture = AddImage(Centered(name, parent, {size, size}, position), UiSprite("diamond"));
     picture->preserveAspect = true;
     return picture;

@@ -106,6 +106,9 @@ TEST_F(ShopTest, NotEnoughDiamondsForASkinShowsThePopupAndChangesNothing) {
     EXPECT_EQ(Recorded("event", "BuySkinDialog_notENUFdiamond_Show"), 1);
     EXPECT_EQ(User::data().GetItem(102).owned_amount, 0);
     EXPECT_EQ(User::data().skin_block_using, 100);
+    // Back on the shop once the dialogs have gone: its screen view again.
+    Tap("PopupOkButton");
+    EXPECT_EQ(Recorded("screen_view", "Shop"), 3);
 }
 
 TEST_F(ShopTest, OnlyTheLevelAboveTheOneReachedCanBeBought) {
@@ -128,6 +131,42 @@ TEST_F(ShopTest, OnlyTheLevelAboveTheOneReachedCanBeBought) {
     EXPECT_EQ(Entry("ShopUpgrade1_2")["price"], "OWNED");
     EXPECT_EQ(Entry("ShopUpgrade1_3")["locked"], false);
     EXPECT_EQ(ScriptRegistry::Dump()["shop"]["diamonds"], 0);
+}
+
+// Authored flags make entries hide themselves: a skin only for old owners, a once-only offer.
+TEST_F(ShopTest, EntriesHideThemselvesAsTheirFlagsSay) {
+    ShopItemData oldOwnersOnly;
+    oldOwnersOnly.price = 300;
+    oldOwnersOnly.onlyShowForOldOwner = true;
+    BlockSkinData retro;
+    retro.id = 190;
+    retro.itemName = "Retro";
+    retro.SetShopItemData(&oldOwnersOnly);
+    ShopBundleItemData starterOnce;
+    starterOnce.price = 10;
+    starterOnce.itemType = ShopItemData::ItemType::Booster;
+    starterOnce.buyOnceOnly = true;
+    starterOnce.payouts = {{1, PayoutType::Item, ReferenceManager::Instance().boosterRotate}};
+
+    auto* skin = CreateGameObject("ShopSkinRetro", ShopController::instance->gameObject)->AddComponent<ShopSkinItem>();
+    skin->m_Data = &retro;
+    auto* once = CreateGameObject("ShopItemOnce", ShopController::instance->gameObject)->AddComponent<ShopItem>();
+    once->m_Data = &starterOnce;
+    User::data().GetItem(12).owned_amount = 0;
+    Advance(0.1);
+    EXPECT_FALSE(skin->gameObject->ActiveSelf());
+    EXPECT_TRUE(once->gameObject->ActiveSelf());
+
+    // Owning them later changes neither the skin (it never listens) nor keeps the offer.
+    User::data().GetItem(190).owned_amount = 1;
+    User::data().GetItem(12).owned_amount = 1;
+    ShopController::instance->Refresh();
+    EXPECT_FALSE(skin->gameObject->ActiveSelf());
+    EXPECT_FALSE(skin->isBought);
+    EXPECT_FALSE(once->gameObject->ActiveSelf());
+    Destroy(skin->gameObject);
+    Destroy(once->gameObject);
+    Advance(0.1);
 }
 
 TEST_F(ShopTest, TheLoseScreenLeadsToTheShop) {
