@@ -14,6 +14,7 @@
 #include "profile/user.h"
 #include "screens/popup_data.h"
 #include "services/analytics/analytics_manager.h"
+#include "services/localisation/localizes.h"
 #include "shop/buy_dialog.h"
 #include "ui/mg_anim.h"
 
@@ -54,7 +55,7 @@ bool BoosterControl::CheckBoosterAvailability(BoosterWorldSpace& slot) {
         controller->TogglePause(true);
         ScreenManager::Add("Popup",
                            PopupData(
-                               PopupType::OK, fmt::format("You have to wait {0} turn(s) to use this powerup again.", turns),
+                               PopupType::OK, Localizes::Format("You have to wait {0} turn(s) to use this powerup again.", turns),
                                [self] {
                                    if (self) self->TogglePause(false);
                                },

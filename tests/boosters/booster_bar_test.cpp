@@ -329,5 +329,32 @@ TEST_F(BoosterBarTest, ClearedColouredBlocksSendBallsThatFillTheirSlotsBarAndGiv
               std::to_string(blueCount) + "/" + std::to_string(blue.requireAmount));
 }
 
+TEST_F(BoosterBarTest, CooldownsStayWithTheirGameAndANewGameStartsWithNone) {
+    Board(Map(Cells{{5, 5}}));
+    ASSERT_EQ(DragBooster("bomb", 5, 5), "");
+    PlaceOneBlock();
+    ASSERT_EQ(Slot(BoosterType::Bomb).CooldownTurns(), 4);
+    User::Save();
+    OpenGame(R"({"gameMode": 2, "isContinue": true})");
+    EXPECT_EQ(Slot(BoosterType::Bomb).CooldownTurns(), 4);
+    EXPECT_EQ(Slot(BoosterType::Bomb).cooldownText->text, "4");
+    EXPECT_EQ(Bar().mode, BoosterControl::Mode::Normal);
+    OpenGame(R"({"gameMode": 2, "isContinue": false})");
+    for (auto& slot : Bar().boosterButtons) {
+        EXPECT_EQ(slot->CooldownTurns(), 0);
+        EXPECT_FALSE(slot->cooldownGroup->ActiveSelf());
+    }
+}
+
+TEST_F(BoosterBarTest, AnEnergyBallFliesOnRealTimeWhileTheGameClockStands) {
+    const ItemBlockData& green = *Slot(BoosterType::Rotate).m_ItemBlockData;
+    Time::SetTimeScale(0);
+    controller->OnColorBlockBreak(BlockColor::Green, {0, 0, 0});
+    Run(R"({"advance": 1.4})");
+    Time::SetTimeScale(1);
+    EXPECT_EQ(User::data().GetItem(green.id).owned_amount, 1);
+    EXPECT_EQ(Plays("energy_collect"), 1);
+}
+
 }  // namespace
 }  // namespace bf
