@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-dejavu-core fonts-noto-cjk
   sox libsox-fmt-all
-  python3
+  python3 python3-matplotlib
   clang-14 libclang-rt-14-dev
   xvfb xdotool
 )
