@@ -73,7 +73,7 @@ const char* SlotName(BoosterType type) {
     return "Booster";
 }
 
-BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const BoosterItem& item) {
+BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const BoosterItem& item, const ItemBlockData& feed) {
     GameObject* root = CreateGameObject(SlotName(item.boostType), group);
     root->layer = Layers::Booster;
     // Drawn as a bar piece: the panel behind, the bezel with the icon, the glow under them.
@@ -116,7 +116,7 @@ BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const B
 
     const float barLeft = kBezel * 50 + 10, barWidth = kCellWidth * 100 - kBezel * 100 - 24;
     const Vector2 barCentre{barLeft + barWidth / 2, -12};
-    RectTransform* track = Centered("EnergyBar", hudRoot, {barWidth, 22}, barCentre);
+    RectTransform* track = Centered("EnergyBar", hudRoot, {barWidth, 24}, barCentre);
     AddImage(track, UiSprite("progress_track"), 20, 2.4f);
     RectTransform* fillArea = Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-6, -6}, {3, 0});
     RectTransform* fill = Element("Fill", fillArea->gameObject, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
@@ -124,7 +124,10 @@ BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const B
     auto* bar = track->gameObject->AddComponent<ProgressBar>();
     bar->fillRect = fill;
     slot->collectBlockBar = bar;
-    slot->collectBlockText = AddHudLabel(hudRoot, "EnergyText", {barWidth, 26}, {barCentre.x, 14}, 20);
+    // Which blocks feed the bar: a small block of the colour beside the count.
+    RectTransform* block = Centered("EnergyBlock", hudRoot, {22, 22}, {barLeft + 13, 15});
+    AddImage(block, feed.icon.path);
+    slot->collectBlockText = AddHudLabel(hudRoot, "EnergyText", {barWidth - 30, 26}, {barCentre.x + 14, 15}, 20);
 
     if (const Prefab* reward = Prefabs::Find(kBoosterRewardFxPrefab)) slot->fxOnReward = Instantiate(*reward, root);
 
@@ -204,7 +207,7 @@ BoosterControl* BuildBoosterBar(GameBlockController& controller) {
             Log::Error("Boosters: a colour counter gives no booster; its slot is left out");
             continue;
         }
-        BoosterWorldSpace* slot = BuildSlot(group, *control, *item);
+        BoosterWorldSpace* slot = BuildSlot(group, *control, *item, *counter);
         control->boosterItems.push_back(item);
         control->boosterButtons.emplace_back(slot);
         switch (item->boostType) {
