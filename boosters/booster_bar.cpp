@@ -10,6 +10,7 @@
 #include "play/game_block_controller.h"
 #include "play/game_layout.h"
 #include "ui/mg_anim.h"
+#include "ui/presentation_helpers.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
@@ -90,6 +91,7 @@ BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const B
     back->color = Color(1, 1, 1, 0.92f);
     SpriteRenderer* glow =
         AddSpriteChild(root, "Glow", "Sprites/Boosters/slot_glow.svg", {kBezel * 1.3f, kBezel * 1.3f}, {}, "Default", 1);
+    glow->gameObject->AddComponent<AutoRotate>()->rotateSpeed = -40;  // the halo's sparkles circle the slot
     glow->gameObject->SetActive(false);
     slot->glowSprite = glow;
 
