@@ -173,7 +173,7 @@ ScreenController* BuildHome(GameObject& root) {
         if (self) self->OnShopBtn();
     });
     RectTransform* shopCaption = ui::Element("ShopButtonText", shop->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {200, 56}, {0, 4});
-    ui::Shadow(ui::AddLabel(shopCaption, "SHOP", 40, Color::White()), 0.5f);
+    ui::Shadow(ui::AddText(shopCaption, "SHOP", 40, Color::White()), 0.5f);
     // Pops in last, after the play buttons.
     MgObject* shopPop = ui::AddPop(shop->GetComponent<RectTransform>(), 0.35f);
 

@@ -7,6 +7,7 @@
 #include "platform/storage/json_mapper.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
+#include "services/localisation/localizes.h"
 #include "screens/popup_data.h"
 #include "services/analytics/analytics_manager.h"
 #include "shop/shop_look.h"
@@ -17,7 +18,7 @@ using namespace ui;
 
 void ShowPrice(Label& label, long long total) {
     label.richText = true;
-    label.text = total == 0 ? "FREE" : fmt::format("{0}{1}", total, Const::DIAMOND_EMOJI);
+    Localize(&label, total == 0 ? "FREE" : fmt::format("{0}{1}", total, Const::DIAMOND_EMOJI));
     label.color = User::data().gems_owned < total ? kPriceShort : Color::White();
 }
 
@@ -85,7 +86,8 @@ std::string GrantText(const ShopItemData& item) {
     std::vector<std::string> lines;
     for (const Payout& payout : bundle->payouts) {
         if (payout.type == PayoutType::Diamond) lines.push_back(fmt::format("{0}{1}", payout.quantity, Const::DIAMOND_EMOJI));
-        else if (payout.type == PayoutType::Item && payout.item) lines.push_back(fmt::format("{0} x{1}", payout.item->itemName, payout.quantity));
+        else if (payout.type == PayoutType::Item && payout.item)
+            lines.push_back(fmt::format("{0} x{1}", Localizes::GetString(payout.item->itemName), payout.quantity));
     }
     // Two to a line, so a name never breaks from its count.
     std::string text;
@@ -109,7 +111,7 @@ void BuyDialogController::OnActive(const std::any& data) {
         Close();
         return;
     }
-    SetTitle(item->itemName);
+    if (Label* n = nameLabel.Get()) Localize(n, item->itemName);
     if (GameObject* bulk = bulkGroup.Get()) bulk->SetActive(item->allowBulkBuy);
     if (GameObject* single = singleGroup.Get()) single->SetActive(!item->allowBulkBuy);
     Sprite picture = item->icon;
@@ -117,15 +119,15 @@ void BuyDialogController::OnActive(const std::any& data) {
         const auto* upgrade = dynamic_cast<const ShopUpgradeData*>(item);
         SetAmount(m_Data.level);
         if (upgrade && upgrade->blockUpgradeData) picture = upgrade->blockUpgradeData->GetSprite(m_Data.level);
-        if (Label* s = singleText.Get()) s->text = fmt::format("LEVEL {0}", m_Data.level);
+        if (Label* s = singleText.Get()) Localize(s, "LEVEL {0}", m_Data.level);
         m_LogBuyType = "Upgradescreen";
     } else {
         SetAmount(1);
-        if (Label* s = singleText.Get()) s->text = GrantText(*item);
+        if (Label* s = singleText.Get()) Localize(s, GrantText(*item));
         m_LogBuyType = "Buy";
     }
     if (Image* i = icon.Get()) i->sprite = picture;
-    if (Label* d = descriptionLabel.Get()) d->text = item->description;
+    if (Label* d = descriptionLabel.Get()) Localize(d, item->description);
     AnalyticsManager::LogEvent(LogName() + "_Show");
 }
 
@@ -193,11 +195,12 @@ ScreenController* BuildBuyDialog(GameObject& root) {
     GameObject* p = c->BuildPanel(root, "BuyPanel", {880, 1240}, "BUY", {0, 20}).rect->gameObject;
     AddRoundButton(p, "BuyCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
 
-    c->icon = AddItemPicture(p, "BuyIcon", 380, {0, 300});
-    c->descriptionLabel = AddBodyText(p, "BuyDescription", {740, 150}, {0, 20}, 46);
+    c->icon = AddItemPicture(p, "BuyIcon", 340, {0, 330});
+    c->nameLabel = AddItemName(p, "BuyItemName", {740, 90}, {0, 110});
+    c->descriptionLabel = AddBodyText(p, "BuyDescription", {740, 140}, {0, -30}, 44);
 
     // Bulk: minus, the amount, plus.
-    GameObject* bulk = Centered("BuyBulkGroup", p, {740, 150}, {0, -160})->gameObject;
+    GameObject* bulk = Centered("BuyBulkGroup", p, {740, 150}, {0, -180})->gameObject;
     AddButton(bulk, "BuyMinusButton", "button_blue", {150, 140}, {-270, 0}, "-", 90, [self] { if (self) self->OnMinusButton(); });
     RectTransform* field = Centered("BuyAmountField", bulk, {300, 130}, {0, 0});
     AddImage(field, UiSprite("panel_dark"), 64, 1.1f);
@@ -209,12 +212,12 @@ ScreenController* BuildBuyDialog(GameObject& root) {
     c->bulkGroup = bulk;
 
     // Single: what the offer grants, or the level an upgrade reaches.
-    GameObject* single = Centered("BuySingleGroup", p, {740, 150}, {0, -160})->gameObject;
+    GameObject* single = Centered("BuySingleGroup", p, {740, 150}, {0, -180})->gameObject;
     Label* grant = AddLabel(Centered("BuySingleText", single, {740, 120}, {0, 0}), "", 54, kPanelText, true);
     c->singleText = grant;
     c->singleGroup = single;
 
-    c->priceText = AddPricePill(p, "BuyPrice", "BuyPriceText", {380, 120}, {0, -320});
+    c->priceText = AddPricePill(p, "BuyPrice", "BuyPriceText", {380, 120}, {0, -330});
     AddButton(p, "BuyConfirmButton", "button_primary", {560, 170}, {0, -480}, "BUY", 74, [self] { if (self) self->OnConfirmBuy(); });
     return c;
 }

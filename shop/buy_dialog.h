@@ -48,7 +48,7 @@ public:
     static inline CallbackList<void(BuyResult, bool)> handleOnConfirmBuy;
 
     Ref<Image> icon;
-    Ref<Label> descriptionLabel;
+    Ref<Label> nameLabel, descriptionLabel;
     Ref<GameObject> bulkGroup, singleGroup;
     Ref<Label> amountText, singleText, priceText;
 

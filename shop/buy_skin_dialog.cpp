@@ -52,10 +52,10 @@ void BuySkinDialogController::OnActive(const std::any& data) {
     }
     for (std::size_t k = 0; k < previewImages.size(); ++k)
         if (Image* preview = previewImages[k].Get(); preview && k < m_Skin->blockSprites.size()) preview->sprite = m_Skin->blockSprites[k];
-    SetTitle(m_Skin->itemName);
-    if (Label* d = descriptionLabel.Get()) d->text = shop->description;
+    if (Label* n = nameLabel.Get()) Localize(n, m_Skin->itemName);
+    if (Label* d = descriptionLabel.Get()) Localize(d, shop->description);
     if (BuyDialogHelper* price = priceDisplay.Get()) price->Setup(shop);
-    if (Label* caption = confirmCaption.Get()) caption->text = shop->price == 0 ? "GET IT" : "BUY";
+    if (Label* caption = confirmCaption.Get()) Localize(caption, shop->price == 0 ? "CLAIM" : "BUY");
 }
 
 void BuySkinDialogController::OnConfirmBuy() {
@@ -104,7 +104,7 @@ ScreenController* BuildBuySkinDialog(GameObject& root) {
     AddRoundButton(p, "BuySkinCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
 
     // The skin's four colours in a square, on a dark tile like the board's.
-    RectTransform* board = Centered("BuySkinPreview", p, {440, 440}, {0, 270});
+    RectTransform* board = Centered("BuySkinPreview", p, {440, 440}, {0, 300});
     AddImage(board, UiSprite("panel_dark"), 64, 1.1f);
     for (int k = 0; k < 4; ++k) {
         const Vector2 at{k % 2 == 0 ? -100.f : 100.f, k < 2 ? 100.f : -100.f};
@@ -112,7 +112,8 @@ ScreenController* BuildBuySkinDialog(GameObject& root) {
         preview->preserveAspect = true;
         c->previewImages.emplace_back(preview);
     }
-    c->descriptionLabel = AddBodyText(p, "BuySkinDescription", {740, 190}, {0, -70}, 46);
+    c->nameLabel = AddItemName(p, "BuySkinName", {740, 90}, {0, 20});
+    c->descriptionLabel = AddBodyText(p, "BuySkinDescription", {740, 150}, {0, -110}, 44);
     auto* price = p->AddComponent<BuyDialogHelper>();
     price->priceLabel = AddPricePill(p, "BuySkinPrice", "BuySkinPriceText", {380, 120}, {0, -300});
     c->priceDisplay = price;

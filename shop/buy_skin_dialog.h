@@ -39,7 +39,7 @@ public:
 
     Ref<BuyDialogHelper> priceDisplay;
     std::vector<Ref<Image>> previewImages;
-    Ref<Label> descriptionLabel;
+    Ref<Label> nameLabel, descriptionLabel;
     Ref<Label> confirmCaption;
 
     std::string SceneName() const override { return "BuySkinDialog"; }

@@ -79,11 +79,11 @@ void ShopItem::Setup() {
     if (!m_Data) return;
     if (Image* i = icon.Get()) i->sprite = m_Data->icon;
     SetName(m_Data->itemName);
-    if (Label* p = priceLabel.Get()) p->text = m_Data->PriceText();
+    if (Label* p = priceLabel.Get()) Localize(p, m_Data->PriceText());
 }
 
 void ShopItem::SetName(const std::string& name) {
-    if (Label* n = nameLabel.Get()) n->text = name;
+    if (Label* n = nameLabel.Get()) Localize(n, name);
 }
 
 void ShopItem::Start() {
@@ -115,7 +115,7 @@ void ShopSkinItem::Start() {
     if (!m_Data) return;
     const ShopItemData* shop = m_Data->ShopItemData();
     if (Image* i = icon.Get(); i && shop) i->sprite = shop->icon;
-    if (Label* n = nameLabel.Get()) n->text = m_Data->itemName;
+    if (Label* n = nameLabel.Get()) Localize(n, m_Data->itemName);
     for (std::size_t k = 0; k < previewImages.size() && k < m_Data->blockSprites.size(); ++k)
         if (Image* preview = previewImages[k].Get()) preview->sprite = m_Data->blockSprites[k];
     Refresh();
@@ -142,7 +142,7 @@ void ShopSkinItem::Refresh() {
     Image* button = buttonImage.Get();
     if (isBought) {
         if (caption) {
-            caption->text = using_ ? "Using" : "Use";
+            Localize(caption, using_ ? "Using" : "Use");
             caption->color = Color::White();
         }
         if (button) button->sprite = Sprite(UiSprite(using_ ? "button_primary" : "button_blue"));
@@ -150,7 +150,7 @@ void ShopSkinItem::Refresh() {
         const ShopItemData* shop = m_Data->ShopItemData();
         const int price = shop ? shop->price : 0;
         if (caption) {
-            caption->text = price == 0 ? "FREE" : fmt::format("{0} {1}", price, Const::DIAMOND_EMOJI);
+            Localize(caption, price == 0 ? "FREE" : fmt::format("{0} {1}", price, Const::DIAMOND_EMOJI));
             caption->color = user.gems_owned < price ? kPriceShort : Color::White();
         }
         if (button) button->sprite = Sprite(UiSprite("panel_dark"));  // a price, like the other entries
@@ -191,7 +191,7 @@ void UnlockableUpgrade::Refresh() {
     if (GameObject* link = linkMarker.Get(); link && reached >= m_Level + 1) link->SetActive(true);
     if (Label* p = priceLabel.Get()) {
         const int price = m_Data->GetPrice(m_Level);
-        p->text = isBought ? "OWNED" : fmt::format("{0}{1}", price, Const::DIAMOND_EMOJI);
+        Localize(p, isBought ? "OWNED" : fmt::format("{0}{1}", price, Const::DIAMOND_EMOJI));
         p->color = !isBought && isUnlocked && user.gems_owned < price ? kPriceShort : Color::White();
     }
 }
@@ -273,9 +273,13 @@ T* AddCard(GameObject* list, const std::string& name, Vector2 size, Vector2 from
     return AddEntry<T>(rt);
 }
 
+// The entry's name in the header band of its card (as written, not in capitals: names are ids).
 Label* CardName(GameObject* card, const std::string& text) {
-    Label* label = AddPanelTitle(card, text);
-    label->fontSize = 50;
+    RectTransform* rt = Element(card->name + "Name", card, {0, 1}, {1, 1}, {0.5f, 0.5f}, {-50, 76}, {0, -48});
+    Label* label = AddLabel(rt, "", 50, Color::White());
+    label->wordWrap = false;
+    Shadow(label, 0.35f);
+    Localize(label, text);
     return label;
 }
 
@@ -410,7 +414,9 @@ void AddUpgradeRows(TabList tab) {
             entry->icon = icon;
             entry->lockMarker = Marker(cell->gameObject, "ShopUpgradeLock", UiSprite("lock"), {90, 90}, {1, 1}, {-40, -40})->gameObject;
             RectTransform* levelRect = Element("ShopUpgradeLevel", cell->gameObject, {0, 1}, {0, 1}, {0.5f, 0.5f}, {90, 56}, {56, -38});
-            Shadow(AddLabel(levelRect, fmt::format("LV{}", level), 36, kGold), 0.6f);
+            Label* levelLabel = AddLabel(levelRect, "", 36, kGold);
+            Shadow(levelLabel, 0.6f);
+            Localize(levelLabel, "LV{0}", level);
             RectTransform* priceRect = Element("ShopUpgradePrice", cell->gameObject, {0, 0}, {1, 0}, {0.5f, 0.5f}, {-30, 70}, {0, 50});
             Label* price = AddLabel(priceRect, "", 46, Color::White(), true);
             price->wordWrap = false;
@@ -439,7 +445,7 @@ ScreenController* BuildShop(GameObject& root) {
 
     AddRoundButton(g, "ShopBackButton", "home", 150, {0, 1}, {115, -115}, [self] { if (self) self->OnKeyBack(); });
     RectTransform* title = Element("ShopTitle", g, {0, 1}, {0, 1}, {0, 0.5f}, {380, 140}, {220, -115});
-    Label* titleLabel = AddLabel(title, "SHOP", 100, kGold);
+    Label* titleLabel = AddText(title, "SHOP", 100, kGold);
     titleLabel->alignment = TextAlign::Left;
     titleLabel->shadowColor = Color::Hex(0x7a4300);
     titleLabel->shadowOffset = {0, -6};
@@ -459,7 +465,7 @@ ScreenController* BuildShop(GameObject& root) {
 
     auto* tabs = g->AddComponent<InventoryTabManager>();
     c->tabs = tabs;
-    const char* captions[] = {"BOOSTERS", "SKINS", "UPGRADES"};
+    const char* captions[] = {"BOOSTERS", "SKINS", "UPGRADES"};  // localised by AddButton
     const float tabWidth = (kContentWidth - 2 * 20) / 3;
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1) * (tabWidth + 20);

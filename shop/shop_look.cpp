@@ -11,6 +11,12 @@ Image* AddItemPicture(GameObject* parent, const std::string& name, float size, V
     return picture;
 }
 
+Label* AddItemName(GameObject* parent, const std::string& name, Vector2 size, Vector2 position) {
+    Label* label = AddLabel(Centered(name, parent, size, position), "", 66, kPanelText);
+    label->wordWrap = false;
+    return label;
+}
+
 Label* AddBodyText(GameObject* parent, const std::string& name, Vector2 size, Vector2 position, float fontSize) {
     Label* label = AddLabel(Centered(name, parent, size, position), "", fontSize, kPanelText, true);
     label->fontStyle = FontStyle::Regular;

@@ -13,6 +13,8 @@ inline const Color kPriceShort = Color::Hex(0xff5a6a);
 
 // A picture kept in its shape inside a square of `size`, on a soft light.
 Image* AddItemPicture(GameObject* parent, const std::string& name, float size, Vector2 position);
+// An item's name in the body of a dialog, large and dark.
+Label* AddItemName(GameObject* parent, const std::string& name, Vector2 size, Vector2 position);
 // Regular dark text that wraps (rich, so it may carry the diamond glyph).
 Label* AddBodyText(GameObject* parent, const std::string& name, Vector2 size, Vector2 position, float fontSize);
 // A dark pill with a diamond price label named `labelName` on it.
