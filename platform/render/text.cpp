@@ -188,6 +188,18 @@ bool NoLineStart(uint32_t cp) {
            cp == ',' || cp == '.' || cp == '!' || cp == '?' || cp == ':' || cp == ';';
 }
 
+// Vietnamese letters with two marks (ấ, ể, ữ) rise above the font's ascent: a line holding them
+// gets this share of the ascent as room above each line, so they do not touch the line before.
+constexpr float kStackedMarkRoom = 0.15f;
+
+bool HasStackedMarks(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = NextCodePoint(text, i);
+        if (cp >= 0x1EA0 && cp <= 0x1EF9) return true;
+    }
+    return false;
+}
+
 // The first of `fonts` that has every letter of the text, or -1.
 int WholeSpanFont(std::string_view text, const int (&fonts)[3]) {
     for (int file : fonts) {
@@ -342,6 +354,11 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
         float ascent = 0, descent = 0, skip = 0;
     };
     std::vector<LineInfo> info(lines.size());
+    // Every line of a text with such letters gets the room, so its lines stay evenly spaced.
+    float stackedRoom = 0;
+    for (const Atom& a : atoms)
+        if (a.kind == Atom::Word && HasStackedMarks(a.text))
+            stackedRoom = std::max(stackedRoom, MetricsOf(a.file, a.size, ppu).ascent * kStackedMarkRoom);
     const Metrics base = MetricsOf(PrimaryFile(st.style, false), st.fontSize, ppu);
     float total = 0;
     for (size_t l = 0; l < lines.size(); ++l) {
@@ -357,6 +374,8 @@ TextLayout LayoutAt(const std::vector<RichSpan>& spans, TextSettings st, Vector2
             li.skip = std::max(li.skip, m.lineSkip);
         }
         if (li.skip == 0) li = {0, base.ascent, base.descent, base.lineSkip};
+        li.ascent += stackedRoom;
+        li.skip += stackedRoom;
         li.skip *= st.lineSpacing;
         total += l + 1 < lines.size() ? li.skip : (li.ascent - li.descent);
     }

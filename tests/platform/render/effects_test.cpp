@@ -155,6 +155,15 @@ TEST(TextLayout, WrapsAlignsAndFallsBack) {
     EXPECT_EQ(mixed.characterCount, 2);
 }
 
+TEST(TextLayout, VietnameseDoubleMarksGetRoomAboveEveryLine) {
+    if (!Text::FontsAvailable()) GTEST_SKIP() << "no fonts installed";
+    TextSettings st;
+    st.fontSize = 40;
+    const float plain = Text::Layout("Tiep tuc\nchoi", st, {2000, 800}, 1).size.y;
+    const float marked = Text::Layout("Ti\u1EBFp t\u1EE5c\nch\u01A1i", st, {2000, 800}, 1).size.y;  // "Tiếp tục\nchơi"
+    EXPECT_GT(marked, plain * 1.1f);
+}
+
 TEST(TextLayout, JapaneseWrapsBetweenLettersButNotBeforeClosingMarks) {
     if (!Text::FontsAvailable()) GTEST_SKIP() << "no fonts installed";
     TextSettings st;
