@@ -15,18 +15,37 @@ namespace bf {
 namespace {
 
 struct Row {
-    std::string timestamp, kind, name, parameters;
+    std::string timestamp, kind, name, details;
 };
 
-std::string ParameterText(const Json& parameters) {
+void AppendField(std::string& text, const std::string& key, const Json& value) {
+    if (!text.empty()) text += ", ";
+    text += key + "=" + (value.is_string() ? value.get<std::string>() : DumpJson(value));
+}
+
+// Everything a record holds besides its time, kind and name, whole: a crash report's message
+// carries the profile and the stack trace, which are what it is read for.
+std::string DetailText(const Json& record) {
     std::string text;
-    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
-        if (!text.empty()) text += ", ";
-        text += it.key() + "=" + (it->is_string() ? it->get<std::string>() : DumpJson(*it));
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        if (it.key() == "timestamp" || it.key() == "kind" || it.key() == "name") continue;
+        if (it.key() == "parameters" && it->is_object()) {
+            for (auto p = it->begin(); p != it->end(); ++p) AppendField(text, p.key(), *p);
+        } else {
+            AppendField(text, it.key(), *it);
+        }
     }
-    constexpr size_t kMax = 90;
-    if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
     return text;
+}
+
+// The text's later lines start under the column it begins in.
+std::string Indented(const std::string& text, size_t column) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '\n') out += std::string(column, ' ');
+    }
+    return out;
 }
 
 std::string Pad(const std::string& text, size_t width) {
@@ -71,7 +90,7 @@ int RunAnalyticsViewer(const std::filesystem::path& userDataDir, std::ostream& o
         row.kind = (*json)["kind"].get<std::string>();
         row.name = (*json)["name"].get<std::string>();
         if (auto t = json->find("timestamp"); t != json->end() && t->is_string()) row.timestamp = t->get<std::string>();
-        if (auto p = json->find("parameters"); p != json->end() && p->is_object()) row.parameters = ParameterText(*p);
+        row.details = DetailText(*json);
         ++counts[{row.kind, row.name}];
         rows.push_back(std::move(row));
     }
@@ -89,10 +108,11 @@ int RunAnalyticsViewer(const std::filesystem::path& userDataDir, std::ostream& o
         wKind = std::max(wKind, r.kind.size());
         wName = std::max(wName, r.name.size());
     }
-    out << "\n" << Pad("TIMESTAMP", wTime) << "  " << Pad("KIND", wKind) << "  " << Pad("NAME", wName) << "  PARAMETERS\n";
+    out << "\n" << Pad("TIMESTAMP", wTime) << "  " << Pad("KIND", wKind) << "  " << Pad("NAME", wName) << "  DETAILS\n";
+    const size_t detailColumn = wTime + wKind + wName + 6;
     for (const auto& r : rows)
-        out << Pad(r.timestamp, wTime) << "  " << Pad(r.kind, wKind) << "  " << Pad(r.name, wName) << "  " << r.parameters
-            << "\n";
+        out << Pad(r.timestamp, wTime) << "  " << Pad(r.kind, wKind) << "  " << Pad(r.name, wName) << "  "
+            << Indented(r.details, detailColumn) << "\n";
 
     std::vector<std::tuple<int, std::string, std::string>> sorted;
     for (const auto& [key, count] : counts) sorted.emplace_back(count, key.first, key.second);

@@ -141,13 +141,27 @@ TEST_F(AnalyticsPlatformTest, ViewerPrintsEveryRecordAndCountsPerName) {
         p.SetCurrentScreen("PlaygameArcade", "Main");
         p.TrackAttribution("Playgame_Score", {});
     }
+    // A crash report as the crash log writes it: long, on several lines.
+    const std::string report = "profile: {\"gems_owned\":" + std::string(200, '7') + "}\nstack:\n  #0 main";
+    {
+        std::ofstream file(dir / AnalyticsPlatform::kFileName, std::ios::app);
+        file << DumpJson(Json{{"timestamp", "2024-05-01T09:30:00.250Z"}, {"kind", "exception"}, {"name", "Error"}, {"message", report}})
+             << "\n";
+    }
     std::ofstream(dir / AnalyticsPlatform::kFileName, std::ios::app) << "{broken\n\n[1]\n";
 
     out.str("");
     EXPECT_EQ(RunAnalyticsViewer(dir.Path(), out, err), 0);
     const std::string text = out.str();
-    EXPECT_NE(text.find(": 5 records"), std::string::npos) << text;
-    EXPECT_NE(text.find("Skipped 2 lines that are not an analytics record (first at line 6)"), std::string::npos) << text;
+    EXPECT_NE(text.find(": 6 records"), std::string::npos) << text;
+    EXPECT_NE(text.find("Skipped 2 lines that are not an analytics record (first at line 7)"), std::string::npos) << text;
+    // Shown whole, its later lines under the details column.
+    const size_t at = text.find("message=profile:");
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t column = at - text.rfind('\n', at) - 1;
+    EXPECT_NE(text.find(std::string(200, '7') + "}\n" + std::string(column, ' ') + "stack:\n" + std::string(column, ' ') + "  #0 main"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("score=150"), std::string::npos);
     EXPECT_NE(text.find("screen_class=Main"), std::string::npos);
     // Counts: the most frequent first; the same name of another kind is counted apart.
