@@ -102,6 +102,9 @@ int RunWindow(const AppOptions& options) {
     StartDebugTools(options.dev);
     ScreenManager::Load("Main");
     const int code = RunWindowLoop(runtime);
+    // Closing the window leaves the game for good: as on losing the focus, an unfinished game
+    // schedules its reminder.
+    ShellOs::ApplicationFocus(false);
     runtime.RemovePhaseHooks(&LocalNotifications::Get());
     DesktopNotifications::Disconnect();
     AudioBackend::Shutdown();

@@ -146,5 +146,29 @@ TEST(RunnerProcess, RemindersOutliveTheRunAndANotificationStartsTheNext) {
     EXPECT_NE(analytics.output.find("    2  event        Noti_Open_Night"), std::string::npos) << analytics.output;
 }
 
+// Closing the window with a game left unfinished schedules its reminder, as leaving it does.
+TEST(RunnerProcess, ClosingTheWindowOnAnUnfinishedGameSchedulesItsReminder) {
+    test::TempDir dir;
+    const std::string userData = (dir / "ud").string();
+    test::WriteFile(dir / "move.jsonl", R"({"tutorial": "seen"}
+{"open": "Main"}
+{"advance": 5}
+{"tap": {"object": "ArcadeButton"}}
+{"advance": 1}
+{"deal": [8, 8, 1]}
+{"drag": {"slot": 0, "cell": [0, 9]}}
+{"advance": 1}
+)");
+    auto played = test::RunGame({"--headless", "--script", (dir / "move.jsonl").string(), "--user-data", userData});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    auto before = test::RunGame({"--notifications", "--user-data", userData});
+    ASSERT_EQ(before.output.find("10003"), std::string::npos) << before.output;
+
+    auto closed = test::RunGameThenClose({"--user-data", userData}, 4);
+    EXPECT_EQ(closed.exitCode, 0) << closed.output;
+    auto after = test::RunGame({"--notifications", "--user-data", userData});
+    EXPECT_NE(after.output.find("10003"), std::string::npos) << closed.output << after.output;
+}
+
 }  // namespace
 }  // namespace bf

@@ -46,7 +46,9 @@ static std::string ShellQuote(const std::string& s) {
     return out + "'";
 }
 
-ProcessResult RunGame(const std::vector<std::string>& args) {
+namespace {
+
+std::string GameCommand(const std::vector<std::string>& args) {
     const char* binary = std::getenv("BF_BINARY");
     return RunProgram(binary ? binary : BF_GAME_BINARY, args);
 }
@@ -54,7 +56,10 @@ ProcessResult RunGame(const std::vector<std::string>& args) {
 ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args) {
     std::string command = ShellQuote(binary);
     for (auto& a : args) command += " " + ShellQuote(a);
-    command += " 2>&1";
+    return command;
+}
+
+ProcessResult RunShell(const std::string& command) {
     ProcessResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -64,6 +69,15 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+}  // namespace
+
+ProcessResult RunGame(const std::vector<std::string>& args) { return RunShell(GameCommand(args) + " 2>&1"); }
+
+ProcessResult RunGameThenClose(const std::vector<std::string>& args, double seconds) {
+    return RunShell("{ " + GameCommand(args) + " & pid=$!; sleep " + std::to_string(seconds) +
+                    "; kill -TERM $pid; wait $pid; } 2>&1");
 }
 
 }  // namespace bf::test
