@@ -110,12 +110,13 @@ TEST(RunnerProcess, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {
 }
 
 // The packaged scenarios: a new player's first game as the lesson, an Arcade game from the start
-// screen to its loss, a Level game from Home to the next level, an Arcade game's boosters, and an
-// empty screen for the runtime alone.
+// screen to its loss, a Level game from Home to the next level, an Arcade game's boosters, a visit
+// to the shop, and an empty screen for the runtime alone.
 TEST(RunnerProcess, PackagedScenariosPass) {
     for (const char* script :
          {"tests/scripts/arcade_to_lose.jsonl", "tests/scripts/level_one_to_win.jsonl", "tests/scripts/empty_screen.jsonl",
-          "tests/scripts/reminders.jsonl", "tests/scripts/first_game_lesson.jsonl", "tests/scripts/boosters.jsonl"}) {
+          "tests/scripts/reminders.jsonl", "tests/scripts/first_game_lesson.jsonl", "tests/scripts/boosters.jsonl",
+          "tests/scripts/shop.jsonl"}) {
         test::TempDir dir;
         auto run = test::RunGame({"--headless", "--script", (test::ContentDir().parent_path() / script).string(), "--user-data",
                                   (dir / "ud").string(), "--seed", "7"});
