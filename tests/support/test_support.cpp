@@ -48,15 +48,15 @@ static std::string ShellQuote(const std::string& s) {
 
 namespace {
 
-std::string GameCommand(const std::vector<std::string>& args) {
-    const char* binary = std::getenv("BF_BINARY");
-    return RunProgram(binary ? binary : BF_GAME_BINARY, args);
-}
-
-ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args) {
+std::string Command(const std::string& binary, const std::vector<std::string>& args) {
     std::string command = ShellQuote(binary);
     for (auto& a : args) command += " " + ShellQuote(a);
     return command;
+}
+
+std::string GameCommand(const std::vector<std::string>& args) {
+    const char* binary = std::getenv("BF_BINARY");
+    return Command(binary ? binary : BF_GAME_BINARY, args);
 }
 
 ProcessResult RunShell(const std::string& command) {
@@ -72,6 +72,10 @@ ProcessResult RunShell(const std::string& command) {
 }
 
 }  // namespace
+
+ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args) {
+    return RunShell(Command(binary, args) + " 2>&1");
+}
 
 ProcessResult RunGame(const std::vector<std::string>& args) { return RunShell(GameCommand(args) + " 2>&1"); }
 
