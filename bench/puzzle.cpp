@@ -155,7 +155,7 @@ void BM_HeadlessTurns(benchmark::State& state) {
         state.ResumeTiming();
         controller.pieceGenerator->DealPieces({8});
         while (settling()) game.runtime.Advance(0.05, 20);
-        if (!LevelBot::Drop(controller, {0, 0, 9, 0}) || !waiting()) {
+        if (!LevelBot::Drop(controller, {0, 9, 0}) || !waiting()) {
             state.SkipWithError("the bar did not complete the row");
             return;
         }

@@ -33,21 +33,6 @@ const std::array<PieceMask, 3>& Probes() {
     return probes;
 }
 
-// What is still wanted when a placement is weighed.
-struct Goals {
-    bool collects = false;
-    std::array<int, 4> left{};
-    int scoreToWin = std::numeric_limits<int>::max();
-};
-
-Goals GoalsOf(const HeadlessGame& game) {
-    Goals goals;
-    goals.collects = game.Collects();
-    goals.left = game.CollectLeft();
-    if (game.Mode() == GameMode::Level && !goals.collects) goals.scoreToWin = game.ScoreTarget() - game.Score();
-    return goals;
-}
-
 // The board's shape after a placement: edges between free and filled cells (walls count as
 // filled), single free cells no piece but the smallest can use, room for the big pieces, and the
 // lines through time bombs filled up so they can be cleared before they go off.
@@ -76,7 +61,7 @@ float ShapeValue(const HeadlessBoard& board, const MoveOutcome& o) {
 }
 
 // What a placement gains at once: points, the stage's colours, time bombs taken off.
-float GainValue(const HeadlessBoard& board, const MoveOutcome& o, Goals& goals) {
+float GainValue(const HeadlessBoard& board, const MoveOutcome& o, BotGoals& goals) {
     float value = 2.f * static_cast<float>(o.points);
     if (goals.collects) {
         bool done = true;
@@ -103,7 +88,7 @@ struct Candidate {
     MoveOutcome outcome;
     float gain = 0;
     float value = 0;
-    Goals goals;
+    BotGoals goals;
 };
 
 template <class F>
@@ -129,19 +114,19 @@ bool OthersFit(const HeadlessBoard& board, CellMask after, const std::array<Held
     return false;
 }
 
-std::vector<Candidate> Weigh(const HeadlessGame& game) {
+using Held = std::array<HeldPiece, HeadlessGame::kSlots>;
+
+std::vector<Candidate> Weigh(const HeadlessBoard& board, const Held& held, const BotGoals& goals) {
     std::vector<Candidate> candidates;
-    const HeadlessBoard& board = game.Board();
-    const Goals goals = GoalsOf(game);
-    ForEachPlacement(board, game.Held(), -1, [&](int slot, int corner) {
+    ForEachPlacement(board, held, -1, [&](int slot, int corner) {
         Candidate c;
         c.move = {slot, corner};
-        c.outcome = board.Preview(game.Held()[static_cast<std::size_t>(slot)], corner);
+        c.outcome = board.Preview(held[static_cast<std::size_t>(slot)], corner);
         c.goals = goals;
         c.gain = GainValue(board, c.outcome, c.goals);
         c.value = c.gain + ShapeValue(board, c.outcome);
         bool othersHeld = false;
-        if (c.gain < kWinValue && !OthersFit(board, c.outcome.after, game.Held(), slot, othersHeld) && othersHeld)
+        if (c.gain < kWinValue && !OthersFit(board, c.outcome.after, held, slot, othersHeld) && othersHeld)
             c.value += kStuckValue;
         candidates.push_back(c);
     });
@@ -166,23 +151,22 @@ HeadlessMove RandomMove(const HeadlessGame& game, RandomSource& random) {
     return chosen;
 }
 
-HeadlessMove LookAheadMove(const HeadlessGame& game) {
-    std::vector<Candidate> candidates = Weigh(game);
+HeadlessMove LookAheadMove(const HeadlessBoard& board, const Held& held, const BotGoals& goals) {
+    std::vector<Candidate> candidates = Weigh(board, held, goals);
     const std::size_t beam = std::min<std::size_t>(kLookAheadBeam, candidates.size());
     std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(beam), candidates.end(),
                       [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
     candidates.resize(beam);
     for (Candidate& first : candidates) {
         if (first.gain >= kWinValue) continue;
-        const HeldPiece& piece = game.Held()[static_cast<std::size_t>(first.move.slot)];
-        HeadlessBoard next = game.Board();
+        const HeldPiece& piece = held[static_cast<std::size_t>(first.move.slot)];
+        HeadlessBoard next = board;
         next.Apply(piece, first.move.corner, first.outcome);
         float bestSecond = -std::numeric_limits<float>::infinity();
-        ForEachPlacement(next, game.Held(), first.move.slot, [&](int slot, int corner) {
-            const MoveOutcome o = next.Preview(game.Held()[static_cast<std::size_t>(slot)], corner);
-            Goals goals = first.goals;
-            const float value = GainValue(next, o, goals) + ShapeValue(next, o);
-            bestSecond = std::max(bestSecond, value);
+        ForEachPlacement(next, held, first.move.slot, [&](int slot, int corner) {
+            const MoveOutcome o = next.Preview(held[static_cast<std::size_t>(slot)], corner);
+            BotGoals after = first.goals;
+            bestSecond = std::max(bestSecond, GainValue(next, o, after) + ShapeValue(next, o));
         });
         // With no piece left to follow, the first placement's own weighing stands.
         if (bestSecond > -std::numeric_limits<float>::infinity()) first.value = first.gain + bestSecond;
@@ -207,14 +191,22 @@ std::optional<BotKind> ParseBotKind(std::string_view name) {
     return std::nullopt;
 }
 
+BotGoals BotGoals::Of(const HeadlessGame& game) {
+    BotGoals goals;
+    goals.collects = game.Collects();
+    goals.left = game.CollectLeft();
+    if (game.Mode() == GameMode::Level && !goals.collects) goals.scoreToWin = game.ScoreTarget() - game.Score();
+    return goals;
+}
+
+HeadlessMove BestPlacement(const HeadlessBoard& board, const Held& held, const BotGoals& goals, bool lookAhead) {
+    return lookAhead ? LookAheadMove(board, held, goals) : Best(Weigh(board, held, goals));
+}
+
 HeadlessMove ChooseMove(const HeadlessGame& game, BotKind kind, RandomSource& random) {
     if (game.Over()) return {};
-    switch (kind) {
-        case BotKind::Random: return RandomMove(game, random);
-        case BotKind::Greedy: return Best(Weigh(game));
-        case BotKind::LookAhead: return LookAheadMove(game);
-    }
-    return {};
+    if (kind == BotKind::Random) return RandomMove(game, random);
+    return BestPlacement(game.Board(), game.Held(), BotGoals::Of(game), kind == BotKind::LookAhead);
 }
 
 HeadlessResult PlayOut(HeadlessGame& game, BotKind kind, uint64_t botSeed, int maxTurns) {

@@ -3,7 +3,9 @@
 // the greedy player looking one placement further with the pieces it still holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -16,8 +18,21 @@ enum class BotKind : uint8_t { Random, Greedy, LookAhead };
 const char* BotKindName(BotKind kind);  // "random", "greedy", "lookahead"
 std::optional<BotKind> ParseBotKind(std::string_view name);
 
+// What a bot still wants: the colours a Collect stage needs, the points a Score stage needs.
+struct BotGoals {
+    bool collects = false;
+    std::array<int, 4> left{};  // per colour, Red first
+    int scoreToWin = std::numeric_limits<int>::max();
+
+    static BotGoals Of(const HeadlessGame& game);
+};
+
 // The bot's placement in the game's position; an invalid move when nothing fits.
 HeadlessMove ChooseMove(const HeadlessGame& game, BotKind kind, RandomSource& random);
+// The greedy weighing (with `lookAhead`, one placement further) of every placement of the held
+// pieces on a board; also what the bot on the live game screen plays by.
+HeadlessMove BestPlacement(const HeadlessBoard& board, const std::array<HeldPiece, HeadlessGame::kSlots>& held,
+                           const BotGoals& goals, bool lookAhead);
 
 struct HeadlessResult {
     GameEnd end = GameEnd::Playing;  // Playing: stopped by the turn limit

@@ -7,6 +7,7 @@
 
 #include "core/block.h"
 #include "core/reference_block.h"
+#include "level/headless_bot.h"
 #include "play/game_block_controller.h"
 #include "play/level_stage_data.h"
 #include "profile/game_save.h"
@@ -16,152 +17,105 @@ namespace {
 
 constexpr int kSide = 10;
 
-// What the bot knows of a cell.
-struct Cell {
-    bool filled = false;
-    bool frozen = false;
-    int color = 0;
-    int bombTurns = -1;  // a time bomb's turns left
-};
-using Grid = std::array<std::array<Cell, kSide>, kSide>;  // [x][y]
-
-Grid ReadBoard(const BoardGrid& board) {
-    Grid grid{};
+// The live board as the headless bot weighs it.
+HeadlessBoard ReadBoard(const BoardGrid& grid) {
+    HeadlessBoard board;
     for (int x = 0; x < kSide; ++x)
         for (int y = 0; y < kSide; ++y) {
-            BoardTile* tile = board.Tile(x, y);
+            BoardTile* tile = grid.Tile(x, y);
             const Block* block = tile ? tile->GetBlock() : nullptr;
             if (!block) continue;
-            Cell& c = grid[x][y];
-            c.filled = true;
-            c.frozen = block->IsFrozen();
-            c.color = static_cast<int>(block->Color_());
-            if (block->IsKillBomb()) c.bombTurns = block->m_TileData->time;
+            const CellMask cell = BitBoard::CellBit(x, y);
+            const auto bit = static_cast<std::size_t>(BitBoard::Bit(x, y));
+            board.cells.Set(x, y, true);
+            if (block->IsFrozen()) board.ice |= cell;
+            if (block->IsKillBomb()) {
+                board.bombs |= cell;
+                board.bombTurns[bit] = static_cast<int16_t>(block->m_TileData->time);
+            } else if (block->Type() == BlockType::Gem) {
+                board.gems |= cell;
+                board.gemValue[bit] = static_cast<int16_t>(block->m_TileData->gem);
+            } else if (block->Type() == BlockType::Normal) {
+                board.normal |= cell;
+                const int color = static_cast<int>(block->Color_());
+                if (color >= 1 && color <= 4) board.plain[color - 1] |= cell;
+            }
         }
-    return grid;
+    return board;
 }
 
-// How much the stage still wants of a cleared block of each colour.
-std::array<int, 6> Wanted(const GameBlockController& controller) {
-    std::array<int, 6> wanted{};
-    const LevelStageData* stage = controller.levelData.get();
-    const GameSave* save = controller.CurrentSave();
-    if (!stage || !save || stage->ObjectiveType() != LevelStageData::ObjectiveTypes::CollectColor) return wanted;
-    for (std::size_t k = 0; k < save->collect_blocks_objectives.size() && k + 1 < wanted.size(); ++k)
-        wanted[k + 1] = std::max(0, save->collect_blocks_objectives[k]);
-    return wanted;
-}
+// A held piece as the headless bot weighs it: its mask in its current turn, and where its blocks
+// lie in the mask's box, from where they sit in the piece (turned with it). The drop puts the
+// piece's first block on the cell it is dropped on: `first` is that block's place in the box.
+struct LivePiece {
+    HeldPiece held;
+    int firstX = 0, firstY = 0;
+};
 
-// The cells of a piece's blocks around its pivot block (x right, y down), as the drop test sees
-// them: from where the blocks sit in the piece, turned with it.
-std::vector<std::pair<int, int>> Shape(const BlockPiece& piece) {
-    std::vector<std::pair<int, int>> cells;
+LivePiece ReadPiece(const BlockPiece& piece) {
+    LivePiece live;
     const Block* pivot = piece.pivotBlock.Get();
-    if (!pivot) return cells;
+    if (!pivot || piece.shapeMask.blocks == 0) return live;
     const float pitch = ReferenceBlock::Instance().data.tileSizeDefault;
     const float turn = piece.transform().localRotation * 3.14159265f / 180.f;
     const float cs = std::cos(turn), sn = std::sin(turn);
+    struct Placed {
+        const Block* block;
+        int x, y;  // from the first block, y down
+    };
+    std::vector<Placed> blocks;
+    int minX = 0, minY = 0;
     for (const auto& ref : piece.Blocks()) {
         const Block* block = ref.Get();
         if (!block) continue;
         const Vector3 d = (block->transform().localPosition - pivot->transform().localPosition) * (1 / pitch);
-        cells.emplace_back(static_cast<int>(std::lround(d.x * cs - d.y * sn)), -static_cast<int>(std::lround(d.x * sn + d.y * cs)));
+        const int x = static_cast<int>(std::lround(d.x * cs - d.y * sn)), y = -static_cast<int>(std::lround(d.x * sn + d.y * cs));
+        blocks.push_back({block, x, y});
+        minX = std::min(minX, x), minY = std::min(minY, y);
     }
-    return cells;
+    HeldPiece& held = live.held;
+    held.pieceId = piece.pieceData ? piece.pieceData->piece_id : 0;
+    held.mask = &piece.shapeMask;
+    held.color = pivot->Color_();
+    live.firstX = -minX, live.firstY = -minY;
+    for (const Placed& b : blocks) {
+        const CellMask bit = BitBoard::CellBit(b.x - minX, b.y - minY);
+        if (b.block->IsFrozen()) held.ice |= bit;
+        if (b.block->Type() == BlockType::Gem) held.gem |= bit, held.gemValue = b.block->m_TileData->gem;
+    }
+    return live;
 }
 
-float Evaluate(Grid grid, const std::vector<std::pair<int, int>>& shape, int ax, int ay, int pieceColor,
-               const std::array<int, 6>& wanted) {
-    std::vector<std::pair<int, int>> placed;
-    for (auto [dx, dy] : shape) {
-        const int x = ax + dx, y = ay + dy;
-        if (x < 0 || y < 0 || x >= kSide || y >= kSide || grid[x][y].filled) return -1e9f;
-        grid[x][y] = Cell{true, false, pieceColor, -1};
-        placed.emplace_back(x, y);
+BotGoals ReadGoals(const GameBlockController& controller) {
+    BotGoals goals;
+    const LevelStageData* stage = controller.levelData.get();
+    const GameSave* save = controller.CurrentSave();
+    if (!stage || !save) return goals;
+    if (stage->ObjectiveType() == LevelStageData::ObjectiveTypes::CollectColor) {
+        goals.collects = true;
+        for (std::size_t k = 0; k < goals.left.size() && k < save->collect_blocks_objectives.size(); ++k)
+            goals.left[k] = std::max(0, save->collect_blocks_objectives[k]);
+    } else if (!stage->objective_values.empty()) {
+        goals.scoreToWin = stage->objective_values[0] - controller.Score();
     }
-    std::vector<int> rows, columns;
-    for (int i = 0; i < kSide; ++i) {
-        bool row = true, column = true;
-        for (int j = 0; j < kSide; ++j) {
-            row = row && grid[j][i].filled;
-            column = column && grid[i][j].filled;
-        }
-        if (row) rows.push_back(i);
-        if (column) columns.push_back(i);
-    }
-    const int lines = static_cast<int>(rows.size() + columns.size());
-    float value = static_cast<float>(placed.size()) + static_cast<float>(lines * (lines + 1) * 5) * 4;
-    std::array<int, 6> still = wanted;
-    auto clear = [&](int x, int y) {
-        Cell& c = grid[x][y];
-        if (!c.filled) return;
-        if (c.frozen) {
-            c.frozen = false;
-            value += 6;
-            return;
-        }
-        if (c.bombTurns >= 0) value += 400.f / static_cast<float>(std::max(1, c.bombTurns));
-        if (c.color > 0 && c.color < 6 && still[static_cast<std::size_t>(c.color)] > 0) {
-            --still[static_cast<std::size_t>(c.color)];
-            value += 30;
-        }
-        c = Cell{};
-    };
-    for (int y : rows)
-        for (int x = 0; x < kSide; ++x) clear(x, y);
-    for (int x : columns)
-        for (int y = 0; y < kSide; ++y) clear(x, y);
-    // A tidy board: placed blocks touching blocks or walls, few single holes, an open middle.
-    auto filled = [&](int x, int y) { return x < 0 || y < 0 || x >= kSide || y >= kSide || grid[x][y].filled; };
-    for (auto [x, y] : placed) {
-        if (!grid[x][y].filled) continue;
-        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) value += filled(x + dx, y + dy) ? 1.5f : 0;
-    }
-    int holes = 0, used = 0;
-    for (int x = 0; x < kSide; ++x)
-        for (int y = 0; y < kSide; ++y) {
-            if (grid[x][y].filled) {
-                ++used;
-                continue;
-            }
-            if (filled(x - 1, y) && filled(x + 1, y) && filled(x, y - 1) && filled(x, y + 1)) ++holes;
-        }
-    // A time bomb left on the board pulls towards filling its row or column, the more the sooner.
-    for (int x = 0; x < kSide; ++x)
-        for (int y = 0; y < kSide; ++y) {
-            if (!grid[x][y].filled || grid[x][y].bombTurns < 0) continue;
-            int row = 0, column = 0;
-            for (int i = 0; i < kSide; ++i) {
-                row += grid[i][y].filled;
-                column += grid[x][i].filled;
-            }
-            const int best = std::max(row, column);
-            value += static_cast<float>(best * best) * 3.f / static_cast<float>(std::max(1, grid[x][y].bombTurns));
-        }
-    return value - static_cast<float>(holes) * 9 - static_cast<float>(used) * 0.6f;
+    return goals;
 }
 
 }  // namespace
 
 LevelBot::Move LevelBot::ChooseMove(GameBlockController& controller) {
-    Move best;
-    const Grid grid = ReadBoard(*controller.boardGrid);
-    const std::array<int, 6> wanted = Wanted(controller);
+    std::array<LivePiece, HeadlessGame::kSlots> live{};
+    std::array<HeldPiece, HeadlessGame::kSlots> held{};
     const auto& holding = controller.pieceGenerator->holdingPieces;
-    for (int slot = 0; slot < static_cast<int>(holding.size()); ++slot) {
-        const BlockPiece* piece = holding[static_cast<std::size_t>(slot)].Get();
-        if (!piece || piece->state == BlockPiece::State::Placed) continue;
-        const Block* pivot = piece->pivotBlock.Get();
-        const int color = pivot ? static_cast<int>(pivot->Color_()) : 0;
-        const auto shape = Shape(*piece);
-        if (shape.empty()) continue;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                const float value = Evaluate(grid, shape, x, y, color, wanted);
-                if (value > -1e8f && (best.slot < 0 || value > best.value)) best = Move{slot, x, y, value};
-            }
-    }
-    return best;
+    for (std::size_t slot = 0; slot < holding.size() && slot < held.size(); ++slot)
+        if (const BlockPiece* piece = holding[slot].Get(); piece && piece->state != BlockPiece::State::Placed) {
+            live[slot] = ReadPiece(*piece);
+            held[slot] = live[slot].held;
+        }
+    const HeadlessMove best = BestPlacement(ReadBoard(*controller.boardGrid), held, ReadGoals(controller), true);
+    if (!best.Valid()) return {};
+    const LivePiece& chosen = live[static_cast<std::size_t>(best.slot)];
+    return Move{best.slot, best.corner % BitBoard::kStride + chosen.firstX, best.corner / BitBoard::kStride + chosen.firstY};
 }
 
 bool LevelBot::Drop(GameBlockController& controller, const Move& move) {

@@ -1,8 +1,8 @@
-// A simple player: on a live game-play screen it weighs every legal placement of every held
-// piece — lines cleared, what the stage's objective wants (its colours, its time bombs), a tidy
-// board — takes the best and drops it through the controller's own drop path, so the real rules
-// (placement, clearing, scoring, objectives, time bombs, dealing) decide the outcome. Used to
-// show that every stage can be won, and by design tools that weigh a stage.
+// The greedy player on a live game-play screen: it reads the board and the held pieces into the
+// headless bot's terms, weighs every legal placement as the headless greedy bot does
+// (level/headless_bot.h) and drops the best through the controller's own drop path, so the real
+// rules (placement, clearing, scoring, objectives, time bombs, dealing) decide the outcome. Used
+// to show that every stage can be won on the game screen itself.
 #pragma once
 
 #include "platform/runtime/runtime.h"
@@ -16,7 +16,6 @@ public:
     struct Move {
         int slot = -1;
         int x = 0, y = 0;  // the board cell under the piece's pivot
-        float value = 0;
     };
     struct Result {
         bool won = false;

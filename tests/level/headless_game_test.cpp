@@ -3,23 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "level/headless_bot.h"
-#include "level/headless_game.h"
-#include "platform/runtime/runtime.h"
-#include "platform/storage/resources.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_fixture.h"
 
 namespace bf {
 namespace {
 
-class HeadlessGameTest : public ::testing::Test {
-protected:
-    static const HeadlessRules& Rules() {
-        Resources::SetRoot(test::ContentDir());
-        return HeadlessRules::Get();
-    }
-    Runtime runtime;  // the content loads through the game's registries
-    const HeadlessRules& rules = Rules();
-};
+using HeadlessGameTest = test::HeadlessTest;
 
 PieceMask Single() {
     ShapeMatrix m{};

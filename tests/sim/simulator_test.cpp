@@ -4,24 +4,14 @@
 
 #include <filesystem>
 
-#include "level/level_stages.h"
-#include "platform/runtime/runtime.h"
-#include "platform/storage/resources.h"
 #include "sim/report.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_fixture.h"
 
 namespace bf {
 namespace {
 
-class SimulatorTest : public ::testing::Test {
+class SimulatorTest : public test::HeadlessTest {
 protected:
-    static const HeadlessRules& Rules() {
-        Resources::SetRoot(test::ContentDir());
-        return HeadlessRules::Get();
-    }
-    Runtime runtime;
-    const HeadlessRules& rules = Rules();
-
     static SimOptions Options(int games, int jobs, uint64_t seed) {
         SimOptions o;
         o.games = games;

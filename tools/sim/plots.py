@@ -137,17 +137,12 @@ def main(argv):
     folder, out = argv[1], argv[2]
     os.makedirs(out, exist_ok=True)
     drew = False
-    games_csv = os.path.join(folder, "arcade_games.csv")
-    if os.path.exists(games_csv):
-        games = read_csv(games_csv)
-        if games:
-            arcade_plots(games, out, settings(folder, "arcade.json"))
-            drew = True
-    stages_csv = os.path.join(folder, "level_stages.csv")
-    if os.path.exists(stages_csv):
-        stages = read_csv(stages_csv)
-        if stages:
-            level_plots(stages, out, settings(folder, "level.json"))
+    for table, summary, draw in (("arcade_games.csv", "arcade.json", arcade_plots),
+                                 ("level_stages.csv", "level.json", level_plots)):
+        path = os.path.join(folder, table)
+        rows = read_csv(path) if os.path.exists(path) else []
+        if rows:
+            draw(rows, out, settings(folder, summary))
             drew = True
     if not drew:
         print(f"plots.py: no arcade_games.csv or level_stages.csv with rows in {folder}", file=sys.stderr)
