@@ -57,7 +57,6 @@ void SettingController::ShowLanguage() {
 void SettingController::OnLanguageButton() {
     ShowLanguage();
     if (GameObject* list = languageList.Get()) list->SetActive(true);
-    AnalyticsManager::LogEvent("Setting_Language_Clicked");
 }
 
 bool SettingController::LanguageListOpen() const {
