@@ -22,8 +22,8 @@ namespace {
 // World sizes of a slot (the bezel's centre is the slot's origin).
 constexpr float kBezel = 0.82f;
 constexpr float kIcon = kBezel * 0.75f;
-constexpr float kCellWidth = 1.5f;
-constexpr float kBezelFromCellCentre = -0.335f;
+constexpr float kCellWidth = 1.56f;
+constexpr float kBezelFromCellCentre = -(kCellWidth / 2 - kBezel / 2 - 0.01f);
 // The slot's labels and bar are drawn on a world canvas of 100 units per world unit.
 constexpr float kHudScale = 0.01f;
 
@@ -116,20 +116,22 @@ BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const B
     AddImage(badge, "Sprites/Boosters/badge.svg");
     slot->amountText = AddHudLabel(badge->gameObject, "AmountText", {34, 30}, {0, 1}, 24);
 
-    const float barLeft = kBezel * 50 + 10, barWidth = kCellWidth * 100 - kBezel * 100 - 24;
-    const Vector2 barCentre{barLeft + barWidth / 2, -12};
-    RectTransform* track = Centered("EnergyBar", hudRoot, {barWidth, 24}, barCentre);
+    // Right of the bezel: the count over the energy bar, whose left end carries a block of the
+    // colour that feeds it.
+    const float areaLeft = kBezel * 50 + 4, areaRight = kCellWidth * 100 - kBezel * 50 - 12;
+    slot->collectBlockText = AddHudLabel(hudRoot, "EnergyText", {areaRight - areaLeft, 28}, {(areaLeft + areaRight) / 2, 15}, 22);
+    const float barLeft = areaLeft + 8, barRight = areaRight;
+    const Vector2 barCentre{(barLeft + barRight) / 2, -11};
+    RectTransform* track = Centered("EnergyBar", hudRoot, {barRight - barLeft, 24}, barCentre);
     AddImage(track, UiSprite("progress_track"), 20, 2.4f);
-    RectTransform* fillArea = Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-6, -6}, {3, 0});
+    RectTransform* fillArea = Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-18, -6}, {15, 0});
     RectTransform* fill = Element("Fill", fillArea->gameObject, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     AddImage(fill, "Sprites/Boosters/energy_fill.svg", 20, 2.4f)->color = FeedColour(item.requireBlockColor);
     auto* bar = track->gameObject->AddComponent<ProgressBar>();
     bar->fillRect = fill;
     slot->collectBlockBar = bar;
-    // Which blocks feed the bar: a small block of the colour beside the count.
-    RectTransform* block = Centered("EnergyBlock", hudRoot, {22, 22}, {barLeft + 13, 15});
+    RectTransform* block = Centered("EnergyBlock", hudRoot, {26, 26}, {barLeft, barCentre.y});
     AddImage(block, feed.icon.path);
-    slot->collectBlockText = AddHudLabel(hudRoot, "EnergyText", {barWidth - 30, 26}, {barCentre.x + 14, 15}, 20);
 
     if (const Prefab* reward = Prefabs::Find(kBoosterRewardFxPrefab)) slot->fxOnReward = Instantiate(*reward, root);
 
@@ -181,7 +183,7 @@ protected:
         const Rect row = l->Current().boosterBarWorld;
         if (row.width <= 0) return;
         g->transform.SetPosition({row.x + row.width / 2, row.y + row.height / 2, 0});
-        const float spacing = std::min(1.62f, row.width / static_cast<float>(std::max<size_t>(1, g->Children().size())));
+        const float spacing = std::min(1.66f, row.width / static_cast<float>(std::max<size_t>(1, g->Children().size())));
         const float count = static_cast<float>(g->Children().size());
         for (size_t i = 0; i < g->Children().size(); ++i)
             g->Children()[i]->transform.localPosition = {
