@@ -5,6 +5,8 @@
 #include <cmath>
 #include <tuple>
 
+#include "boosters/booster_control.h"
+#include "boosters/draggable_bomb.h"
 #include "core/game_links.h"
 #include "core/reference_block.h"
 #include "platform/render/camera.h"
@@ -19,6 +21,7 @@
 #include "services/analytics/analytics_manager.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_overlay.h"
+#include "ui/mg_anim.h"
 
 namespace bf {
 namespace {
@@ -52,8 +55,26 @@ void PlacePieceTutorial::Init() {
     game->clearAnimationEndHandler.Subscribe(this, [this] { HandleClearAnimationEnd(); });
     game->boardGrid->thunderClearEndHandler.Subscribe(this, [this] { HandleClearAnimationEnd(); });
 
-    if (isFreeModeForRecord) movesPerStep = 3;
-    else GameBlockController::HoldCapacity = 1;
+    BoosterControl* bar = BoosterControl::instance;
+    if (bar) {
+        if (DraggableBomb* bomb = bar->boosterBomb.Get())
+            bomb->onBombDropValid = [this](int x, int y) { return CheckBombDropPosition(x, y); };
+        if (DraggableBomb* thunder = bar->boosterThunder.Get())
+            thunder->onBombDropValid = [this](int x, int y) { return CheckThunderDropPos(x, y); };
+    }
+
+    if (isFreeModeForRecord) {
+        movesPerStep = 3;
+    } else {
+        GameBlockController::HoldCapacity = 1;
+        // The slots show one at a time, as their lessons come.
+        if (bar) {
+            bar->ToggleBoosterGroup(false, true);
+            if (BoosterRotateButton* rotate = bar->boosterRotateButton.Get())
+                rotate->onBeginUsingRotate.Subscribe(this, [this] { OnBeginUsingRotate(); });
+            bar->useBoosterHandler.Subscribe(this, [this](const BoosterItem& booster) { OnUsingBooster(booster); });
+        }
+    }
 
     customBatch.clear();
     for (int id : content.pieces) customBatch.push_back(std::make_shared<PieceData>(id));
@@ -80,9 +101,12 @@ void PlacePieceTutorial::GoToStep(int step) {
         Finish();
         return;
     }
-    if (step >= bomb && step <= bomb + 4) {
-        // The booster lessons are not given yet: on to the diamonds.
-        Log::Info("PlacePieceTutorial: the booster lessons are left out");
+    const bool boosterLesson = step == bomb || step == bomb + 2 || step == bomb + 3 || step == bomb + 4;
+    BoosterControl* bar = BoosterControl::instance;
+    if (boosterLesson && (!bar || !bar->Slot(BoosterType::Bomb) || !bar->Slot(BoosterType::Rotate) ||
+                          !bar->Slot(BoosterType::Refresh) || !bar->Slot(BoosterType::CrossThunder))) {
+        // Without the booster bar its lessons cannot be given: on to the diamonds.
+        Log::Info("PlacePieceTutorial: no booster bar; the booster lessons are left out");
         JumpToLastStep();
         return;
     }
@@ -90,9 +114,22 @@ void PlacePieceTutorial::GoToStep(int step) {
         EndEarly(fmt::format("the board of step {} cannot be loaded", step));
         return;
     }
-    if (step == bomb) Log::Info("begin bomb tut");
-    ShowDragePieceGuide(step, false);
     ShowHint(step < static_cast<int>(content.hints.size()) ? content.hints[static_cast<size_t>(step)] : "");
+    if (step == bomb) {
+        Log::Info("begin bomb tut");
+        m_BoosterLessonStarted = true;
+        m_BoosterLesson = StartRoutine(CoBoosterLesson(BoosterType::Bomb));
+    } else if (step == bomb + 2) {
+        m_BoosterLesson = StartRoutine(CoBoosterLesson(BoosterType::Rotate));
+    } else if (step == bomb + 3) {
+        m_BoosterLesson = StartRoutine(CoBoosterLesson(BoosterType::CrossThunder));
+    } else if (step == bomb + 4) {
+        m_RefreshUsed = false;
+        m_BoosterLesson = StartRoutine(CoBoosterLesson(BoosterType::Refresh));
+    } else {
+        ShowDragePieceGuide(step, false);
+    }
+    // The explanation shows on the board of diamond blocks (also after the skip control).
     if (step == content.stepToCollectDiamond && tutCollectDiamond) tutCollectDiamond->Init();
     LogLessonEvent(fmt::format("Playgame_TutorialPlacePiece_Step{0}", currentStep));
     if (!HeldPieceFitsTarget()) EndEarly(fmt::format("the piece of step {} cannot be placed on its target", step));
@@ -106,8 +143,9 @@ void PlacePieceTutorial::OnSkipBtn() {
 void PlacePieceTutorial::JumpToLastStep() {
     GameBlockController* game = controller.Get();
     if (!game) return;
-    // A piece in hand goes back first.
+    // A piece in hand goes back first; a booster lesson under way goes.
     game->ReturnHeldPiece();
+    DropBoosterOverlays();
     // The last step's own piece replaces the one held, which was meant for a step left out.
     if (!content.pieces.empty()) {
         game->pieceGenerator->MakeCustomBatch({std::make_shared<PieceData>(content.pieces.back())});
@@ -157,14 +195,93 @@ void PlacePieceTutorial::HandleClearAnimationEnd() {
 
 bool PlacePieceTutorial::CheckBombDropPosition(int x, int y) {
     int tx = 0, ty = 0;
-    if (!Target(tx, ty) || x != tx || y != ty) return false;
+    if (!running || !Target(tx, ty) || x != tx || y != ty) return false;
+    if (TutorialItem* anchor = bombTutItem.Get()) anchor->DoneTutorial();
     if (++currentMoveStep >= movesPerStep) GoToStep(currentStep + 1);
     return true;
 }
 
 bool PlacePieceTutorial::CheckThunderDropPos(int x, int y) {
     int tx = 0, ty = 0;
-    return Target(tx, ty) && x == tx && y == ty;
+    if (!running || !Target(tx, ty) || x != tx || y != ty) return false;
+    if (TutorialItem* anchor = thunderTutItem.Get()) anchor->DoneTutorial();
+    HideDragGuide();
+    return true;
+}
+
+void PlacePieceTutorial::OnBeginUsingRotate() {
+    if (!running || currentStep != content.stepToShowBombTut + 2) return;
+    if (TutorialItem* anchor = tutUseRotate.Get()) anchor->DoneTutorial();
+    GameBlockController* game = controller.Get();
+    if (game && !game->pieceGenerator->holdPiecesPos.empty()) ShowTapGuide({game->pieceGenerator->holdPiecesPos[0], {}});
+    if (TutorialItem* anchor = tutRotatePiece.Get()) anchor->Init();
+}
+
+void PlacePieceTutorial::OnUsingBooster(const BoosterItem& booster) {
+    if (!running) return;
+    if (booster.boostType == BoosterType::Rotate && currentStep == content.stepToShowBombTut + 2) {
+        if (TutorialItem* anchor = tutRotatePiece.Get()) anchor->DoneTutorial();
+        ShowDragePieceGuide(currentStep, false);
+    } else if (booster.boostType == BoosterType::Refresh && currentStep == content.stepToShowBombTut + 4) {
+        if (TutorialItem* anchor = tutUseRefresh.Get()) anchor->DoneTutorial();
+        m_RefreshUsed = true;
+        ShowDragePieceGuide(currentStep, false);
+        if (!HeldPieceFitsTarget()) EndEarly("the piece dealt by the refresh cannot be placed on its target");
+    }
+}
+
+PlacePieceTutorial::HandPoint PlacePieceTutorial::SlotPoint(BoosterType type) const {
+    BoosterControl* bar = BoosterControl::instance;
+    const std::optional<Rect> rect = bar ? bar->SlotWorldRect(type) : std::nullopt;
+    if (!rect) return {};
+    const Vector2 c = rect->Center();
+    return {{c.x, c.y, 0}, {}};
+}
+
+Routine PlacePieceTutorial::CoBoosterLesson(BoosterType type) {
+    BoosterControl* bar = BoosterControl::instance;
+    if (!bar) co_return;
+    if (type == BoosterType::Rotate || type == BoosterType::Refresh) HideDragGuide();
+    bar->ToggleSlot(type, true, false);
+    float wait = MgAnimBase::ANIM_TIME;
+    if (BoosterWorldSpace* slot = bar->Slot(type))
+        if (MgObject* anim = slot->gameObject->GetComponentInChildren<MgObject>(true); anim && anim->GetAnimBase())
+            wait = anim->GetAnimBase()->AnimTime();
+    co_await WaitForSeconds(wait);
+    switch (type) {
+        case BoosterType::Bomb:
+        case BoosterType::CrossThunder: {
+            if (TutorialItem* anchor = (type == BoosterType::Bomb ? bombTutItem : thunderTutItem).Get()) anchor->Init();
+            int x = 0, y = 0;
+            GameBlockController* game = controller.Get();
+            BoardTile* tile = game && Target(x, y) ? game->boardGrid->Tile(x, y) : nullptr;
+            if (tile) ShowDragGuide(SlotPoint(type), {tile->transform().Position(), {}}, true);
+            break;
+        }
+        case BoosterType::Rotate:
+            if (TutorialItem* anchor = tutUseRotate.Get()) anchor->Init();
+            ShowTapGuide(SlotPoint(type));
+            break;
+        case BoosterType::Refresh:
+            if (TutorialItem* anchor = tutUseRefresh.Get()) anchor->Init();
+            ShowTapGuide(SlotPoint(type));
+            break;
+        default: break;
+    }
+}
+
+void PlacePieceTutorial::DropBoosterOverlays() {
+    if (m_BoosterLessonStarted) StopRoutine(m_BoosterLesson);
+    bool dropped = false;
+    for (const Ref<TutorialItem>& item : {bombTutItem, thunderTutItem, tutUseRotate, tutRotatePiece, tutUseRefresh}) {
+        TutorialItem* anchor = item.Get();
+        TutorialBaseScript* overlay = anchor ? anchor->TutObject() : nullptr;
+        if (!overlay) continue;
+        // At once: the gate must close for the bomb and the thunder now, not at the frame's end.
+        Runtime::Current().DestroyImmediate(overlay->gameObject);
+        dropped = true;
+    }
+    if (dropped) TutorialManager::OnTutorialEndUnexpected();
 }
 
 bool PlacePieceTutorial::Target(int& x, int& y) const {
@@ -183,7 +300,7 @@ bool PlacePieceTutorial::HeldPieceFitsTarget() {
     const int bomb = content.stepToShowBombTut;
     // The bomb and the thunder steps aim a booster, not the piece; the refresh step's piece is
     // dealt by the refresh.
-    if (currentStep == bomb || currentStep == bomb + 3 || currentStep == bomb + 4) return true;
+    if (currentStep == bomb || currentStep == bomb + 3 || (currentStep == bomb + 4 && !m_RefreshUsed)) return true;
     BlockPiece* piece = game->pieceGenerator->holdingPieces.empty() ? nullptr : game->pieceGenerator->holdingPieces[0].Get();
     int x = 0, y = 0;
     if (!piece || !piece->pieceData || !Target(x, y)) return false;
@@ -222,6 +339,7 @@ void PlacePieceTutorial::EndEarly(const std::string& why) {
 void PlacePieceTutorial::Finish() {
     GameBlockController* game = controller.Get();
     running = false;
+    DropBoosterOverlays();
     if (TutorialItem* diamond = tutCollectDiamond.Get()) diamond->DoneTutorial();
     // The gate opens for good with the explanation; a lesson cut short completes it too.
     TutorialManager::DoneTutorial(TutorialManager::Reference().tutExplainDiamond);
@@ -245,7 +363,8 @@ void PlacePieceTutorial::Finish() {
             game->pieceGenerator->MakeNextBatch();
             game->pieceGenerator->MakeNewPieces();
         }
-        GameLinks::Get().booster->ShowBoosterGroup();
+        if (BoosterControl* bar = BoosterControl::instance) bar->ToggleBoosterGroup(true, false);
+        else GameLinks::Get().booster->ShowBoosterGroup();
         StartRoutine([](Ref<GameBlockController> self) -> Routine {
             co_await WaitForSeconds(1);
             if (self) self->ToggleObjectiveDialog(true);
@@ -261,6 +380,12 @@ void PlacePieceTutorial::RemoveHooks() {
         game->additionPieceDropHandler.UnsubscribeAll(this);
         game->clearAnimationEndHandler.UnsubscribeAll(this);
         if (BoardGrid* board = game->boardGrid.Get()) board->thunderClearEndHandler.UnsubscribeAll(this);
+    }
+    if (BoosterControl* bar = BoosterControl::instance) {
+        if (DraggableBomb* bomb = bar->boosterBomb.Get()) bomb->onBombDropValid = nullptr;
+        if (DraggableBomb* thunder = bar->boosterThunder.Get()) thunder->onBombDropValid = nullptr;
+        if (BoosterRotateButton* rotate = bar->boosterRotateButton.Get()) rotate->onBeginUsingRotate.UnsubscribeAll(this);
+        bar->useBoosterHandler.UnsubscribeAll(this);
     }
 }
 
@@ -290,6 +415,7 @@ void PlacePieceTutorial::ShowDragGuide(HandPoint begin, HandPoint end, bool circ
     showingHandGuide = true;
     if (RectTransform* hand = handGuide.Get()) hand->gameObject->SetActive(true);
     StopCoDragGuide();
+    m_Tapping = false;
     m_DragGuideStarted = true;
     m_DragGuide = StartRoutine(CoDragGuide(std::move(begin), std::move(end), circleEnd));
 }
@@ -315,6 +441,7 @@ void PlacePieceTutorial::ShowTapGuide(HandPoint position) {
     StopCoDragGuide();
     m_HandBegin = m_HandEnd = std::move(position);
     m_HandT = 0;
+    m_Tapping = true;
     // The "Tap" clip: the hand presses and lifts, over and over.
     Tweens::Float(0, 1, 0.6f, [this](float t) { m_HandT = t; })
         .SetLoops(-1, LoopType::Yoyo)
@@ -356,14 +483,18 @@ bool PlacePieceTutorial::HandScreenPoint(Vector2& out) const {
     const RectTransform* hand = handGuide.Get();
     if (!hand || !hand->gameObject->ActiveInHierarchy()) return false;
     const Vector2 a = ScreenOf(m_HandBegin), b = ScreenOf(m_HandEnd);
-    const bool tap = !m_HandBegin.element.Get() == !m_HandEnd.element.Get() && a.x == b.x && a.y == b.y;
-    out = tap ? a + Vector2(0, 18 * m_HandT) : a + (b - a) * m_HandT;
+    // A tap lifts the finger off the control and presses again (the hand points down at it).
+    out = m_Tapping ? a - Vector2(0, 22 * m_HandT) : a + (b - a) * m_HandT;
     return true;
 }
 
 void PlacePieceTutorial::LateUpdate() {
     Vector2 hand;
-    if (HandScreenPoint(hand)) Place(handGuide.Get(), hand);
+    if (HandScreenPoint(hand)) {
+        Place(handGuide.Get(), hand);
+        // Tapping, the hand comes from above, clear of the hint beneath the controls.
+        handGuide->transform().localRotation = m_Tapping ? 180.f : 0.f;
+    }
     if (RectTransform* circle = handGuideCircleTarget.Get(); circle && circle->gameObject->ActiveSelf())
         Place(circle, ScreenOf(m_HandEnd));
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/const.h"
 #include "base/piece_data.h"
 #include "platform/runtime/runtime.h"
 #include "platform/storage/json_mapper.h"
@@ -18,6 +19,8 @@ namespace bf {
 
 class BlockPiece;
 class BoardTile;
+class BoosterControl;
+struct BoosterItem;
 class GameBlockController;
 class Label;
 class RectTransform;
@@ -51,6 +54,8 @@ public:
     Ref<RectTransform> layer;  // the overlay's full-screen element
     Ref<RectTransform> handGuide, handGuideCircleTarget, hintAnchor, skipButton;
     Ref<TutorialItem> tutUseRotate, tutRotatePiece, tutCollectDiamond, tutUseRefresh;
+    // The anchors of the bomb and thunder icons (their overlay on screen opens the gate for them).
+    Ref<TutorialItem> bombTutItem, thunderTutItem;
     bool isFreeModeForRecord = false;
     bool showingHandGuide = false;
     int currentStep = 0;
@@ -67,6 +72,8 @@ public:
     void HandleClearAnimationEnd();
     bool CheckBombDropPosition(int x, int y);
     bool CheckThunderDropPos(int x, int y);
+    void OnBeginUsingRotate();
+    void OnUsingBooster(const BoosterItem& booster);
 
     void ShowDragePieceGuide(int step, bool circleEnd);
     void ShowDragGuide(HandPoint begin, HandPoint end, bool circleEnd);
@@ -86,6 +93,11 @@ protected:
 
 private:
     Routine CoDragGuide(HandPoint begin, HandPoint end, bool circleEnd);
+    // One booster's lesson: its slot shows, then its anchor and the hand.
+    Routine CoBoosterLesson(BoosterType type);
+    HandPoint SlotPoint(BoosterType type) const;
+    // The booster lessons' overlays go (the lesson jumps past them).
+    void DropBoosterOverlays();
     Vector2 ScreenOf(const HandPoint& point) const;
     void Place(RectTransform* rt, Vector2 screen) const;
     void ShowHint(const std::string& text);
@@ -100,8 +112,12 @@ private:
 
     HandPoint m_HandBegin, m_HandEnd;
     float m_HandT = 0;
+    bool m_Tapping = false;
     bool m_DragGuideStarted = false;
     Routine m_DragGuide;
+    Routine m_BoosterLesson;
+    bool m_BoosterLessonStarted = false;
+    bool m_RefreshUsed = false;
     Ref<GameObject> m_Hint;
     TutorialData m_HintData;
     std::set<std::pair<int, int>>

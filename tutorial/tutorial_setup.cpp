@@ -105,12 +105,21 @@ void FirstGameLesson::StartFirstGameLesson() {
     skip.button->gameObject->GetComponent<RectTransform>()->pivot = {1, 0};
     lesson->skipButton = skip.button->gameObject->GetComponent<RectTransform>();
 
-    // The diamond explanation's anchor: its bubble shows beside the piece like the hints.
-    RectTransform* diamond = Point("TutorialCollectDiamond", lesson->hintAnchor->gameObject);
-    auto* diamondItem = diamond->gameObject->AddComponent<TutorialItem>();
-    diamondItem->m_Data = TutorialManager::Reference().tutExplainDiamond;
-    diamondItem->checkOnStart = false;
-    lesson->tutCollectDiamond = diamondItem;
+    // The anchors of the lesson's tutorials: their bubbles show beside the piece like the hints,
+    // while the hand points at the control.
+    const TutorialReference& ref = TutorialManager::Reference();
+    auto anchor = [&](const char* name, const TutorialData* data) {
+        auto* item = Point(name, lesson->hintAnchor->gameObject)->gameObject->AddComponent<TutorialItem>();
+        item->m_Data = data;
+        item->checkOnStart = false;
+        return item;
+    };
+    lesson->bombTutItem = anchor("TutorialDragBomb", ref.tutDragBomb);
+    lesson->tutUseRotate = anchor("TutorialUseRotate", ref.tutRotate);
+    lesson->tutRotatePiece = anchor("TutorialRotatePiece", ref.tutRotatePiece);
+    lesson->thunderTutItem = anchor("TutorialThunder", ref.tutThunder);
+    lesson->tutUseRefresh = anchor("TutorialUseRefresh", ref.tutRefresh);
+    lesson->tutCollectDiamond = anchor("TutorialCollectDiamond", ref.tutExplainDiamond);
 
     // Drawn last, above the bubbles.
     RectTransform* hand = ui::Element("TutorialHand", layer->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {50.f / 128, 1 - 6.f / 128},

@@ -4,6 +4,7 @@
 #include "core/game_links.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
+#include "play/game_subsystems.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
 #include "tests/support/game_fixture.h"
@@ -41,10 +42,12 @@ protected:
     }
 };
 
-TEST_F(LessonTest, TheFirstGameTeachesOnePieceAtATimeAndEndsInAnOrdinaryGame) {
+TEST_F(LessonTest, TheFirstGameTeachesPiecesAndEveryBoosterAndEndsInAnOrdinaryGame) {
     const ReferenceManager& items = ReferenceManager::Instance();
+    const std::vector<const BoosterItem*> boosters = {items.boosterBomb, items.boosterRotate, items.boosterRefresh,
+                                                      items.boosterThunder};
+    for (const BoosterItem* b : boosters) User::data().GetItem(b->id).owned_amount = 0;
     User::data().GetItem(items.boosterBomb->id).owned_amount = 2;
-    User::data().GetItem(items.boosterRefresh->id).owned_amount = 0;
     OpenGame(R"({"gameMode": 2, "isContinue": true})");  // a continue asked for: the lesson starts a new game
     runtime.Advance(0.5);
     Json tut = Dump("tutorial");
@@ -58,6 +61,7 @@ TEST_F(LessonTest, TheFirstGameTeachesOnePieceAtATimeAndEndsInAnOrdinaryGame) {
     // Boosters: one given of each the player lacks, none to a player who has some.
     EXPECT_EQ(User::data().GetItem(items.boosterBomb->id).owned_amount, 2);
     EXPECT_EQ(User::data().GetItem(items.boosterRefresh->id).owned_amount, 1);
+    for (const Json& slot : Dump("boosters")["slots"]) EXPECT_EQ(slot["shown"], false) << slot["name"];
     // The back key does not pause the lesson.
     Run(R"({"back": true})");
     EXPECT_EQ(Dump("screens").back(), "GameBlock");
@@ -75,25 +79,78 @@ TEST_F(LessonTest, TheFirstGameTeachesOnePieceAtATimeAndEndsInAnOrdinaryGame) {
     EXPECT_EQ(controller->Score(), 0);
     EXPECT_EQ(Recorded("event", "Playgame_TutorialPlacePiece_Step1"), 1);
     PlaceOnTarget();
-    // No booster bar on this screen: its lessons are left out, on to the diamonds.
+
+    // The bomb: only the bomb may move, and only onto the target.
+    runtime.Advance(1);
+    tut = Dump("tutorial");
+    EXPECT_EQ(tut["currentStep"], 2);
+    EXPECT_EQ(tut["gate"],
+              (Json{{"DragGamePiece", false}, {"BoosterBomb", true}, {"BoosterRotate", false}, {"BoosterThunder", false}}));
+    EXPECT_EQ(Dump("boosters")["slots"][0]["shown"], true);
+    Drag(0, 0, 0);
+    EXPECT_EQ(Cell(0, 0).type, BlockType::None);
+    Run(R"({"dragBooster": {"booster": "bomb", "cell": [4, 4]}})");
+    runtime.Advance(1);
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 2);
+    EXPECT_EQ(User::data().GetItem(items.boosterBomb->id).owned_amount, 2);  // back unspent
+    Run(R"({"dragBooster": {"booster": "bomb", "cell": [5, 4]}})");
+    runtime.Advance(1.5);
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 3);
+    EXPECT_EQ(Cell(5, 4).type, BlockType::None);
+    EXPECT_EQ(Dump("tutorial")["gate"]["DragGamePiece"], true);
+    PlaceOnTarget();
+
+    // Rotate: the slot, then the piece, then the gap only the turned bar fits.
+    runtime.Advance(1);
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 4);
+    PlaceOnTarget();  // not turned yet: refused
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 4);
+    Run(R"({"tap": {"object": "BoosterRotate"}})");
+    EXPECT_EQ(Dump("tutorial")["showing"], true);
+    Run(R"({"tap": {"object": "Piece Bar3 H"}})");
+    runtime.Advance(1);
+    PlaceOnTarget();
+
+    // The thunder sweeps the cross.
+    runtime.Advance(1);
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 5);
+    EXPECT_EQ(Recorded("event", "Playgame_TutorialPlacePiece_Step5"), 1);
+    EXPECT_EQ(Dump("tutorial")["gate"]["BoosterThunder"], true);
+    Run(R"({"dragBooster": {"booster": "thunder", "cell": [4, 4]}})");
+    runtime.Advance(3);
+
+    // Refresh: the long bar cannot go in the square gap; a refresh deals the square.
+    runtime.Advance(1);
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 6);
+    Run(R"({"tap": {"object": "BoosterRefresh"}})");
+    runtime.Advance(1);
+    EXPECT_EQ(Dump("holding")[0]["piece_id"], 10);
+    PlaceOnTarget();
+
     EXPECT_EQ(Dump("tutorial")["currentStep"], 7);
-    EXPECT_EQ(Dump("tutorial")["gate"]["BoosterBomb"], false);
     const int gems = User::data().gems_owned;
     PlaceOnTarget();
 
     tut = Dump("tutorial");
     EXPECT_EQ(tut["lessonRunning"], false);
     EXPECT_EQ(tut["holdCapacity"], 3);
-    EXPECT_EQ(tut["registry"]["tut_place_piece"], 1);
-    EXPECT_EQ(tut["registry"]["tut_explain_diamond"], 1);
+    for (const char* id : {"tut_place_piece", "tut_drag_bomb", "tut_use_rotate", "tut_rotate_piece", "tut_thunder",
+                           "tut_use_refresh", "tut_explain_diamond"})
+        EXPECT_EQ(tut["registry"][id], 1) << id;
     EXPECT_EQ(tut["gate"]["BoosterBomb"], true);
     EXPECT_EQ(BoardBlocks(), 0);
     EXPECT_EQ(Held(), 3);
     EXPECT_EQ(controller->Score(), 0);
     EXPECT_GT(User::data().gems_owned, gems);  // the last board's diamonds were paid
+    // Each lesson spent one of its booster.
+    EXPECT_EQ(User::data().GetItem(items.boosterBomb->id).owned_amount, 1);
+    for (const BoosterItem* b : {items.boosterRotate, items.boosterRefresh, items.boosterThunder})
+        EXPECT_EQ(User::data().GetItem(b->id).owned_amount, 0) << b->id;
     EXPECT_EQ(Recorded("event", "Playgame_TutorialPlacePiece_Finish"), 1);
     EXPECT_EQ(Recorded("event", "Playgame_TutorialPlacePiece_Step8"), 1);
     EXPECT_EQ(Recorded("event", "Tutorial_Done_tut_place_piece"), 1);
+    runtime.Advance(1);
+    for (const Json& slot : Dump("boosters")["slots"]) EXPECT_EQ(slot["shown"], true) << slot["name"];
 
     // The game goes on and counts points again.
     Deal({1});
@@ -102,6 +159,20 @@ TEST_F(LessonTest, TheFirstGameTeachesOnePieceAtATimeAndEndsInAnOrdinaryGame) {
 
     // A second start is an ordinary game.
     OpenGame();
+    EXPECT_EQ(Dump("tutorial")["lessonRunning"], false);
+    EXPECT_EQ(Held(), 3);
+}
+
+TEST_F(LessonTest, WithoutABoosterBarTheLessonGoesFromPiecesToTheDiamonds) {
+    GameSubsystems subsystems;
+    AddTutorialSubsystem(subsystems);
+    RegisterGameBlockScene(std::move(subsystems));
+    OpenGame();
+    PlaceOnTarget();
+    PlaceOnTarget();
+    EXPECT_EQ(Dump("tutorial")["currentStep"], 7);
+    EXPECT_EQ(Dump("holding")[0]["piece_id"], 8);  // the last step's own piece
+    PlaceOnTarget();
     EXPECT_EQ(Dump("tutorial")["lessonRunning"], false);
     EXPECT_EQ(Held(), 3);
 }
@@ -124,9 +195,16 @@ TEST_F(LessonTest, ALessonLeftHalfwayStartsAgainFromItsFirstStepInANewGame) {
 
 TEST_F(LessonTest, TheSkipControlGoesStraightToTheLastStep) {
     OpenGame();
+    PlaceOnTarget();
+    PlaceOnTarget();
+    runtime.Advance(1);
+    EXPECT_EQ(Dump("tutorial")["gate"]["BoosterBomb"], true);  // the bomb lesson shows
     Run(R"({"tap": {"object": "TutorialSkipButton"}})");
     runtime.Advance(0.5);
     EXPECT_EQ(Dump("tutorial")["currentStep"], 7);
+    EXPECT_EQ(Dump("tutorial")["gate"]["BoosterBomb"], false);
+    EXPECT_EQ(Dump("tutorial")["registry"]["tut_drag_bomb"], 0);
+    EXPECT_EQ(Dump("holding")[0]["piece_id"], 8);
     PlaceOnTarget();
     EXPECT_EQ(Dump("tutorial")["registry"]["tut_place_piece"], 1);
     EXPECT_EQ(Dump("tutorial")["registry"]["tut_explain_diamond"], 1);  // the gate opens for good
