@@ -6,6 +6,8 @@
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
+#include "profile/user.h"
+#include "shop/shop_controller.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
@@ -120,22 +122,27 @@ DebugInfoScript* BuildDeveloperControls() {
     ui::AddImage(menu, ui::UiSprite("panel"), 64)->raycastTarget = true;
     ui::AddPanelTitle(menu->gameObject, "DEBUG");
     info->debugMenu = menu->gameObject;
-    ui::ButtonParts fpsButton = ui::AddButton(menu->gameObject, "DebugFpsButton", "button_blue", {560, 140}, {0, 200}, "FPS", 54, {});
+    ui::ButtonParts fpsButton = ui::AddButton(menu->gameObject, "DebugFpsButton", "button_blue", {560, 140}, {0, 270}, "FPS", 54, {});
     fpsButton.button->onClick.Subscribe(info, [self] {
         if (self) self->ToggleFPS(!self->showFps);
     });
-    ui::ButtonParts speed = ui::AddButton(menu->gameObject, "DebugSpeedButton", "button_blue", {560, 140}, {0, 40}, SpeedCaption(), 54, {});
+    ui::ButtonParts speed = ui::AddButton(menu->gameObject, "DebugSpeedButton", "button_blue", {560, 140}, {0, 120}, SpeedCaption(), 54, {});
     Ref<Label> speedCaption = speed.caption;
     speed.button->onClick.Subscribe(info, [self, speedCaption] {
         if (!self) return;
         self->ToggleFastForward(true);
         if (speedCaption) speedCaption->SetText(SpeedCaption());
     });
-    ui::AddButton(menu->gameObject, "DebugPiecesButton", "button_blue", {560, 140}, {0, -120}, "PIECES", 54, [self] {
+    ui::AddButton(menu->gameObject, "DebugPiecesButton", "button_blue", {560, 140}, {0, -30}, "PIECES", 54, [self] {
         if (self) self->ToggleMenu(false);
         ScreenManager::Load("DebugPiecePreview");
     });
-    ui::AddButton(menu->gameObject, "DebugMenuCloseButton", "button_primary", {560, 140}, {0, -300}, "CLOSE", 54, [self] {
+    // 200 diamonds to try the shop with; the shop shows them at once.
+    ui::AddButton(menu->gameObject, "DebugRichButton", "button_blue", {560, 140}, {0, -180}, "+200 DIAMONDS", 54, [] {
+        if (ShopController* shop = ShopController::instance) shop->DebugMakeRich();
+        else User::AddGems(200);
+    });
+    ui::AddButton(menu->gameObject, "DebugMenuCloseButton", "button_primary", {560, 140}, {0, -350}, "CLOSE", 54, [self] {
         if (self) self->ToggleMenu(false);
     });
     menu->gameObject->SetActive(false);

@@ -458,6 +458,7 @@ TEST_F(GameScreensTest, AcquiredSkinShowsItsBlocksInPlaceOfTheIcon) {
         ASSERT_NE(dialog, nullptr);
         ItemIconDisplay* display = dialog->iconDisplay.Get();
         EXPECT_EQ(display->icon->gameObject->ActiveSelf(), !skin);
+        EXPECT_EQ(dialog->playBtn->ActiveSelf(), skin);  // a new skin can be tried at once
         for (size_t i = 0; i < display->previewImages.size(); ++i) {
             EXPECT_EQ(display->previewImages[i]->gameObject->ActiveSelf(), skin);
             if (skin) {

@@ -7,6 +7,7 @@
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
 #include "shop/shop_controller.h"
+#include "shop/shop_look.h"
 #include "tests/support/game_fixture.h"
 
 namespace bf {
@@ -167,6 +168,30 @@ TEST_F(ShopTest, EntriesHideThemselvesAsTheirFlagsSay) {
     Destroy(skin->gameObject);
     Destroy(once->gameObject);
     Advance(0.1);
+}
+
+TEST_F(ShopTest, TheSkinDialogsCallbackServesOneDialogOnly) {
+    int calls = 0;
+    ScreenManager::Add("BuySkinDialog", ShopController::ParamData{[&](BuyResult r, bool) {
+                           ++calls;
+                           EXPECT_EQ(r, BuyResult::Cancel);
+                       }, ReferenceManager::LoadBlockSkin(101)});
+    Advance(0.6);
+    Tap("BuySkinCloseButton");
+    Run(R"({"add": "BuySkinDialog", "data": {"skinId": 102}})");  // opened with no callback
+    Advance(0.6);
+    Tap("BuySkinCloseButton");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Recorded("event", "BuySkinDialog_Candy_No_Clicked"), 1);
+}
+
+TEST_F(ShopTest, MakeRichAddsTwoHundredDiamondsAndRefreshesThePrices) {
+    User::AddGems(30);
+    ShopController::instance->Refresh();
+    EXPECT_EQ(runtime.FindActiveObject("ShopItem11")->GetComponent<ShopItem>()->priceLabel->color, ui::kPriceShort);
+    ShopController::instance->DebugMakeRich();
+    EXPECT_EQ(User::data().gems_owned, 230);
+    EXPECT_EQ(runtime.FindActiveObject("ShopItem11")->GetComponent<ShopItem>()->priceLabel->color, Color::White());
 }
 
 TEST_F(ShopTest, TheLoseScreenLeadsToTheShop) {
