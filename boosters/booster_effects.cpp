@@ -86,9 +86,16 @@ void RegisterBoosterPrefabs() {
     // Gold sparks round a slot whose bar has just given its booster.
     Prefabs::Register(
         Prefab{kBoosterRewardFxPrefab, [](GameObject& root) {
-                   ParticleSystem* ps = AddBurst(root, "Sprites/Effects/spark.svg", 18, {1.2f, 2.6f}, {0.12f, 0.26f}, 0.8f);
+                   ParticleSystem* ps = AddBurst(root, "Sprites/Effects/spark.svg", 26, {2, 4.5f}, {0.18f, 0.34f}, 0.75f);
                    ps->startColor = Color::Hex(0xffd54a);
                    ps->playOnEnable = false;
+                   ps->sortingOrder = 6;
+                   GameObject* flash = CreateGameObject("Flash", &root);
+                   ParticleSystem* ring = AddBurst(*flash, "Sprites/Effects/particle.svg", 1, {0, 0}, {1.1f, 1.1f}, 0.45f);
+                   ring->startColor = Color::Hex(0xfff3b0);
+                   ring->endScale = 2.2f;
+                   ring->playOnEnable = false;
+                   ring->sortingOrder = 5;
                }});
     Prefabs::Register(Prefab{kThunderStrikeFxPrefab, [](GameObject& root) {
                                  auto* strike = root.AddComponent<ThunderStrike>();

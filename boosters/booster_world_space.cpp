@@ -121,7 +121,9 @@ void BoosterWorldSpace::OnCollectBlock(const ItemBlockData& itemBlock, bool isGi
         AudioManager::Instance()->PlaySfx("thuthapthanhcong", 1);
         if (GameObject* fx = fxOnReward.Get()) {
             fx->SetActive(true);
-            if (auto* burst = fx->GetComponent<ParticleSystem>()) burst->Play();
+            std::vector<ParticleSystem*> bursts;
+            fx->GetComponentsInChildren(bursts);
+            for (ParticleSystem* burst : bursts) burst->Play();
         }
     } else {
         AudioManager::Instance()->PlaySfx(m_CollectSound, 1);

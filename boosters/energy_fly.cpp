@@ -36,6 +36,8 @@ Routine EnergyFlyToBooster::CoFly(Vector3 destination) {
     Tweens::Jump(transform(), destination, 3 + 3 * r, 1, time).SetEase(Ease::Linear).SetUpdate(true).SetOwner(gameObject);
     co_await WaitForSecondsRealtime(time);
     User::data().CollectColorBlock(m_BlockColor, 1);
+    // The ball goes out quickly, so a line's worth of arrivals does not pile up on the slot; the
+    // wait lets its trail fade behind it.
     if (SpriteRenderer* ball = ballSprite.Get()) {
         Ref<SpriteRenderer> ref(ball);
         const Color faded(ball->color.r, ball->color.g, ball->color.b, 0);
@@ -43,7 +45,7 @@ Routine EnergyFlyToBooster::CoFly(Vector3 destination) {
                         [ref](Color c) {
                             if (ref) ref->color = c;
                         },
-                        faded, waitTrailTime)
+                        faded, kBallFade)
             .SetOwner(gameObject);
     }
     co_await WaitForSeconds(waitTrailTime);

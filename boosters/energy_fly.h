@@ -13,6 +13,7 @@ class EnergyFlyToBooster : public Component {
 public:
     static constexpr float flyTime = 0.65f;
     static constexpr float waitTrailTime = 2.0f;
+    static constexpr float kBallFade = 0.3f;
     Ref<SpriteRenderer> ballSprite;
     Ref<TrailRenderer> m_Trail;
     BlockColor m_BlockColor = BlockColor::Unset;
