@@ -255,7 +255,8 @@ HeldPiece HeadlessGame::Decorate(int pieceId) {
 void HeadlessGame::DealSet() {
     for (int s = kSlots - 1; s >= 0; --s) {
         if (m_Batch.size() <= static_cast<std::size_t>(s)) MakeBatch();
-        const PieceRef data = TakeForSlot(m_Batch, s);
+        // Quiet: a headless game may run on a worker thread, where the log's listeners must not run.
+        const PieceRef data = TakeForSlot(m_Batch, s, false);
         if (!data) continue;
         m_Held[static_cast<std::size_t>(s)] = Decorate(data->piece_id);
         if (m_DealListener.call) m_DealListener.call(m_DealListener.context, TierInUse(), data->piece_id);

@@ -102,7 +102,8 @@ public:
     // A new Arcade game with the default settings' tiers.
     HeadlessGame(const HeadlessRules& rules, uint64_t seed, DealListener listener = {});
     // A new game of a Level stage; nothing when its board text does not parse (the message in
-    // `error`).
+    // `error`). A stage naming an unknown spawn pattern is logged as the game logs it, so check a
+    // stage (`LevelStages::Check`) on the main thread before playing it on a worker.
     static std::optional<HeadlessGame> ForStage(const HeadlessRules& rules, const LevelStageData& stage, uint64_t seed,
                                                 std::string* error = nullptr, DealListener listener = {});
 

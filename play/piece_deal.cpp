@@ -22,8 +22,8 @@ void MakeBatch(std::vector<PieceRef>& batch, const PieceSpawnPatternData& patter
     if (batch.size() > static_cast<std::size_t>(std::max(keep, 0))) batch.resize(static_cast<std::size_t>(std::max(keep, 0)));
 }
 
-PieceRef TakeForSlot(std::vector<PieceRef>& batch, int slot) {
-    PieceRef data = FunctionHelper::GetIndexOrHighest(batch, slot, true, PieceRef());
+PieceRef TakeForSlot(std::vector<PieceRef>& batch, int slot, bool logShort) {
+    PieceRef data = FunctionHelper::GetIndexOrHighest(batch, slot, logShort, PieceRef());
     if (!data) return data;
     // The entry taken goes, so one record never sits in two slots.
     const std::size_t taken = std::min(static_cast<std::size_t>(std::max(slot, 0)), batch.size() - 1);

@@ -24,8 +24,8 @@ void MakeBatch(std::vector<PieceRef>& batch, const PieceSpawnPatternData& patter
                int& steps);
 
 // The batch entry slot `slot` receives, taken out of the batch: entry `slot`, or the last one
-// (logged) when the batch is shorter; null for an empty batch.
-PieceRef TakeForSlot(std::vector<PieceRef>& batch, int slot);
+// (logged when `logShort`) when the batch is shorter; null for an empty batch.
+PieceRef TakeForSlot(std::vector<PieceRef>& batch, int slot, bool logShort = true);
 
 // A freshly dealt piece of `blocks` blocks gets its block records: a diamond with chance
 // `gemChance`, one frozen block with chance `iceChance`, and, when `randomRotate`, a turn.

@@ -6,6 +6,9 @@
 namespace bf {
 namespace {
 
+// Bounds that keep a run within memory and threads the machine can give.
+constexpr int kMaxGames = 1000000, kMaxJobs = 1024, kMaxTurns = 1000000;
+
 template <class T>
 bool ReadNumber(const std::string& text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -49,11 +52,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             text = args[++i];
             return true;
         };
-        // A whole number of at least `least`.
-        auto whole = [&](int least, int& out) {
+        // A whole number in [least, most].
+        auto whole = [&](int least, int most, int& out) {
             if (!value()) return false;
-            if (!ReadNumber(text, out) || out < least) {
-                error = a + " expects a whole number of at least " + std::to_string(least) + ", got '" + text + "'";
+            if (!ReadNumber(text, out) || out < least || out > most) {
+                error = a + " expects a whole number from " + std::to_string(least) + " to " + std::to_string(most) + ", got '" +
+                        text + "'";
                 return false;
             }
             return true;
@@ -77,7 +81,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             }
             o.bot = *bot;
         } else if (a == "--games") {
-            if (!whole(1, o.games)) return std::nullopt;
+            if (!whole(1, kMaxGames, o.games)) return std::nullopt;
         } else if (a == "--seed") {
             if (!value()) return std::nullopt;
             if (!ReadNumber(text, o.seed)) {
@@ -85,7 +89,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
         } else if (a == "--jobs") {
-            if (!whole(1, o.jobs)) return std::nullopt;
+            if (!whole(1, kMaxJobs, o.jobs)) return std::nullopt;
         } else if (a == "--stages") {
             if (!value()) return std::nullopt;
             const std::size_t dash = text.find('-');
@@ -96,9 +100,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
         } else if (a == "--max-turns") {
-            if (!whole(1, o.arcadeMaxTurns)) return std::nullopt;
+            if (!whole(1, kMaxTurns, o.arcadeMaxTurns)) return std::nullopt;
         } else if (a == "--level-max-turns") {
-            if (!whole(1, o.levelMaxTurns)) return std::nullopt;
+            if (!whole(1, kMaxTurns, o.levelMaxTurns)) return std::nullopt;
         } else if (a == "--seconds-per-move") {
             if (!value()) return std::nullopt;
             if (!ReadNumber(text, o.secondsPerMove) || !std::isfinite(o.secondsPerMove) || o.secondsPerMove < 0) {

@@ -69,7 +69,7 @@ TEST(SimulatorQuantiles, InterpolateBetweenRanks) {
 
 TEST(SimulatorOptions, BadOptionsAreRefusedWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--games", "0"},     {"--games", "ten"},  {"--bot", "smart"},     {"--mode", "endless"}, {"--stages", "9-3"},
+        {"--games", "0"},     {"--games", "ten"},  {"--games", "99999999999"}, {"--jobs", "100000"},  {"--bot", "smart"},     {"--mode", "endless"}, {"--stages", "9-3"},
         {"--stages", "0-4"},  {"--jobs", "-2"},    {"--seed", "-1"},       {"--seconds-per-move", "nan"},
         {"--frobnicate"},     {"--out"},           {"--games", "--seed"},
     };
@@ -90,7 +90,7 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithAMessage) {
 TEST(SimulatorBinary, RefusesABadOptionWithTheUsageLineAndExitCode2) {
     const test::ProcessResult r = test::RunProgram(BF_SIM_BINARY, {"--games", "many"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.output.find("--games expects a whole number"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--games expects a whole number from 1"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Usage: brightfold-sim"), std::string::npos) << r.output;
 }
 
