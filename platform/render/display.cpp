@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/render/draw2d.h"
+#include "platform/render/imgui_layer.h"
 #include "platform/render/sdl_context.h"
 #include "platform/render/text.h"
 #include "platform/render/texture_cache.h"
@@ -125,6 +126,7 @@ bool Display::Open(const DisplayOptions& options) {
 
 void Display::Close() {
     State& s = S();
+    ImGuiLayer::Shutdown();
     TextureCache::Get().Clear();
     Text::CloseFonts();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
@@ -188,6 +190,7 @@ void Display::PumpEvents(bool& quit) {
     if (!s.videoInited) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (sdl::ImGuiTakesEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT:

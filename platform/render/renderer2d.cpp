@@ -4,6 +4,7 @@
 
 #include "platform/render/display.h"
 #include "platform/render/draw2d.h"
+#include "platform/render/imgui_layer.h"
 
 namespace bf {
 
@@ -60,8 +61,11 @@ bool RenderSystem::Render(bool present) {
     }
     auto overlays = m_Overlays;  // a pass may add or remove passes
     for (auto& o : overlays) o.draw();
-    // A window shows the same pixels until told otherwise: an unchanged frame is not drawn again.
-    const bool drawn = Draw2D::FinishFrame(cam ? cam->backgroundColor : Color::Black(), present);
+    // A window shows the same pixels until told otherwise: an unchanged frame is not drawn again
+    // (unless panels are up: they may change any frame).
+    const bool panels = ImGuiLayer::Active();
+    const bool drawn = Draw2D::FinishFrame(cam ? cam->backgroundColor : Color::Black(), present && !panels);
+    if (drawn) ImGuiLayer::Draw();
     Draw2D::EndFrame();
     if (!drawn) return false;
     ++m_Frames;

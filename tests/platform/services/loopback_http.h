@@ -86,10 +86,18 @@ private:
         }
     }
 
+    // The head, and the body as long as its Content-Length says (a form post's fields).
     static std::string ReadRequest(int client) {
         std::string request;
         char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
+        auto complete = [&] {
+            const size_t head = request.find("\r\n\r\n");
+            if (head == std::string::npos) return false;
+            const size_t at = request.find("Content-Length: ");
+            if (at == std::string::npos || at > head) return true;
+            return request.size() >= head + 4 + std::stoul(request.substr(at + 16));
+        };
+        while (!complete() && request.size() < 65536) {
             pollfd p{client, POLLIN, 0};
             if (poll(&p, 1, 2000) <= 0) break;
             ssize_t n = recv(client, buffer, sizeof buffer, 0);

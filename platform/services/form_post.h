@@ -1,0 +1,30 @@
+// An HTML form post (application/x-www-form-urlencoded) made on a worker thread with libcurl;
+// the answer comes back on the main thread, so a slow or dead endpoint never stalls a frame.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bf {
+
+struct FormPostResult {
+    bool ok = false;    // the endpoint answered with a 2xx status
+    long status = 0;    // the HTTP status, 0 when no answer came
+    std::string error;  // why it failed, for a person to read
+};
+
+class FormPost {
+public:
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+
+    // "id=value&id=value": every byte but the unreserved ones percent-encoded, blanks as "+".
+    static std::string Encode(const Fields& fields);
+    // Posts the fields to an http:// or https:// URL; `done` runs on the main thread of the
+    // current runtime once the request has finished (or failed, or timed out).
+    static void Send(const std::string& url, const Fields& fields, long timeoutSeconds,
+                     std::function<void(const FormPostResult&)> done);
+};
+
+}  // namespace bf
