@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "debug/show_direct_info.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
 #include "profile/user.h"
 #include "shop/shop_controller.h"
+#include "ui/debug_switch_active.h"
 #include "ui/screen_builder.h"
 
 namespace bf {

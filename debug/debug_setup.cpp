@@ -3,9 +3,9 @@
 #include "debug/debug_info_script.h"
 #include "debug/debug_manager.h"
 #include "debug/piece_previewer.h"
-#include "debug/show_direct_info.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
+#include "ui/debug_switch_active.h"
 
 namespace bf {
 

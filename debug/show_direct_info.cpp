@@ -16,8 +16,4 @@ void ShowDirectInfo::SetText(const std::string& text) {
     if (m_Text) m_Text->SetText(text);
 }
 
-void DebugSwitchActive::Awake() {
-    if (!developerControls) gameObject->SetActive(false);
-}
-
 }  // namespace bf

@@ -1,5 +1,5 @@
-// Small debug helpers for authored objects: a text label that is only rewritten when its text
-// changes, and a switch that hides debug-only objects.
+// A small debug helper for authored objects: a text label that is only rewritten when its text
+// changes. (The switch that hides debug-only objects is ui/debug_switch_active.h.)
 #pragma once
 
 #include <fmt/format.h>
@@ -24,15 +24,6 @@ public:
     // Any value, through its text form.
     template <class T>
     void SetText(const T& value) { SetText(fmt::format("{}", value)); }
-
-protected:
-    void Awake() override;
-};
-
-// Deactivates its object when created, unless the developer controls are on (--dev).
-class DebugSwitchActive : public Component {
-public:
-    static inline bool developerControls = false;
 
 protected:
     void Awake() override;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "debug/show_direct_info.h"
+#include "ui/debug_switch_active.h"
 
 namespace bf {
 namespace {

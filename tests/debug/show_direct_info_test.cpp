@@ -45,16 +45,5 @@ TEST(ShowDirectInfoTest, AnObjectWithItsOwnCanvasKeepsIt) {
     EXPECT_EQ(holder->transform.ChildCount(), 1u);
 }
 
-TEST(DebugSwitchActiveTest, HidesItsObjectUnlessDeveloperControlsAreOn) {
-    Runtime runtime;
-    for (bool dev : {false, true}) {
-        DebugSwitchActive::developerControls = dev;
-        GameObject* object = CreateGameObject("DebugOnly");
-        object->AddComponent<DebugSwitchActive>();
-        EXPECT_EQ(object->ActiveSelf(), dev);
-    }
-    DebugSwitchActive::developerControls = false;
-}
-
 }  // namespace
 }  // namespace bf
