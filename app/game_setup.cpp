@@ -4,6 +4,7 @@
 #include "boosters/booster_setup.h"
 #include "core/reference_block.h"
 #include "debug/debug_setup.h"
+#include "editor/editor_setup.h"
 #include "level/level_setup.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/script_commands.h"
@@ -52,6 +53,7 @@ void RegisterGameModules() {
     RegisterReferenceBlockPrefab();
     RegisterAudioPrefabs();
     RegisterGalleryScreen();
+    RegisterLevelEditor();
 
     ScriptRunner::RegisterBuiltins();
     RegisterPresentationScriptCommands();

@@ -71,8 +71,10 @@ void PauseController::OnSettingBtn() {
 }
 
 void PauseController::OnHomeBtn() {
-    // The game record stays as it is, to be continued from Home.
-    LoadIfThere("Home");
+    // The game record stays as it is, to be continued from Home; a test play goes back to the
+    // editor it came from.
+    const GameBlockController* game = GameBlockController::instance;
+    LoadIfThere(game && !game->m_SceneData.returnScene.empty() ? game->m_SceneData.returnScene : "Home");
 }
 
 void PauseController::OnGiveUpBtn() {

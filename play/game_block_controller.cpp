@@ -417,7 +417,8 @@ void GameBlockController::StartNextLevel() {
 void GameBlockController::LoadResultScene() {
     if (isLoadingResultScene) return;
     isLoadingResultScene = true;
-    ScreenManager::Load("ResultLevel", ResultLevelSceneData{true});
+    if (!m_SceneData.returnScene.empty()) ScreenManager::Load(m_SceneData.returnScene);
+    else ScreenManager::Load("ResultLevel", ResultLevelSceneData{true});
 }
 
 void GameBlockController::SkipLevel() {
@@ -493,7 +494,8 @@ Routine GameBlockController::LossSequence() {
 
 void GameBlockController::ShowEndScreen(bool interstitialLoaded) {
     if (interstitialLoaded) AdsManager::instance->ShowInterstitial(AdPlacementType::Interstitial_Endgame);
-    if (IsLevelMode()) ScreenManager::Load("ResultLevel", ResultLevelSceneData{false});
+    if (!m_SceneData.returnScene.empty()) ScreenManager::Load(m_SceneData.returnScene);
+    else if (IsLevelMode()) ScreenManager::Load("ResultLevel", ResultLevelSceneData{false});
     else ScreenManager::Load("Lose", LoseSceneData{IsNewBest()});
 }
 

@@ -11,6 +11,7 @@
 #include "screens/shell_os.h"
 #include "services/ads/ads_manager.h"
 #include "services/audio/audio_manager.h"
+#include "ui/debug_switch_active.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
@@ -219,6 +220,12 @@ ScreenController* BuildHome(GameObject& root) {
     controller->arcadeButton = arcade.button;
     controller->animatedButtons.push_back(ui::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
     controller->animatedButtons.push_back(shopPop);
+
+    // Developer control (--dev): the level editor.
+    ui::ButtonParts edit = ui::AddButton(c, "EditLevelButton", "button_grey", {360, 100}, {-220, -260}, "EDIT LEVEL", 42,
+                                         [self] { if (self) self->DebugEditLevel(); });
+    edit.button->GetComponent<RectTransform>()->Anchor({1, 1}, {1, 1});
+    edit.button->gameObject->AddComponent<DebugSwitchActive>();
 
     RectTransform* version = ui::Element("VersionText", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {800, 60}, {0, 40});
     Label* versionLabel = ui::AddLabel(version, "", 34, Color(1, 1, 1, 0.6f));

@@ -45,6 +45,8 @@ const Opening kOpenings[] = {
     {"Gallery", nullptr, nullptr, 1},
     {"DebugPiecePreview", nullptr, nullptr, 1},
     {"Empty", nullptr, nullptr, 0.1f},
+    // Last: the editor sets its own window size, whatever the shape.
+    {"LevelEditor", nullptr, nullptr, 0.5f},
 };
 
 struct Shape {
@@ -122,11 +124,13 @@ TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
 
     for (const Shape& s : kShapes) {
         Display::SetVirtualSize(s.width, s.height);
-        const Rect screen{-1, -1, s.width + 2.f, s.height + 2.f};
         for (const Opening& o : kOpenings) {
             SCOPED_TRACE(std::string(o.scene) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
             if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
             Open(o);
+            // The screen as it is now (the level editor sets a window size of its own).
+            const Vector2 size = Display::PixelSize();
+            const Rect screen{-1, -1, size.x + 2, size.y + 2};
             ASSERT_EQ(ScreenManager::Instance().Entries().empty() ? "" : ScreenManager::Instance().Entries().back().sceneName,
                       std::string(o.scene) == "Loading" ? "Home" : o.scene);
             const GameObject* root = TopRoot(o);
