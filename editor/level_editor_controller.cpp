@@ -25,6 +25,7 @@
 #include "profile/user.h"
 #include "screens/game_scene_data.h"
 #include "screens/popup_data.h"
+#include "services/localisation/localizes.h"
 
 namespace bf {
 
@@ -368,7 +369,7 @@ std::optional<int> LevelEditorController::TryParse(const std::string& text, cons
     int value = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
-        Message("Invalid text in " + box);
+        Message("Invalid text in " + box);  // one text per box, each in the table
         return std::nullopt;
     }
     return value;
@@ -382,7 +383,7 @@ bool LevelEditorController::SetInputToData(bool copyToClipboard) {
         std::string error;
         const auto grid = ParseBoardMap(form.boardDataText, width, height, error);
         if (!grid) {
-            Message("The board text does not parse: " + error);
+            Message(Localizes::Format("The board text does not parse: {0}", error));
             return false;
         }
         // The cells show what the text holds, so the board on screen is the one played.
@@ -435,7 +436,7 @@ void LevelEditorController::TestLevel() {
     // The game refuses such a stage from its own table too: say why instead of a board that
     // never deals.
     if (const std::string faults = StageCheck::Faults(*stage); !faults.empty()) {
-        Message("This stage cannot be played:\n" + faults);
+        Message(Localizes::Format("This stage cannot be played:\n{0}", faults));
         return;
     }
     Loan() = TestPlayLoan::Take(User::data());
@@ -500,8 +501,9 @@ void LevelEditorController::SaveToString() {
     if (!SetInputToData(false)) return;
     if (CheckIsCurrent() && m_Check.Result()->NeverWon()) {
         Ref<LevelEditorController> self(this);
-        lastMessage = "The bot never won this stage in its check. Export it anyway?";
-        ScreenManager::Add("Popup", PopupData(PopupType::YES_NO, lastMessage, [self] {
+        const std::string ask = "The bot never won this stage in its check. Export it anyway?";
+        lastMessage = Localizes::GetString(ask);
+        ScreenManager::Add("Popup", PopupData(PopupType::YES_NO, ask, [self] {
             if (self) self->Export();
         }, nullptr));
         return;
@@ -532,7 +534,7 @@ void LevelEditorController::Export() {
     {
         std::ofstream out(file, std::ios::app | std::ios::binary);
         out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
-        kept = out ? "The stage is kept in " + file.string() + "." : "It could not be kept in " + file.string() + " either.";
+        kept = Localizes::Format(out ? "The stage is kept in {0}." : "It could not be kept in {0} either.", file.string());
     }
 
     m_ExportBusy = true;
@@ -551,13 +553,14 @@ void LevelEditorController::Export() {
         } else {
             Log::Warning("Export failed: {}", result.error);
             editor->m_LastExport = "failed: " + result.error;
-            editor->Message("The stage was not sent: " + result.error + ". " + kept);
+            editor->Message(Localizes::Format("The stage was not sent: {0}. {1}", result.error, kept));
         }
     });
 }
 
+// The popup shows a text of the table in the player's language; a composed one as it is.
 void LevelEditorController::Message(const std::string& text) {
-    lastMessage = text;
+    lastMessage = Localizes::GetString(text);
     ScreenManager::Add("Popup", PopupData(PopupType::OK, text, nullptr, nullptr));
 }
 

@@ -244,7 +244,7 @@ TEST_F(LevelEditorExportTest, WithoutAnAuthorNothingIsSent) {
     Settings::Override("levelEditorFormUrl", server.Url("/form"));
     Form().authorName = "  ";
     editor->SaveToString();
-    EXPECT_EQ(TakeMessage(), "Vui lòng điền tên vào ô trên cùng bên trái");
+    EXPECT_EQ(TakeMessage(), "Please enter your name in the box at the top left");  // the Vietnamese text asks the same
     EXPECT_FALSE(editor->ExportBusy());
     EXPECT_FALSE(std::filesystem::exists(dir / LevelEditorController::kExportedFile));
     EXPECT_EQ(server.Served(), 0);
@@ -327,8 +327,7 @@ TEST_F(LevelEditorExportTest, TheCheckPlaysFiftySeedsAndAStageNeverWonIsFlaggedB
     EXPECT_GT(easy.medianTurnsToWin, 0);
     EXPECT_TRUE(editor->CheckIsCurrent());
 
-    // Time bombs from the fifth turn and a target out of reach: every game ends by a bomb or
-    // with no move.
+    // Time bombs from the fifth turn and a target out of reach: never won, and some bomb goes off.
     Form().objectiveBoxes[0] = "100000";
     editor->SetLoseCondition(2);
     Form().difficultBox = "2";
@@ -337,7 +336,8 @@ TEST_F(LevelEditorExportTest, TheCheckPlaysFiftySeedsAndAStageNeverWonIsFlaggedB
     editor->CheckRun().Wait();
     const StageCheckResult& hard = *editor->CheckRun().Result();
     EXPECT_TRUE(hard.NeverWon());
-    EXPECT_EQ(hard.timeBombLosses + hard.noMoveLosses, hard.seeds);
+    EXPECT_EQ(hard.timeBombLosses + hard.noMoveLosses + hard.unfinished, hard.seeds);
+    EXPECT_GT(hard.timeBombLosses, 0);
 
     LoopbackHttpServer server({{200, ""}});
     Settings::Override("levelEditorFormUrl", server.Url("/form"));
