@@ -37,7 +37,6 @@ constexpr Vector2 kBoardCentre{0, 0};
 constexpr float kPaletteY = -4.05f;       // the brush's swatches, under the board
 constexpr float kSwatchPitch = 0.92f;
 constexpr float kSwatchSize = 0.6f;
-constexpr float kPanelPixels = 400;       // each ImGui panel's width beside the board
 constexpr int kFormTimeoutSeconds = 20;
 
 // The seven form fields in the order the stage is sent; each field's id is the form's own.
@@ -483,7 +482,7 @@ void LevelEditorController::LateUpdate() {
     const Vector2 screen = Display::PixelSize();
     const float side = ImGuiLayer::Active() ? kPanelPixels : 0;
     const float free = std::max(screen.x - 2 * side, screen.x * 0.3f);
-    const float halfHeight = 4.6f, halfWidth = 3.85f;
+    const float halfHeight = 4.6f, halfWidth = 4.05f;
     fit->Frame({kBoardCentre.x, kBoardCentre.y - 0.8f}, std::max(halfHeight, halfWidth * screen.y / free));
 }
 

@@ -72,6 +72,7 @@ public:
     static constexpr const char* kExportedFile = "exported_levels.jsonl";
     static constexpr int kWindowWidth = 1600, kWindowHeight = 900;
     static constexpr int kCheckSeeds = 50;
+    static constexpr float kPanelPixels = 452;  // each ImGui panel beside the board, with its margin
 
     static inline LevelEditorController* instance = nullptr;
 

@@ -12,7 +12,9 @@
 namespace bf {
 namespace {
 
-constexpr float kPanelWidth = 376, kMargin = 12;
+constexpr float kPanelWidth = LevelEditorController::kPanelPixels - 12, kMargin = 12;
+// The developer overlay's gear sits in the bottom-left corner, under the left panel.
+constexpr float kGearRoom = 96;
 constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
 
 const ImVec4 kColourText[] = {{0.96f, 0.36f, 0.36f, 1}, {0.45f, 0.86f, 0.42f, 1}, {0.42f, 0.65f, 1.0f, 1}, {1.0f, 0.84f, 0.3f, 1}};
@@ -29,7 +31,7 @@ bool WideButton(const char* label) { return ImGui::Button(label, {-1, 38}); }
 
 void NumberBox(const char* label, const char* id, std::string& text, const char* hint) {
     ImGui::TextUnformatted(label);
-    ImGui::SameLine(170);
+    ImGui::SameLine(190);
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint(id, hint, &text, ImGuiInputTextFlags_CharsDecimal);
 }
@@ -45,7 +47,7 @@ std::string BrushText(const LevelEditorForm& form) {
 void StagePanel(LevelEditorController& editor) {
     LevelEditorForm& form = editor.Form();
     ImGui::SetNextWindowPos({kMargin, kMargin});
-    ImGui::SetNextWindowSize({kPanelWidth, Display::PixelSize().y - 2 * kMargin});
+    ImGui::SetNextWindowSize({kPanelWidth, Display::PixelSize().y - 2 * kMargin - kGearRoom});
     ImGui::Begin("Stage", nullptr, kPanelFlags);
 
     Heading("Author");
@@ -63,7 +65,7 @@ void StagePanel(LevelEditorController& editor) {
         static const char* names[] = {"Red blocks", "Green blocks", "Blue blocks", "Yellow blocks"};
         for (int i = 0; i < 4; ++i) {
             ImGui::TextColored(kColourText[i], "%s", names[i]);
-            ImGui::SameLine(170);
+            ImGui::SameLine(190);
             ImGui::SetNextItemWidth(-1);
             ImGui::InputTextWithHint(fmt::format("##value{}", i).c_str(), "0 = not wanted", &form.objectiveBoxes[static_cast<size_t>(i)],
                                      ImGuiInputTextFlags_CharsDecimal);
@@ -74,7 +76,7 @@ void StagePanel(LevelEditorController& editor) {
     static const char* loseNames[] = {"None", "Timed (plays as time bombs)", "Time bombs"};
     const int lose = static_cast<int>(form.loseCondition);
     ImGui::TextUnformatted("Lose condition");
-    ImGui::SameLine(170);
+    ImGui::SameLine(190);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::BeginCombo("##lose", lose >= 0 && lose <= 2 ? loseNames[lose] : "?")) {
         for (int i = 0; i < 3; ++i)
@@ -137,7 +139,8 @@ void CheckResults(const LevelEditorController& editor) {
         for (float b : bins) top = std::max(top, b);
         ImGui::Spacing();
         ImGui::TextUnformatted("Won games by turns to win");
-        ImGui::PlotHistogram("##wins", bins.data(), static_cast<int>(bins.size()), 0, nullptr, 0, top, {-1, 110});
+        ImGui::PlotHistogram("##wins", bins.data(), static_cast<int>(bins.size()), 0, nullptr, 0, top,
+                             {ImGui::GetContentRegionAvail().x, 110});
         const int last = result->firstBinTurns + result->binTurns * StageCheckResult::kHistogramBins - 1;
         ImGui::TextColored(kMuted, "%d turns", result->firstBinTurns);
         ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 90);
@@ -154,7 +157,7 @@ void BoardPanel(LevelEditorController& editor) {
 
     Heading("Board text");
     bool useText = form.useBoardDataFromInput;
-    if (ImGui::Checkbox("Use text (type the board instead of painting)", &useText)) editor.ToggleUseInputBoardData(useText);
+    if (ImGui::Checkbox("Use text (type the board)", &useText)) editor.ToggleUseInputBoardData(useText);
     std::string shown = useText ? form.boardDataText : WriteBoardMap(form.cells);
     const ImGuiInputTextFlags flags = useText ? ImGuiInputTextFlags_None : ImGuiInputTextFlags_ReadOnly;
     if (ImGui::InputTextMultiline("##board", &shown, {-1, 250}, flags) && useText) form.boardDataText = shown;

@@ -162,6 +162,16 @@ void Display::Resize(int width, int height) {
         SetVirtualSize(width, height);
     } else {
         SDL_SetWindowSize(S().window, width, height);
+        // A window made larger (the level editor's) stays on its monitor.
+        SDL_Rect usable{};
+        const int index = SDL_GetWindowDisplayIndex(S().window);
+        if (!S().headless && index >= 0 && SDL_GetDisplayUsableBounds(index, &usable) == 0) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(S().window, &x, &y);
+            const int nx = std::max(usable.x, std::min(x, usable.x + usable.w - width));
+            const int ny = std::max(usable.y, std::min(y, usable.y + usable.h - height));
+            if (nx != x || ny != y) SDL_SetWindowPosition(S().window, nx, ny);
+        }
         // The offscreen driver sends no resize event of its own; keep the surface in step.
         if (S().headless) {
             SDL_Event e{};
