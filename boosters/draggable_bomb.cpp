@@ -70,7 +70,11 @@ bool DraggableBomb::Drop(const std::function<void(BoardTile&)>& use) {
     BoardTile* tile = TileUnderIcon();
     BoosterWorldSpace* slot = boosterWorldSpace.Get();
     bool used = false;
-    if (board && tile && slot && control && bombData && (!onBombDropValid || onBombDropValid(tile->X(), tile->Y()))) {
+    // As for a piece: a drop lands only while the game takes moves with no dialog over it (a loss
+    // may have opened one while the icon was carried).
+    const GameBlockController* controller = GameBlockController::instance;
+    const bool accepts = controller && controller->AcceptsDrop();
+    if (accepts && board && tile && slot && control && bombData && (!onBombDropValid || onBombDropValid(tile->X(), tile->Y()))) {
         use(*tile);
         control->DoneUseBooster(*bombData, *slot);
         if (explosionFx) Pool::Spawn(*explosionFx, transform().Position(), 0, nullptr);

@@ -197,6 +197,20 @@ TEST_F(BoosterBarTest, ABoosterReleasedOffTheBoardOrVetoedComesBackAndSpendsNoth
     EXPECT_EQ(Owned(BoosterType::Bomb), owned);
     EXPECT_EQ(Owned(BoosterType::Refresh), User::data().GetItem(Slot(BoosterType::Refresh).m_Data->id).owned_amount);
     EXPECT_EQ(Recorded("event", "Playgame_UseBooster_11"), 0);
+
+    // A loss that opens its dialog while the icon is carried: the release over the board lands
+    // nothing.
+    Run(R"({"press": {"object": "BoosterBomb"}})");
+    Run(R"({"advance": 0.05})");
+    Bar().boosterBomb->onBombDropValid = nullptr;
+    Run(R"({"move": {"object": "Tile 4,5"}})");
+    Run(R"({"advance": 0.05})");
+    controller->OnLose(false, "You have no possible moves.");
+    Run(R"({"release": {"object": "Tile 4,5"}})");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Top(), "PopupSecondChance");
+    EXPECT_TRUE(Filled(5, 5));
+    EXPECT_EQ(Owned(BoosterType::Bomb), owned);
 }
 
 TEST_F(BoosterBarTest, RotateIsChargedOnceAtTheFirstTurnAndADropEndsItsMode) {
