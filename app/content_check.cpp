@@ -13,6 +13,7 @@
 #include "profile/item_catalogue.h"
 #include "services/ads/custom_mediation.h"
 #include "services/localisation/localizes.h"
+#include "tutorial/tutorial_setup.h"
 
 namespace bf {
 namespace {
@@ -49,6 +50,7 @@ std::vector<std::string> CheckContent() {
     AdNetworkSetting::Reload();
     AdNetworkSetting::Instance();
     Localizes::CheckTable();
+    CheckTutorialContent();
     if (auto text = Resources::LoadText(RemoteValues::kBundledFile)) {
         std::string error;
         if (!RemoteValues::ParseDocument(*text, &error)) Resources::ReportFault(RemoteValues::kBundledFile, "", error);

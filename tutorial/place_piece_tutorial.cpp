@@ -16,6 +16,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/rect_transform.h"
 #include "play/game_block_controller.h"
+#include "play/new_piece_generator.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
 #include "services/analytics/analytics_manager.h"
@@ -213,7 +214,7 @@ void PlacePieceTutorial::OnBeginUsingRotate() {
     if (!running || currentStep != content.stepToShowBombTut + 2) return;
     if (TutorialItem* anchor = tutUseRotate.Get()) anchor->DoneTutorial();
     GameBlockController* game = controller.Get();
-    if (game && !game->pieceGenerator->holdPiecesPos.empty()) ShowTapGuide({game->pieceGenerator->holdPiecesPos[0], {}});
+    if (game) ShowTapGuide(HoldSlotPoint());
     if (TutorialItem* anchor = tutRotatePiece.Get()) anchor->Init();
 }
 
@@ -231,11 +232,18 @@ void PlacePieceTutorial::OnUsingBooster(const BoosterItem& booster) {
 }
 
 PlacePieceTutorial::HandPoint PlacePieceTutorial::SlotPoint(BoosterType type) const {
-    BoosterControl* bar = BoosterControl::instance;
-    const std::optional<Rect> rect = bar ? bar->SlotWorldRect(type) : std::nullopt;
-    if (!rect) return {};
-    const Vector2 c = rect->Center();
-    return {{c.x, c.y, 0}, {}};
+    return [type] {
+        BoosterControl* bar = BoosterControl::instance;
+        const std::optional<Rect> rect = bar ? bar->SlotWorldRect(type) : std::nullopt;
+        return rect ? Vector3(rect->Center().x, rect->Center().y, 0) : Vector3();
+    };
+}
+
+PlacePieceTutorial::HandPoint PlacePieceTutorial::HoldSlotPoint() const {
+    return [game = controller] {
+        NewPieceGenerator* generator = game ? game->pieceGenerator.Get() : nullptr;
+        return generator && !generator->holdPiecesPos.empty() ? generator->holdPiecesPos[0] : Vector3();
+    };
 }
 
 Routine PlacePieceTutorial::CoBoosterLesson(BoosterType type) {
@@ -255,7 +263,7 @@ Routine PlacePieceTutorial::CoBoosterLesson(BoosterType type) {
             int x = 0, y = 0;
             GameBlockController* game = controller.Get();
             BoardTile* tile = game && Target(x, y) ? game->boardGrid->Tile(x, y) : nullptr;
-            if (tile) ShowDragGuide(SlotPoint(type), {tile->transform().Position(), {}}, true);
+            if (tile) ShowDragGuide(SlotPoint(type), TilePoint(x, y, {}), true);
             break;
         }
         case BoosterType::Rotate:
@@ -402,12 +410,10 @@ void PlacePieceTutorial::ShowDragePieceGuide(int, bool circleEnd) {
     GameBlockController* game = controller.Get();
     int x = 0, y = 0;
     if (!game || !Target(x, y)) return;
-    BoardTile* tile = game->boardGrid->Tile(x, y);
-    const auto& holds = game->pieceGenerator->holdPiecesPos;
-    if (!tile || holds.empty()) return;
+    if (!game->boardGrid->Tile(x, y)) return;
     const auto& t = content.handGuideTargets[static_cast<size_t>(currentStep)];
-    const Vector3 end = tile->transform().Position() + Vector3(t[0] - std::trunc(t[0]), t[1] - std::trunc(t[1]), 0);
-    ShowDragGuide({holds[0], {}}, {end, {}}, circleEnd);
+    const Vector3 offset(t[0] - std::trunc(t[0]), t[1] - std::trunc(t[1]), 0);
+    ShowDragGuide(HoldSlotPoint(), TilePoint(x, y, offset), circleEnd);
 }
 
 void PlacePieceTutorial::ShowDragGuide(HandPoint begin, HandPoint end, bool circleEnd) {
@@ -462,12 +468,17 @@ void PlacePieceTutorial::HideDragGuide() {
     if (RectTransform* circle = handGuideCircleTarget.Get()) circle->gameObject->SetActive(false);
 }
 
+PlacePieceTutorial::HandPoint PlacePieceTutorial::TilePoint(int x, int y, Vector3 offset) const {
+    return [game = controller, x, y, offset] {
+        BoardTile* tile = game && game->boardGrid ? game->boardGrid->Tile(x, y) : nullptr;
+        return tile ? tile->transform().Position() + offset : Vector3();
+    };
+}
+
 Vector2 PlacePieceTutorial::ScreenOf(const HandPoint& point) const {
-    Rect r;
-    if (RectTransform* element = point.element.Get(); element && element->ScreenRect(r)) return r.Center();
     const Camera* camera = Camera::main;
-    if (!camera) return {};
-    const Vector3 s = camera->WorldToScreenPoint(point.world);
+    if (!camera || !point) return {};
+    const Vector3 s = camera->WorldToScreenPoint(point());
     return {s.x, s.y};
 }
 

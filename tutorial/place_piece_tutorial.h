@@ -5,6 +5,7 @@
 // the lesson is seen, the board empties and the game goes on as an ordinary one.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,11 +43,9 @@ BF_JSON_RECORD(PlacePieceContent, boards, handGuideTargets, pieces, hints, stepT
 
 class PlacePieceTutorial : public Component {
 public:
-    // A point the hand goes to: a world point, or the middle of a screen element.
-    struct HandPoint {
-        Vector3 world;
-        Ref<RectTransform> element;
-    };
+    // A point the hand goes to, asked each frame: the hold slots and the booster slots move with
+    // the screen's shape.
+    using HandPoint = std::function<Vector3()>;
 
     PlacePieceContent content;
     std::vector<PieceRef> customBatch;
@@ -96,6 +95,8 @@ private:
     // One booster's lesson: its slot shows, then its anchor and the hand.
     Routine CoBoosterLesson(BoosterType type);
     HandPoint SlotPoint(BoosterType type) const;
+    HandPoint HoldSlotPoint() const;
+    HandPoint TilePoint(int x, int y, Vector3 offset) const;
     // The booster lessons' overlays go (the lesson jumps past them).
     void DropBoosterOverlays();
     Vector2 ScreenOf(const HandPoint& point) const;

@@ -4,6 +4,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_effects.h"
 #include "platform/ui/ui_builder.h"
+#include "services/localisation/localizes.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/mg_anim.h"
 #include "ui/screen_builder.h"
@@ -14,7 +15,7 @@ namespace bf {
 
 void TutorialBaseScript::Setup(const TutorialData& data, GameObject*) {
     m_Data = &data;
-    if (Label* label = textDialog.Get()) label->SetText(data.textDialog);
+    if (Label* label = textDialog.Get()) label->SetText(Localizes::GetString(data.textDialog));
     if (MgObject* appear = gameObject->GetComponent<MgObject>()) appear->Show(false);
 }
 
@@ -33,7 +34,7 @@ void TutorialBaseScript::OnDestroy() {
 
 void DialogueTypewriter::Setup(const TutorialData& data, GameObject* initObject) {
     TutorialBaseScript::Setup(data, initObject);
-    if (Typewriter* t = typewriter.Get()) t->Print(data.textDialog);
+    if (Typewriter* t = typewriter.Get()) t->Print(Localizes::GetString(data.textDialog));
 }
 
 // ---- Anchor -------------------------------------------------------------------------------

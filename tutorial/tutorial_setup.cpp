@@ -1,5 +1,9 @@
 #include "tutorial/tutorial_setup.h"
 
+#include <fmt/format.h>
+
+#include "core/board_rules.h"
+#include "core/reference_block.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/resources.h"
@@ -174,6 +178,33 @@ PlacePieceTutorial* CurrentLesson() {
     if (!GameBlockController::instance) return nullptr;
     auto* gate = dynamic_cast<FirstGameLesson*>(&GameLinks::Get().tutorial.Get());
     return gate ? gate->Lesson() : nullptr;
+}
+
+void CheckTutorialContent() {
+    RegisterTutorialOverlays();
+    TutorialManager::Reference();  // reports its own faults
+    PlacePieceContent c;
+    if (!Resources::LoadRecord(kLessonPath, c)) return;
+    auto fault = [](const std::string& where, const std::string& what) { Resources::ReportFault(kLessonPath, where, what); };
+    const int steps = static_cast<int>(c.boards.size());
+    if (steps == 0) fault("boards", "no board: the lesson ends at once");
+    for (int i = 0; i < steps; ++i) {
+        std::string error;
+        if (!ParseBoardMap(c.boards[static_cast<size_t>(i)], 10, 10, error)) fault(fmt::format("boards[{}]", i), error);
+    }
+    if (static_cast<int>(c.handGuideTargets.size()) != steps)
+        fault("handGuideTargets", fmt::format("{} targets for {} boards", c.handGuideTargets.size(), steps));
+    for (size_t i = 0; i < c.handGuideTargets.size(); ++i) {
+        const auto& t = c.handGuideTargets[i];
+        if (t.size() != 2 || t[0] < 0 || t[0] >= 10 || t[1] < 0 || t[1] >= 10)
+            fault(fmt::format("handGuideTargets[{}]", i), "not [x, y] of a board cell");
+    }
+    // One piece per placement, plus the one the refresh throws away.
+    if (c.pieces.size() < 7) fault("pieces", fmt::format("{} pieces; the lesson places six and throws one away", c.pieces.size()));
+    for (size_t i = 0; i < c.pieces.size(); ++i)
+        if (!ReferenceBlock::Instance().IsDealable(c.pieces[i])) fault(fmt::format("pieces[{}]", i), fmt::format("piece {} cannot be dealt", c.pieces[i]));
+    if (c.stepToShowBombTut < 0 || c.stepToShowBombTut + 4 >= steps || c.stepToCollectDiamond < 0 || c.stepToCollectDiamond >= steps)
+        fault("stepToShowBombTut", "the booster lessons and the diamond step must fall on boards of the list");
 }
 
 void AddTutorialSubsystem(GameSubsystems& subsystems) {

@@ -70,6 +70,30 @@ TEST(ContentCheck, EachFaultIsNamedByFileAndJsonPath) {
     EXPECT_EQ(result.output.find("[I]"), std::string::npos) << result.output;
 }
 
+// A lesson that could not be played through is named before a player meets it.
+TEST(ContentCheck, TheLessonsBoardsTargetsAndPiecesAreChecked) {
+    BrokenContent content;
+    Json lesson = content.Read("Tutorials/PlacePiece.json");
+    lesson["boards"][3] = "11 11";
+    lesson["handGuideTargets"][5] = Json::array({4, 12});
+    lesson["pieces"] = Json::array({4, 10, 999});
+    content.Write("Tutorials/PlacePiece.json", lesson);
+    Json tutorials = content.Read("Tutorials/Tutorials.json");
+    tutorials["tutThunder"] = "Lightning";
+    content.Write("Tutorials/Tutorials.json", tutorials);
+
+    const auto result = test::RunGame({"--check-content", "--content", content.Root().string()});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    for (const char* line : {
+             "Tutorials/PlacePiece: boards[3]:",
+             "Tutorials/PlacePiece: handGuideTargets[5]: not [x, y] of a board cell",
+             "Tutorials/PlacePiece: pieces: 3 pieces; the lesson places six and throws one away",
+             "Tutorials/PlacePiece: pieces[2]: piece 999 cannot be dealt",
+             "Tutorials/Tutorials: tutThunder: names no tutorial of the list (\"Lightning\")",
+         })
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+}
+
 // The game runs the same checks at start: the refused pieces are never dealt.
 TEST(ContentCheck, TheGameRefusesABadPieceInsteadOfDealingIt) {
     BrokenContent content;

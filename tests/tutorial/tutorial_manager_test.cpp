@@ -5,6 +5,7 @@
 #include "platform/runtime/log.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/graphic.h"
+#include "services/localisation/localizes.h"
 #include "tests/support/game_fixture.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_overlay.h"
@@ -91,6 +92,17 @@ TEST_F(TutorialManagerTest, AnAnchorShowsItsOverlayBesideItAndGoesDoneWithIt) {
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(TutorialManager::HasSeenTutorial(&hint));
     EXPECT_FALSE(TutorialManager::IsShowing());
+}
+
+TEST_F(TutorialManagerTest, TheBubbleSpeaksThePlayersLanguage) {
+    Localizes::SetLanguage(SupportedLanguage::Japanese);
+    auto* anchor = CreateGameObject("Anchor", parent)->AddComponent<TutorialItem>();
+    anchor->m_Data = TutorialManager::Reference().tutRotate;
+    anchor->checkOnStart = false;
+    anchor->Init();
+    ASSERT_NE(anchor->TutObject(), nullptr);
+    EXPECT_EQ(anchor->TutObject()->textDialog->text, "「回転」をタップしてピースを回そう。");
+    Localizes::SetLanguage(SupportedLanguage::English);
 }
 
 TEST_F(TutorialManagerTest, TheGateLocksBoostersUntilTheirLessonAndPiecesDuringTheBomb) {
