@@ -7,6 +7,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/storage/resources.h"
+#include "play/piece_spawn_pattern.h"
 #include "sim/report.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     if (!options->content.empty()) Resources::SetRoot(options->content);
 
     Runtime runtime;  // the content loads through the game's registries
+    PieceSpawnPattern::Load(options->pieceSpawnPattern);
     const HeadlessRules& rules = HeadlessRules::Get();
     if (rules.shapes.empty() || rules.arcadeTiers.empty()) {
         std::fprintf(stderr, "brightfold-sim: the piece catalogue or the Arcade tiers could not be read from %s\n",

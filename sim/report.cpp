@@ -19,7 +19,8 @@ Json SettingsJson(const SimOptions& o) {
                 {"seed", o.seed},
                 {"arcade_max_turns", o.arcadeMaxTurns},
                 {"level_max_turns", o.levelMaxTurns},
-                {"seconds_per_move", o.secondsPerMove}};
+                {"seconds_per_move", o.secondsPerMove},
+                {"arcade_tiers", PieceSpawnPattern::ArcadeSource()}};
 }
 
 // "unfinished" for a game the turn limit stopped.
@@ -152,8 +153,9 @@ std::string ArcadeSummary(const Json& a) {
                            j["mean"].get<double>(), j["p10"].get<double>(), j["p25"].get<double>(), j["p50"].get<double>(),
                            j["p75"].get<double>(), j["p90"].get<double>(), j["p99"].get<double>(), j["max"].get<double>());
     };
-    std::string out = fmt::format("Arcade, {} games, bot {}, seed {}\n", a["games"].get<int>(), a["settings"]["bot"].get<std::string>(),
-                                  a["settings"]["seed"].get<uint64_t>());
+    std::string out = fmt::format("Arcade, {} games, bot {}, seed {}, tiers {}\n", a["games"].get<int>(),
+                                  a["settings"]["bot"].get<std::string>(), a["settings"]["seed"].get<uint64_t>(),
+                                  a["settings"]["arcade_tiers"].get<std::string>());
     out += "  score     " + q(a["score"]) + "\n";
     out += "  turns     " + q(a["turns"]) + "\n";
     out += fmt::format("  diamonds  {:.1f} per game, {:.2f} per minute of play ({:.1f} minutes a game)\n",

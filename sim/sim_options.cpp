@@ -19,8 +19,8 @@ bool ReadNumber(const std::string& text, T& out) {
 
 const char* SimUsageLine() {
     return "Usage: brightfold-sim [--mode arcade|level|both] [--bot random|greedy|lookahead] [--games N] [--seed N] "
-           "[--jobs N] [--stages A-B] [--max-turns N] [--level-max-turns N] [--seconds-per-move X] [--out DIR] "
-           "[--content DIR]";
+           "[--jobs N] [--stages A-B] [--max-turns N] [--level-max-turns N] [--seconds-per-move X] "
+           "[--piece-spawn-pattern N] [--out DIR] [--content DIR]";
 }
 
 const char* SimUsageText() {
@@ -33,6 +33,7 @@ const char* SimUsageText() {
            "  --max-turns N             an Arcade game stops unfinished after N turns (3000)\n"
            "  --level-max-turns N       a Level game stops unfinished after N turns (250)\n"
            "  --seconds-per-move X      the player's seconds per placement, for per-minute figures (3)\n"
+           "  --piece-spawn-pattern N   the remote value choosing the Arcade tiers: 1 the alternate curve (0)\n"
            "  --out DIR                 write arcade.json, arcade_games.csv, arcade_pieces.csv, level.json,\n"
            "                            level_stages.csv there\n"
            "  --content DIR             folder of the packaged content\n"
@@ -109,6 +110,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
                 error = "--seconds-per-move expects a number of 0 or more, got '" + text + "'";
                 return std::nullopt;
             }
+        } else if (a == "--piece-spawn-pattern") {
+            if (!whole(0, 1, o.pieceSpawnPattern)) return std::nullopt;
         } else if (a == "--out") {
             if (!value()) return std::nullopt;
             o.out = text;

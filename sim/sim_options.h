@@ -21,6 +21,7 @@ struct SimOptions {
     int arcadeMaxTurns = 3000;       // --max-turns N (Arcade); a Level game stops at --level-max-turns
     int levelMaxTurns = 250;
     double secondsPerMove = 3.0;     // --seconds-per-move X: the player's time for one placement
+    int pieceSpawnPattern = 0;       // --piece-spawn-pattern N: the remote value choosing the Arcade tier file
     std::string out;                 // --out DIR: write the CSV and JSON files there
     std::string content;             // --content DIR
     bool showHelp = false;

@@ -71,7 +71,7 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
         {"--games", "0"},     {"--games", "ten"},  {"--games", "99999999999"}, {"--jobs", "100000"},  {"--bot", "smart"},     {"--mode", "endless"}, {"--stages", "9-3"},
         {"--stages", "0-4"},  {"--jobs", "-2"},    {"--seed", "-1"},       {"--seconds-per-move", "nan"},
-        {"--frobnicate"},     {"--out"},           {"--games", "--seed"},
+        {"--piece-spawn-pattern", "2"}, {"--frobnicate"},     {"--out"},           {"--games", "--seed"},
     };
     for (const auto& args : bad) {
         std::string error;
