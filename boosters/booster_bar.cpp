@@ -181,7 +181,9 @@ protected:
         GameObject* g = group.Get();
         if (!l || !g) return;
         const Rect row = l->Current().boosterBarWorld;
-        if (row.width <= 0) return;
+        // Only when the screen's shape moved the row: an idle screen draws nothing new.
+        if (row.width <= 0 || (row.x == m_Placed.x && row.y == m_Placed.y && row.width == m_Placed.width)) return;
+        m_Placed = row;
         g->transform.SetPosition({row.x + row.width / 2, row.y + row.height / 2, 0});
         const float spacing = std::min(1.66f, row.width / static_cast<float>(std::max<size_t>(1, g->Children().size())));
         const float count = static_cast<float>(g->Children().size());
@@ -192,6 +194,7 @@ protected:
 
 private:
     Ref<GameScreenLayout> layout;
+    Rect m_Placed;
 };
 
 }  // namespace

@@ -370,5 +370,38 @@ TEST_F(BoosterBarTest, AnEnergyBallFliesOnRealTimeWhileTheGameClockStands) {
     EXPECT_EQ(Plays("energy_collect"), 1);
 }
 
+TEST_F(BoosterBarTest, TheGlowLightsOnlyReadySlotsAndAUseSwitchesItsSlotOff) {
+    Slot(BoosterType::Refresh).SetCooldownTurns(2);
+    Bar().ToggleBoosterGlow(true);
+    EXPECT_TRUE(Slot(BoosterType::Bomb).IsGlowing());
+    EXPECT_TRUE(Slot(BoosterType::Bomb).glowSprite->gameObject->ActiveSelf());
+    EXPECT_FALSE(Slot(BoosterType::Refresh).IsGlowing());
+    // The icon pulses between 1 and 1.3 every 1.6 s.
+    Run(R"({"advance": 0.8})");
+    EXPECT_NEAR(Slot(BoosterType::Bomb).m_Icon->transform().localScale.x, 1.3f, 0.02f);
+    Board(Map(Cells{{5, 5}}));
+    ASSERT_EQ(DragBooster("bomb", 5, 5), "");
+    EXPECT_FALSE(Slot(BoosterType::Bomb).IsGlowing());
+    EXPECT_TRUE(Slot(BoosterType::CrossThunder).IsGlowing());
+    Bar().ToggleBoosterGlow(false);
+    for (auto& slot : Bar().boosterButtons) EXPECT_FALSE(slot->glowSprite->gameObject->ActiveSelf());
+}
+
+TEST_F(BoosterBarTest, TheTutorialShowsSlotsOneAtATimeAndFindsThem) {
+    auto shown = [&](BoosterType type) { return Slot(type).transform().localScale.x > 0.5f; };
+    Bar().ToggleBoosterGroup(false, true);
+    for (auto& slot : Bar().boosterButtons) EXPECT_EQ(slot->transform().localScale.x, 0);
+    Bar().ToggleSlot(BoosterType::Bomb, true, false);
+    Run(R"({"advance": 0.5})");
+    EXPECT_TRUE(shown(BoosterType::Bomb));
+    EXPECT_FALSE(shown(BoosterType::Rotate));
+    const auto rect = Bar().SlotWorldRect(BoosterType::Bomb);
+    ASSERT_TRUE(rect);
+    const Vector3 at = Slot(BoosterType::Bomb).transform().Position();
+    EXPECT_TRUE(rect->Contains({at.x, at.y}));
+    Bar().ToggleBoosterGroup(true, true);
+    for (auto& slot : Bar().boosterButtons) EXPECT_EQ(slot->transform().localScale.x, 1);
+}
+
 }  // namespace
 }  // namespace bf
