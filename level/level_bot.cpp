@@ -7,7 +7,6 @@
 
 #include "core/block.h"
 #include "core/reference_block.h"
-#include "level/headless_bot.h"
 #include "play/game_block_controller.h"
 #include "play/level_stage_data.h"
 #include "profile/game_save.h"
@@ -45,17 +44,12 @@ HeadlessBoard ReadBoard(const BoardGrid& grid) {
 }
 
 // A held piece as the headless bot weighs it: its mask in its current turn, and where its blocks
-// lie in the mask's box, from where they sit in the piece (turned with it). The drop puts the
-// piece's first block on the cell it is dropped on: `first` is that block's place in the box.
-struct LivePiece {
+// lie in the mask's box, from where they sit in the piece (turned with it); `first` is where the
+// first block lies.
+HeldPiece ReadPiece(const BlockPiece& piece, std::pair<int, int>& first) {
     HeldPiece held;
-    int firstX = 0, firstY = 0;
-};
-
-LivePiece ReadPiece(const BlockPiece& piece) {
-    LivePiece live;
     const Block* pivot = piece.pivotBlock.Get();
-    if (!pivot || piece.shapeMask.blocks == 0) return live;
+    if (!pivot || piece.shapeMask.blocks == 0) return held;
     const float pitch = ReferenceBlock::Instance().data.tileSizeDefault;
     const float turn = piece.transform().localRotation * 3.14159265f / 180.f;
     const float cs = std::cos(turn), sn = std::sin(turn);
@@ -73,17 +67,16 @@ LivePiece ReadPiece(const BlockPiece& piece) {
         blocks.push_back({block, x, y});
         minX = std::min(minX, x), minY = std::min(minY, y);
     }
-    HeldPiece& held = live.held;
     held.pieceId = piece.pieceData ? piece.pieceData->piece_id : 0;
     held.mask = &piece.shapeMask;
     held.color = pivot->Color_();
-    live.firstX = -minX, live.firstY = -minY;
+    first = {-minX, -minY};
     for (const Placed& b : blocks) {
         const CellMask bit = BitBoard::CellBit(b.x - minX, b.y - minY);
         if (b.block->IsFrozen()) held.ice |= bit;
         if (b.block->Type() == BlockType::Gem) held.gem |= bit, held.gemValue = b.block->m_TileData->gem;
     }
-    return live;
+    return held;
 }
 
 BotGoals ReadGoals(const GameBlockController& controller) {
@@ -103,19 +96,26 @@ BotGoals ReadGoals(const GameBlockController& controller) {
 
 }  // namespace
 
-LevelBot::Move LevelBot::ChooseMove(GameBlockController& controller) {
-    std::array<LivePiece, HeadlessGame::kSlots> live{};
-    std::array<HeldPiece, HeadlessGame::kSlots> held{};
+LevelBot::Position LevelBot::Read(const GameBlockController& controller) {
+    Position position;
+    position.board = ReadBoard(*controller.boardGrid);
     const auto& holding = controller.pieceGenerator->holdingPieces;
-    for (std::size_t slot = 0; slot < holding.size() && slot < held.size(); ++slot)
-        if (const BlockPiece* piece = holding[slot].Get(); piece && piece->state != BlockPiece::State::Placed) {
-            live[slot] = ReadPiece(*piece);
-            held[slot] = live[slot].held;
-        }
-    const HeadlessMove best = BestPlacement(ReadBoard(*controller.boardGrid), held, ReadGoals(controller), true);
-    if (!best.Valid()) return {};
-    const LivePiece& chosen = live[static_cast<std::size_t>(best.slot)];
-    return Move{best.slot, best.corner % BitBoard::kStride + chosen.firstX, best.corner / BitBoard::kStride + chosen.firstY};
+    for (std::size_t slot = 0; slot < holding.size() && slot < position.held.size(); ++slot)
+        if (const BlockPiece* piece = holding[slot].Get(); piece && piece->state != BlockPiece::State::Placed)
+            position.held[slot] = ReadPiece(*piece, position.first[slot]);
+    position.goals = ReadGoals(controller);
+    return position;
+}
+
+LevelBot::Move LevelBot::Position::DropOf(int slot, int corner) const {
+    const auto [x, y] = first[static_cast<std::size_t>(slot)];
+    return Move{slot, corner % BitBoard::kStride + x, corner / BitBoard::kStride + y};
+}
+
+LevelBot::Move LevelBot::ChooseMove(GameBlockController& controller) {
+    const Position position = Read(controller);
+    const HeadlessMove best = BestPlacement(position.board, position.held, position.goals, true);
+    return best.Valid() ? position.DropOf(best.slot, best.corner) : Move{};
 }
 
 bool LevelBot::Drop(GameBlockController& controller, const Move& move) {

@@ -5,6 +5,9 @@
 // to show that every stage can be won on the game screen itself.
 #pragma once
 
+#include <array>
+
+#include "level/headless_bot.h"
 #include "platform/runtime/runtime.h"
 
 namespace bf {
@@ -22,6 +25,19 @@ public:
         int turns = 0;
         int score = 0;
     };
+
+    // The live position in the headless bot's terms: the board, the held pieces (their masks are
+    // the live pieces' own, valid while they are held), where each piece's first block lies in
+    // its box (the drop puts that block on the cell dropped on), and what the stage still wants.
+    struct Position {
+        HeadlessBoard board;
+        std::array<HeldPiece, HeadlessGame::kSlots> held{};
+        std::array<std::pair<int, int>, HeadlessGame::kSlots> first{};
+        BotGoals goals;
+        // The board cell a drop of `slot` with its box's corner on bit `corner` is aimed at.
+        Move DropOf(int slot, int corner) const;
+    };
+    static Position Read(const GameBlockController& controller);
 
     // The best placement of the held pieces; slot −1 when none fits.
     static Move ChooseMove(GameBlockController& controller);
