@@ -125,6 +125,7 @@ void BuyDialogController::OnActive(const std::any& data) {
         SetAmount(1);
         if (Label* s = singleText.Get()) Localize(s, GrantText(*item));
         m_LogBuyType = "Buy";
+        if (GameObject* confirm = confirmButton.Get(); confirm && showBuyTutorial) showBuyTutorial(*confirm);
     }
     if (Image* i = icon.Get()) i->sprite = picture;
     if (Label* d = descriptionLabel.Get()) Localize(d, item->description);
@@ -218,7 +219,9 @@ ScreenController* BuildBuyDialog(GameObject& root) {
     c->singleGroup = single;
 
     c->priceText = AddPricePill(p, "BuyPrice", "BuyPriceText", {380, 120}, {0, -330});
-    AddButton(p, "BuyConfirmButton", "button_primary", {560, 170}, {0, -480}, "BUY", 74, [self] { if (self) self->OnConfirmBuy(); });
+    c->confirmButton =
+        AddButton(p, "BuyConfirmButton", "button_primary", {560, 170}, {0, -480}, "BUY", 74, [self] { if (self) self->OnConfirmBuy(); })
+            .button->gameObject;
     return c;
 }
 

@@ -47,7 +47,12 @@ public:
     // A shared hook for whoever wants to hear of every buy dialog; nothing in the purchase raises it.
     static inline CallbackList<void(BuyResult, bool)> handleOnConfirmBuy;
 
+    // The buying tutorial on the confirm button of an item offer, when the tutorials allow it;
+    // filled by the tutorials, nothing without them.
+    static inline std::function<void(GameObject& confirmButton)> showBuyTutorial;
+
     Ref<Image> icon;
+    Ref<GameObject> confirmButton;
     Ref<Label> nameLabel, descriptionLabel;
     Ref<GameObject> bulkGroup, singleGroup;
     Ref<Label> amountText, singleText, priceText;

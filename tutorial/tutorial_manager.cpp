@@ -17,10 +17,10 @@ constexpr const char* kContentPath = "Tutorials/Tutorials";
 
 struct TutorialFile {
     std::vector<TutorialData> tutorials;
-    std::string tutPlacePiece, tutDragBomb, tutRotate, tutRotatePiece, tutRefresh, tutThunder, tutExplainDiamond;
+    std::string tutPlacePiece, tutDragBomb, tutRotate, tutRotatePiece, tutRefresh, tutThunder, tutExplainDiamond, tutBuyItem;
 };
 BF_JSON_RECORD(TutorialFile, tutorials, tutPlacePiece, tutDragBomb, tutRotate, tutRotatePiece, tutRefresh, tutThunder,
-               tutExplainDiamond)
+               tutExplainDiamond, tutBuyItem)
 
 struct State {
     bool loaded = false;
@@ -63,6 +63,7 @@ TutorialReference ReadReference() {
     ref.tutRefresh = role(file.tutRefresh, "tutRefresh");
     ref.tutThunder = role(file.tutThunder, "tutThunder");
     ref.tutExplainDiamond = role(file.tutExplainDiamond, "tutExplainDiamond");
+    ref.tutBuyItem = role(file.tutBuyItem, "tutBuyItem");
     for (const TutorialData& t : ref.all) {
         if (!Prefabs::Find(t.tutObject))
             Resources::ReportFault(kContentPath, t.name + ".tutObject", "no overlay \"" + t.tutObject + "\"");

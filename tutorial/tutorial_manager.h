@@ -44,6 +44,7 @@ struct TutorialReference {
     const TutorialData* tutRefresh = nullptr;
     const TutorialData* tutThunder = nullptr;
     const TutorialData* tutExplainDiamond = nullptr;
+    const TutorialData* tutBuyItem = nullptr;  // on the buy dialog's confirm button
 
     // Every tutorial of the content, in file order.
     std::vector<TutorialData> all;

@@ -3,6 +3,7 @@
 #include "platform/runtime/prefab.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_effects.h"
+#include "platform/ui/widgets.h"
 #include "platform/ui/ui_builder.h"
 #include "services/localisation/localizes.h"
 #include "tutorial/tutorial_manager.h"
@@ -35,6 +36,17 @@ void TutorialBaseScript::OnDestroy() {
 void DialogueTypewriter::Setup(const TutorialData& data, GameObject* initObject) {
     TutorialBaseScript::Setup(data, initObject);
     if (Typewriter* t = typewriter.Get()) t->Print(Localizes::GetString(data.textDialog));
+}
+
+void TutorialButtonDialog::Setup(const TutorialData& data, GameObject* initObject) {
+    DialogueTypewriter::Setup(data, initObject);
+    // The anchor sits on the button, or inside it.
+    Button* button = initObject ? initObject->GetComponent<Button>() : nullptr;
+    if (!button && initObject && initObject->transform.Parent()) button = initObject->transform.Parent()->gameObject->GetComponent<Button>();
+    m_Button = button;
+    if (button) button->onClick.Subscribe(this, [self = Ref<TutorialButtonDialog>(this)] {
+        if (self) self->OnClick();
+    });
 }
 
 // ---- Anchor -------------------------------------------------------------------------------
@@ -92,30 +104,34 @@ namespace {
 
 constexpr Vector2 kBubbleSize{640, 250};
 
-// A speech bubble with its tail at the bottom left, where the element's pivot is: placed on an
-// anchor, the tail points at it.
-void BuildBubble(GameObject& root) {
+// A speech bubble with its tail at the bottom left (or the top left), where the element's pivot
+// is: placed on an anchor, the tail points at it.
+template <class Overlay>
+void BuildBubble(GameObject& root, bool tailUp) {
     root.name = "TutorialBubble";
     auto* rt = root.AddComponent<RectTransform>();
     rt->sizeDelta = kBubbleSize;
-    rt->pivot = {0.06f, 0};
-    ui::AddImage(rt, ui::UiSprite("bubble"), 64, 0.6f);
+    rt->pivot = {0.06f, tailUp ? 1.f : 0.f};
+    ui::AddImage(rt, ui::UiSprite(tailUp ? "bubble_up" : "bubble"), 64, 0.6f);
     RectTransform* textRect = ui::Fill("TutorialBubbleText", &root);
-    // The bubble's text area: inside its rounded edge, above the tail.
+    // The bubble's text area: inside its rounded edge, beside the tail.
     textRect->sizeDelta = {-70, -100};
-    textRect->anchoredPosition = {0, 22};
+    textRect->anchoredPosition = {0, tailUp ? -22.f : 22.f};
     Label* label = ui::AddLabel(textRect, "", 40, ui::kPanelText);
     label->autoSize = true;
     label->minFontSize = 24;
     auto* typewriter = textRect->gameObject->AddComponent<Typewriter>();
     ui::AddPop(rt, 0.3f);
-    auto* overlay = root.AddComponent<DialogueTypewriter>();
+    auto* overlay = root.AddComponent<Overlay>();
     overlay->textDialog = label;
     overlay->typewriter = typewriter;
 }
 
 }  // namespace
 
-void RegisterTutorialOverlays() { Prefabs::Register({"TutorialBubble", BuildBubble}); }
+void RegisterTutorialOverlays() {
+    Prefabs::Register({"TutorialBubble", [](GameObject& root) { BuildBubble<DialogueTypewriter>(root, false); }});
+    Prefabs::Register({"TutorialButtonBubble", [](GameObject& root) { BuildBubble<TutorialButtonDialog>(root, true); }});
+}
 
 }  // namespace bf

@@ -11,6 +11,7 @@
 
 namespace bf {
 
+class Button;
 class Graphic;
 class Label;
 class Typewriter;
@@ -39,6 +40,15 @@ public:
     void Setup(const TutorialData& data, GameObject* initObject) override;
 };
 
+// Completed by a click on the button of the element it explains.
+class TutorialButtonDialog : public DialogueTypewriter {
+public:
+    Ref<Button> m_Button;
+
+    void Setup(const TutorialData& data, GameObject* initObject) override;
+    void OnClick() { OnDoneTutorial(); }
+};
+
 class TutorialItem : public Component {
 public:
     const TutorialData* m_Data = nullptr;
@@ -60,7 +70,8 @@ protected:
     void Start() override;
 };
 
-// Registers the overlay prefabs ("TutorialBubble").
+// Registers the overlay prefabs: "TutorialBubble", and "TutorialButtonBubble" (its tail at the
+// top, under the button whose click completes it).
 void RegisterTutorialOverlays();
 
 }  // namespace bf

@@ -12,6 +12,7 @@
 #include "play/game_block_controller.h"
 #include "play/game_layout.h"
 #include "play/game_subsystems.h"
+#include "shop/buy_dialog.h"
 #include "tutorial/place_piece_tutorial.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_overlay.h"
@@ -207,8 +208,17 @@ void CheckTutorialContent() {
         fault("stepToShowBombTut", "the booster lessons and the diamond step must fall on boards of the list");
 }
 
+// The buying hint under the confirm button of an item offer, once.
+void ShowBuyTutorial(GameObject& confirmButton) {
+    const TutorialData* buy = TutorialManager::Reference().tutBuyItem;
+    if (!buy || !TutorialManager::CanShowTutorial(*buy)) return;
+    RectTransform* point = ui::Element("TutorialBuyItem", &confirmButton, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-190, -70});
+    point->gameObject->AddComponent<TutorialItem>()->m_Data = buy;  // shows itself once active
+}
+
 void AddTutorialSubsystem(GameSubsystems& subsystems) {
     RegisterTutorialOverlays();
+    BuyDialogController::showBuyTutorial = ShowBuyTutorial;
     subsystems.tutorialGate = [](GameBlockController& controller) { return std::make_unique<FirstGameLesson>(controller); };
 }
 

@@ -122,6 +122,27 @@ TEST_F(TutorialManagerTest, TheGateLocksBoostersUntilTheirLessonAndPiecesDuringT
         EXPECT_TRUE(TutorialManager::ActionIsPossible(action));
 }
 
+TEST_F(TutorialManagerTest, TheBuyDialogShowsItsHintUntilBuyIsTapped) {
+    const TutorialData* buy = TutorialManager::Reference().tutBuyItem;
+    ASSERT_NE(buy, nullptr);
+    Run(R"({"open": "Home"})");
+    Run(R"({"add": "BuyDialog", "data": {"shopId": "Upgrade_1", "level": 2}})");
+    Run(R"({"advance": 1})");
+    EXPECT_FALSE(TutorialManager::CheckShowing(buy));  // not on an upgrade level
+    Run(R"({"close": true})");
+    Run(R"({"advance": 1})");
+    Run(R"({"add": "BuyDialog", "data": {"shopId": "11", "level": 0}})");
+    Run(R"({"advance": 1})");
+    EXPECT_TRUE(TutorialManager::CheckShowing(buy));
+    Run(R"({"tap": {"object": "BuyConfirmButton"}})");
+    Run(R"({"advance": 1})");
+    EXPECT_TRUE(TutorialManager::HasSeenTutorial(buy));
+    Run(R"({"open": "Home"})");
+    Run(R"({"add": "BuyDialog", "data": {"shopId": "11", "level": 0}})");
+    Run(R"({"advance": 1})");
+    EXPECT_FALSE(TutorialManager::CheckShowing(buy));
+}
+
 TEST_F(TutorialManagerTest, ADamagedRecordIsKeptAsideAndThePlayerStartsAsNew) {
     for (const std::string& damaged :
          {std::string(R"({"finishedTutorials":[1,2)"), std::string(R"({"finishedTutorials":{"a":-3}})")}) {

@@ -63,6 +63,17 @@ def bubble():
     return s.save(UI + "bubble.svg")
 
 
+def bubble_up():
+    """The bubble with its tail at the top left, for a hint under what it points at."""
+    s = Svg(256, 256, prefix="bup")
+    shape = ("M40,250 H216 Q250,250 250,216 V80 Q250,46 216,46 H70 L34,6 L42,46 H40 Q6,46 6,80 V216 "
+             "Q6,250 40,250 Z")
+    s.add(path(shape, transform="translate(2,4)", fill="#000000", fill_opacity=0.2))
+    s.add(path(shape, fill="#ffffff", stroke=INK, stroke_width=6, stroke_linejoin="round"))
+    s.add(path("M20,88 Q20,60 48,60 H120", fill="none", stroke="#dde4ff", stroke_width=6, stroke_linecap="round"))
+    return s.save(UI + "bubble_up.svg")
+
+
 # ---- round buttons and their glyphs --------------------------------------------------------
 
 def round_button(s, top, bottom, edge):
@@ -501,6 +512,7 @@ def build():
     out.append(panel("panel", "#2b1f6b", "#f6f3ff", "#9a7bff", "#5b3fe0", "#ffffff"))
     out.append(panel("panel_dark", "#0b0a24", "#252358", "#4a4bb8", "#2c2a80", "#5a5cc8"))
     out.append(bubble())
+    out.append(bubble_up())
     out.append(round_icon("close", "red", g_close))
     out.append(round_icon("pause", "blue", g_pause))
     out.append(round_icon("play", "green", g_play))
