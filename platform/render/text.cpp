@@ -556,6 +556,18 @@ bool Text::FontsAvailable() {
     return !F().files[1].empty();
 }
 
+bool Text::CanShow(std::string_view text) {
+    if (!FontsAvailable()) return true;  // nothing is drawn at all
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = NextCodePoint(text, i);
+        if (cp < 0x80) continue;
+        bool found = false;
+        for (int file = 0; file < kFontCount && !found; ++file) found = Provides(file, cp);
+        if (!found) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> Text::FontFiles() {
     FindFonts();
     return {std::begin(F().files), std::end(F().files)};

@@ -69,6 +69,9 @@ public:
     // Whether the primary font was found (a missing font is logged once; text then uses
     // rough box metrics and draws nothing).
     static bool FontsAvailable();
+    // Whether the found faces have every letter of the text (true without any font: then
+    // nothing is drawn at all, boxes neither).
+    static bool CanShow(std::string_view text);
     static std::vector<std::string> FontFiles();
     static void ClearCache();
     // Frees the fonts and the run textures (Display::Close calls it).

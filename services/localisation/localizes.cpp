@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/render/text.h"
 #include "platform/services/os.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
@@ -139,6 +140,15 @@ std::string Localizes::GetString(const std::string& id, const std::string& langu
 std::string Localizes::GetString(const std::string& id) {
     const std::string language = CurrentLanguage();
     std::string text = Lookup(id, language);
+    // Without a font for its letters (the CJK font not installed) a text would show as boxes.
+    if (!text.empty() && !Text::CanShow(text)) {
+        static std::string warned;
+        if (warned != language) {
+            warned = language;
+            Log::Warning("Localizes: the fonts lack letters of the {0} texts; those show in English", language);
+        }
+        text.clear();
+    }
     if (text.empty() && language != SupportedLanguage::English) text = Lookup(id, SupportedLanguage::English);
     return text.empty() ? id : text;
 }

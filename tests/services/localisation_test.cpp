@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/render/text.h"
 #include "platform/runtime/runtime.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
@@ -20,7 +21,8 @@ constexpr const char* kTable = R"([
   {"id": "x{0}", "english": "x{0}", "vietnamese": "x{0}", "japanese": "×{0}", "korean": "x{0}"},
   {"id": "Hint", "english": "Drag a piece\\nonto the board", "vietnamese": "", "japanese": "", "korean": "old"},
   {"id": "Hint", "english": "Drag a piece\\nonto the board", "vietnamese": "", "japanese": "", "korean": "new"},
-  {"id": "Broken", "english": "Score {0}", "vietnamese": "Điểm {1}", "japanese": "", "korean": ""}
+  {"id": "Broken", "english": "Score {0}", "vietnamese": "Điểm {1}", "japanese": "", "korean": ""},
+  {"id": "Glyphs", "english": "Home", "vietnamese": "", "japanese": "", "korean": "\ud80c\udc00"}
 ])";
 
 class LocalisationTest : public ::testing::Test {
@@ -93,6 +95,9 @@ TEST_F(LocalisationTest, LookupsAndTheFallbackChain) {
     Localizes::SetLanguage("Vietnamese");
     EXPECT_EQ(Localizes::Format("Broken", 7), "Score 7");
     EXPECT_EQ(problems.size(), 1u);
+    // A text with letters no installed font has (here a hieroglyph) shows in English, not as boxes.
+    Localizes::SetLanguage("Korean");
+    EXPECT_EQ(Localizes::GetString("Glyphs"), Text::FontsAvailable() ? "Home" : "\U00013000");
 }
 
 TEST_F(LocalisationTest, ADamagedTableIsLeftAsItIsAndEveryTextShowsItsId) {
