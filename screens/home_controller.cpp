@@ -231,6 +231,8 @@ ScreenController* BuildHome(GameObject& root) {
     Label* versionLabel = ui::AddLabel(version, "", 34, Color(1, 1, 1, 0.6f));
     versionLabel->fontStyle = FontStyle::Regular;
     version->gameObject->AddComponent<AppVersionText>()->versionText = versionLabel;
+    // Drawn over the title art, whose sparkles would cover a long caption's first letters.
+    shop->transform().SetAsLastSibling();
     return controller;
 }
 

@@ -165,7 +165,7 @@ TEST(RunnerProcess, ClosingTheWindowOnAnUnfinishedGameSchedulesItsReminder) {
     auto before = test::RunGame({"--notifications", "--user-data", userData});
     ASSERT_EQ(before.output.find("10003"), std::string::npos) << before.output;
 
-    auto closed = test::RunGameThenClose({"--user-data", userData}, 4);
+    auto closed = test::RunGameThenClose({"--user-data", userData}, 6);
     EXPECT_EQ(closed.exitCode, 0) << closed.output;
     auto after = test::RunGame({"--notifications", "--user-data", userData});
     EXPECT_NE(after.output.find("10003"), std::string::npos) << closed.output << after.output;

@@ -80,8 +80,10 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
 ProcessResult RunGame(const std::vector<std::string>& args) { return RunShell(GameCommand(args) + " 2>&1"); }
 
 ProcessResult RunGameThenClose(const std::vector<std::string>& args, double seconds) {
-    return RunShell("{ " + GameCommand(args) + " & pid=$!; sleep " + std::to_string(seconds) +
-                    "; kill -TERM $pid; wait $pid; } 2>&1");
+    // The window opens the system's sound and video libraries, whose own never-freed allocations
+    // LeakSanitizer would count against the game (the headless runs still check for leaks).
+    return RunShell("{ ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + GameCommand(args) +
+                    " & pid=$!; sleep " + std::to_string(seconds) + "; kill -TERM $pid; wait $pid; } 2>&1");
 }
 
 }  // namespace bf::test
