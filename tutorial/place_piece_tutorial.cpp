@@ -74,6 +74,11 @@ void PlacePieceTutorial::Init() {
             if (BoosterRotateButton* rotate = bar->boosterRotateButton.Get())
                 rotate->onBeginUsingRotate.Subscribe(this, [this] { OnBeginUsingRotate(); });
             bar->useBoosterHandler.Subscribe(this, [this](const BoosterItem& booster) { OnUsingBooster(booster); });
+            // A rotate selection given up before a piece turned: the hand goes back to the slot.
+            GameLinks::Get().doneUseRotateBoosterEventHandler.Subscribe(this, [this] {
+                if (running && currentStep == content.stepToShowBombTut + 2 && !m_RotateUsed)
+                    ShowTapGuide(SlotPoint(BoosterType::Rotate));
+            });
         }
     }
 
@@ -121,6 +126,7 @@ void PlacePieceTutorial::GoToStep(int step) {
         m_BoosterLessonStarted = true;
         m_BoosterLesson = StartRoutine(CoBoosterLesson(BoosterType::Bomb));
     } else if (step == bomb + 2) {
+        m_RotateUsed = false;
         m_BoosterLesson = StartRoutine(CoBoosterLesson(BoosterType::Rotate));
     } else if (step == bomb + 3) {
         m_BoosterLesson = StartRoutine(CoBoosterLesson(BoosterType::CrossThunder));
@@ -130,8 +136,12 @@ void PlacePieceTutorial::GoToStep(int step) {
     } else {
         ShowDragePieceGuide(step, false);
     }
-    // The explanation shows on the board of diamond blocks (also after the skip control).
-    if (step == content.stepToCollectDiamond && tutCollectDiamond) tutCollectDiamond->Init();
+    // The explanation shows on the board of diamond blocks (also after the skip control), and
+    // there is nothing left to skip.
+    if (step == content.stepToCollectDiamond) {
+        if (TutorialItem* diamond = tutCollectDiamond.Get()) diamond->Init();
+        if (RectTransform* skip = skipButton.Get()) skip->gameObject->SetActive(false);
+    }
     LogLessonEvent(fmt::format("Playgame_TutorialPlacePiece_Step{0}", currentStep));
     if (!HeldPieceFitsTarget()) EndEarly(fmt::format("the piece of step {} cannot be placed on its target", step));
 }
@@ -221,6 +231,7 @@ void PlacePieceTutorial::OnBeginUsingRotate() {
 void PlacePieceTutorial::OnUsingBooster(const BoosterItem& booster) {
     if (!running) return;
     if (booster.boostType == BoosterType::Rotate && currentStep == content.stepToShowBombTut + 2) {
+        m_RotateUsed = true;
         if (TutorialItem* anchor = tutRotatePiece.Get()) anchor->DoneTutorial();
         ShowDragePieceGuide(currentStep, false);
     } else if (booster.boostType == BoosterType::Refresh && currentStep == content.stepToShowBombTut + 4) {
@@ -395,6 +406,7 @@ void PlacePieceTutorial::RemoveHooks() {
         if (BoosterRotateButton* rotate = bar->boosterRotateButton.Get()) rotate->onBeginUsingRotate.UnsubscribeAll(this);
         bar->useBoosterHandler.UnsubscribeAll(this);
     }
+    GameLinks::Get().doneUseRotateBoosterEventHandler.UnsubscribeAll(this);
 }
 
 void PlacePieceTutorial::OnDestroy() {

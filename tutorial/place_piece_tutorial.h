@@ -119,6 +119,7 @@ private:
     Routine m_BoosterLesson;
     bool m_BoosterLessonStarted = false;
     bool m_RefreshUsed = false;
+    bool m_RotateUsed = false;
     Ref<GameObject> m_Hint;
     TutorialData m_HintData;
     std::set<std::pair<int, int>>

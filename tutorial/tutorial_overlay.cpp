@@ -3,8 +3,8 @@
 #include "platform/runtime/prefab.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_effects.h"
-#include "platform/ui/widgets.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/ui/widgets.h"
 #include "services/localisation/localizes.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/mg_anim.h"
@@ -42,11 +42,13 @@ void TutorialButtonDialog::Setup(const TutorialData& data, GameObject* initObjec
     DialogueTypewriter::Setup(data, initObject);
     // The anchor sits on the button, or inside it.
     Button* button = initObject ? initObject->GetComponent<Button>() : nullptr;
-    if (!button && initObject && initObject->transform.Parent()) button = initObject->transform.Parent()->gameObject->GetComponent<Button>();
+    if (!button && initObject && initObject->transform.Parent())
+        button = initObject->transform.Parent()->gameObject->GetComponent<Button>();
     m_Button = button;
-    if (button) button->onClick.Subscribe(this, [self = Ref<TutorialButtonDialog>(this)] {
-        if (self) self->OnClick();
-    });
+    if (button)
+        button->onClick.Subscribe(this, [self = Ref<TutorialButtonDialog>(this)] {
+            if (self) self->OnClick();
+        });
 }
 
 // ---- Anchor -------------------------------------------------------------------------------

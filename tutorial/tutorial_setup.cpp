@@ -201,10 +201,13 @@ void CheckTutorialContent() {
             fault(fmt::format("handGuideTargets[{}]", i), "not [x, y] of a board cell");
     }
     // One piece per placement, plus the one the refresh throws away.
-    if (c.pieces.size() < 7) fault("pieces", fmt::format("{} pieces; the lesson places six and throws one away", c.pieces.size()));
+    if (c.pieces.size() < 7)
+        fault("pieces", fmt::format("{} pieces; the lesson places six and throws one away", c.pieces.size()));
     for (size_t i = 0; i < c.pieces.size(); ++i)
-        if (!ReferenceBlock::Instance().IsDealable(c.pieces[i])) fault(fmt::format("pieces[{}]", i), fmt::format("piece {} cannot be dealt", c.pieces[i]));
-    if (c.stepToShowBombTut < 0 || c.stepToShowBombTut + 4 >= steps || c.stepToCollectDiamond < 0 || c.stepToCollectDiamond >= steps)
+        if (!ReferenceBlock::Instance().IsDealable(c.pieces[i]))
+            fault(fmt::format("pieces[{}]", i), fmt::format("piece {} cannot be dealt", c.pieces[i]));
+    if (c.stepToShowBombTut < 0 || c.stepToShowBombTut + 4 >= steps || c.stepToCollectDiamond < 0 ||
+        c.stepToCollectDiamond >= steps)
         fault("stepToShowBombTut", "the booster lessons and the diamond step must fall on boards of the list");
 }
 
@@ -212,7 +215,8 @@ void CheckTutorialContent() {
 void ShowBuyTutorial(GameObject& confirmButton) {
     const TutorialData* buy = TutorialManager::Reference().tutBuyItem;
     if (!buy || !TutorialManager::CanShowTutorial(*buy)) return;
-    RectTransform* point = ui::Element("TutorialBuyItem", &confirmButton, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-190, -70});
+    RectTransform* point =
+        ui::Element("TutorialBuyItem", &confirmButton, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-190, -70});
     point->gameObject->AddComponent<TutorialItem>()->m_Data = buy;  // shows itself once active
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_links.h"
+#include "level/level_setup.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "play/game_subsystems.h"
@@ -105,6 +106,9 @@ TEST_F(LessonTest, TheFirstGameTeachesPiecesAndEveryBoosterAndEndsInAnOrdinaryGa
     EXPECT_EQ(Dump("tutorial")["currentStep"], 4);
     PlaceOnTarget();  // not turned yet: refused
     EXPECT_EQ(Dump("tutorial")["currentStep"], 4);
+    // A selection given up and taken again.
+    Run(R"({"tap": {"object": "BoosterRotate"}})");
+    Run(R"({"tap": {"object": "BoosterRotateCancel"}})");
     Run(R"({"tap": {"object": "BoosterRotate"}})");
     EXPECT_EQ(Dump("tutorial")["showing"], true);
     Run(R"({"tap": {"object": "Piece Bar3 H"}})");
@@ -166,15 +170,22 @@ TEST_F(LessonTest, TheFirstGameTeachesPiecesAndEveryBoosterAndEndsInAnOrdinaryGa
 TEST_F(LessonTest, WithoutABoosterBarTheLessonGoesFromPiecesToTheDiamonds) {
     GameSubsystems subsystems;
     AddTutorialSubsystem(subsystems);
+    AddLevelSubsystems(subsystems);
     RegisterGameBlockScene(std::move(subsystems));
-    OpenGame();
+    OpenGame(R"({"gameMode": 1, "isContinue": false})");
     PlaceOnTarget();
     PlaceOnTarget();
     EXPECT_EQ(Dump("tutorial")["currentStep"], 7);
     EXPECT_EQ(Dump("holding")[0]["piece_id"], 8);  // the last step's own piece
-    PlaceOnTarget();
+    EXPECT_EQ(Dump("level")["objective_panel_open"], false);
+    Drag(0, 2, 9);
+    runtime.Advance(0.8);
     EXPECT_EQ(Dump("tutorial")["lessonRunning"], false);
     EXPECT_EQ(Held(), 3);
+    // The Level objective panel a second after the end.
+    EXPECT_EQ(Dump("level")["objective_panel_open"], false);
+    runtime.Advance(1);
+    EXPECT_EQ(Dump("level")["objective_panel_open"], true);
 }
 
 TEST_F(LessonTest, ALessonLeftHalfwayStartsAgainFromItsFirstStepInANewGame) {
