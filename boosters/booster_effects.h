@@ -12,11 +12,12 @@ inline constexpr const char* kBoosterRewardFxPrefab = "BoosterRewardFx";
 inline constexpr const char* kBoosterExplosionFxPrefab = "BoosterExplosionFx";
 inline constexpr const char* kThunderStrikeFxPrefab = "ThunderStrikeFx";
 
-// Two bolts from the target cell out along its row and column, as fast as the clear spreads,
-// cut at the board's edges; they fade and go back to the pool.
+// Two bolts from the target cell out along its row and column, cut at the board's edges; they
+// fade and go back to the pool. They grow at a steady pace of their own: the clear has none (a
+// wave that hits nothing passes at once, one that hits waits 0.1 s).
 class ThunderStrike : public Component {
 public:
-    static constexpr float kCellsPerSecond = 45;  // one wave a frame at 60 frames a second, a little behind
+    static constexpr float kCellsPerSecond = 45;
     static constexpr float kHold = 0.35f, kFade = 0.35f;
     Ref<SpriteRenderer> row, column;
 
