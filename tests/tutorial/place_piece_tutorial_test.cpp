@@ -62,7 +62,8 @@ TEST_F(LessonTest, TheFirstGameTeachesPiecesAndEveryBoosterAndEndsInAnOrdinaryGa
     // Boosters: one given of each the player lacks, none to a player who has some.
     EXPECT_EQ(User::data().GetItem(items.boosterBomb->id).owned_amount, 2);
     EXPECT_EQ(User::data().GetItem(items.boosterRefresh->id).owned_amount, 1);
-    for (const Json& slot : Dump("boosters")["slots"]) EXPECT_EQ(slot["shown"], false) << slot["name"];
+    const Json hidden = Dump("boosters")["slots"];  // kept: the loop must not run over a temporary's part
+    for (const Json& slot : hidden) EXPECT_EQ(slot["shown"], false) << slot["name"];
     // The back key does not pause the lesson.
     Run(R"({"back": true})");
     EXPECT_EQ(Dump("screens").back(), "GameBlock");
@@ -154,7 +155,8 @@ TEST_F(LessonTest, TheFirstGameTeachesPiecesAndEveryBoosterAndEndsInAnOrdinaryGa
     EXPECT_EQ(Recorded("event", "Playgame_TutorialPlacePiece_Step8"), 1);
     EXPECT_EQ(Recorded("event", "Tutorial_Done_tut_place_piece"), 1);
     runtime.Advance(1);
-    for (const Json& slot : Dump("boosters")["slots"]) EXPECT_EQ(slot["shown"], true) << slot["name"];
+    const Json shown = Dump("boosters")["slots"];
+    for (const Json& slot : shown) EXPECT_EQ(slot["shown"], true) << slot["name"];
 
     // The game goes on and counts points again.
     Deal({1});
