@@ -34,6 +34,7 @@ struct LocalizedData {
 };
 BF_JSON_RECORD(LocalizedData, id, vietnamese, english, japanese, korean)
 
+// Main thread only, as every screen is.
 class Localizes {
 public:
     static constexpr const char* PREF_LANGUAGE = "PP_KEY_LANGUAGE";

@@ -121,6 +121,18 @@ TEST_F(LocalisationTest, AnEntryThatDoesNotFitIsSkippedAndTheRestKept) {
     EXPECT_EQ(problems.size(), 2u);
 }
 
+TEST_F(LocalisationTest, TheCheckNamesATranslationThatLosesAPlaceholderOrAPicture) {
+    test::WriteFile(content / "Data/LocalizedData.json", R"([
+      {"id": "Get {0} <sprite=\"ads\" index=0>", "english": "Get {0} <sprite=\"ads\" index=0>",
+       "vietnamese": "Nhận {0} <sprite=\"ads\" index=0>", "japanese": "{0} もらう", "korean": "{1} 받기 <sprite=\"ads\" index=0>"},
+      {"id": "LEVEL {0}", "english": "LEVEL {0}", "vietnamese": "MÀN {0}", "japanese": "", "korean": "레벨 {0}"}
+    ])");
+    Localizes::CheckTable();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("[0].Japanese"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("[0].Korean"), std::string::npos) << problems[1];
+}
+
 TEST_F(LocalisationTest, ShownTextsFollowALanguageChangeAtOnce) {
     Runtime runtime;
     Localizes::SetLanguage("English");
