@@ -34,6 +34,21 @@ void ParseEveryJsonFile() {
     }
 }
 
+// The names and descriptions the shop and the dialogs show come from the item files: each needs
+// its entry in the four languages, or that language's player reads it in English.
+void CheckItemTexts() {
+    const ReferenceManager& items = ReferenceManager::Instance();
+    auto need = [](const std::string& text, const std::string& where) {
+        if (!text.empty() && !Localizes::Translated(text))
+            Resources::ReportFault(Localizes::kTablePath, where, fmt::format("has no entry in the four languages for \"{0}\"", Excerpt(text)));
+    };
+    for (const ItemMetaData* item : items.itemMetaData()) need(item->itemName, fmt::format("item {0} itemName", item->id));
+    for (const ShopItemData* shop : items.shopEntries()) {
+        need(shop->itemName, shop->assetName + " itemName");
+        need(shop->description, shop->assetName + " description");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckContent() {
@@ -50,6 +65,7 @@ std::vector<std::string> CheckContent() {
     AdNetworkSetting::Reload();
     AdNetworkSetting::Instance();
     Localizes::CheckTable();
+    CheckItemTexts();
     CheckTutorialContent();
     if (auto text = Resources::LoadText(RemoteValues::kBundledFile)) {
         std::string error;

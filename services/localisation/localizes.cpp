@@ -99,6 +99,12 @@ std::string Localizes::LanguageOfLocale(std::string_view locale) {
     return SupportedLanguage::English;
 }
 
+bool Localizes::Translated(const std::string& id) {
+    for (const char* language : SupportedLanguage::All)
+        if (Lookup(id, language).empty()) return false;
+    return true;
+}
+
 bool Localizes::IsSupported(std::string_view language) {
     for (const char* name : SupportedLanguage::All)
         if (language == name) return true;

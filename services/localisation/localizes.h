@@ -72,6 +72,8 @@ public:
     // The language a locale name means: Japanese for "ja…", Korean for "ko…", Vietnamese for
     // "vi…" (language part, before '_', '-', '.' or '@'), English for anything else.
     static std::string LanguageOfLocale(std::string_view locale);
+    // Whether the table has the id with a text in each of the four languages.
+    static bool Translated(const std::string& id);
     static bool IsSupported(std::string_view language);
 
     // The texts on screen listen here; SetLanguage raises it when the language changes.

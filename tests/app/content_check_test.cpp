@@ -70,6 +70,25 @@ TEST(ContentCheck, EachFaultIsNamedByFileAndJsonPath) {
     EXPECT_EQ(result.output.find("[I]"), std::string::npos) << result.output;
 }
 
+// A name or description the shop shows without its translations, and a translation that would
+// show a wrong number, are named before a player reads them.
+TEST(ContentCheck, TextsWithoutTheirTranslationsAreNamed) {
+    BrokenContent content;
+    Json bomb = content.Read("Items/11.json");
+    bomb["itemName"] = "Mega Bomb";
+    content.Write("Items/11.json", bomb);
+    Json table = content.Read("Data/LocalizedData.json");
+    for (Json& entry : table)
+        if (entry["id"] == "LEVEL {0}") entry["korean"] = "레벨";
+    content.Write("Data/LocalizedData.json", table);
+
+    const auto result = test::RunGame({"--check-content", "--content", content.Root().string()});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    for (const char* line : {"Data/LocalizedData.json: item 11 itemName: has no entry in the four languages for \"Mega Bomb\"",
+                             "Korean: \"레벨\" has other placeholders or pictures than the English text"})
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+}
+
 // A lesson that could not be played through is named before a player meets it.
 TEST(ContentCheck, TheLessonsBoardsTargetsAndPiecesAreChecked) {
     BrokenContent content;
