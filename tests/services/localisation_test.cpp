@@ -136,6 +136,7 @@ TEST_F(LocalisationTest, TheCheckNamesATranslationThatLosesAPlaceholderOrAPictur
 TEST_F(LocalisationTest, ShownTextsFollowALanguageChangeAtOnce) {
     Runtime runtime;
     Localizes::SetLanguage("English");
+    const size_t listeners = Localizes::OnLanguageChanged().Count();
     GameObject* plain = CreateGameObject("Plain");
     Label* plainLabel = plain->AddComponent<Label>();
     plain->AddComponent<LocalizedText>()->SetId("PLAY");
@@ -170,6 +171,9 @@ TEST_F(LocalisationTest, ShownTextsFollowALanguageChangeAtOnce) {
     EXPECT_EQ(directLabel->text, "CHƠI");
     Localizes::SetLanguage("Korean");
     EXPECT_EQ(directLabel->text, "플레이");
+    // A closed screen's texts stop listening.
+    for (GameObject* obj : {plain, counted, direct, hidden}) DestroyImmediate(obj);
+    EXPECT_EQ(Localizes::OnLanguageChanged().Count(), listeners);
 }
 
 TEST_F(LocalisationTest, APictureFollowsVietnameseAndEnglishOnly) {
