@@ -3,8 +3,10 @@
 
 #include "core/game_links.h"
 #include "level/level_setup.h"
+#include "platform/render/display.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
+#include "platform/ui/rect_transform.h"
 #include "play/game_subsystems.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
@@ -188,6 +190,26 @@ TEST_F(LessonTest, WithoutABoosterBarTheLessonGoesFromPiecesToTheDiamonds) {
     EXPECT_EQ(Dump("level")["objective_panel_open"], false);
     runtime.Advance(1);
     EXPECT_EQ(Dump("level")["objective_panel_open"], true);
+}
+
+// The hint, the skip control and the hand stay whole on the screen at every shape, the hand on
+// the piece when its loop starts.
+TEST_F(LessonTest, TheOverlaysStayOnScreenAtEveryShape) {
+    OpenGame();
+    for (auto [w, h] : {std::pair{450, 800}, {1080, 2340}, {768, 1024}, {1280, 720}}) {
+        Run(R"({"resize": [)" + std::to_string(w) + ", " + std::to_string(h) + "]}");
+        runtime.Advance(0.1);
+        ASSERT_EQ(Display::PixelSize().x, w);
+        const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+        for (const char* name : {"TutorialBubble", "TutorialSkipButton", "TutorialHand"}) {
+            GameObject* obj = Runtime::Current().FindActiveObject(name);
+            ASSERT_NE(obj, nullptr) << name;
+            Rect r;
+            ASSERT_TRUE(obj->GetComponent<RectTransform>()->ScreenRect(r)) << name;
+            EXPECT_TRUE(r.width > 0 && screen.Contains({r.x, r.y}) && screen.Contains({r.x + r.width, r.y + r.height}))
+                << name << " at " << w << "x" << h << ": " << r.x << ", " << r.y << ", " << r.width << " x " << r.height;
+        }
+    }
 }
 
 TEST_F(LessonTest, ALessonLeftHalfwayStartsAgainFromItsFirstStepInANewGame) {
