@@ -27,7 +27,7 @@ std::string RunAction(LevelEditorController& editor, const std::string& action) 
     else if (action == "copy") editor.SetInputToData(true);
     else if (action == "collect") editor.SetInputToData(false);
     else if (action == "reload") editor.Reload();
-    else if (action == "waitCheck") editor.CheckRun().Wait();
+    else if (action == "waitCheck") editor.WaitForCheck();
     else return "editor: unknown action '" + action + "' (test, export, check, waitCheck, copy, collect, reload)";
     ScreenManager::Instance().Flush();
     return "";
@@ -74,9 +74,10 @@ std::string SetField(LevelEditorController& editor, const std::string& key, cons
     return "";
 }
 
-Json ResultJson(const StageCheck& check) {
-    Json out{{"running", check.Running()}, {"progress", check.Progress()}};
-    if (const auto& r = check.Result()) {
+Json CheckJson(const LevelEditorController& editor) {
+    const StageCheck& check = editor.CheckRun();
+    Json out{{"running", check.Running()}, {"progress", check.Progress()}, {"current", editor.CheckIsCurrent()}};
+    if (const auto& r = editor.Form().lastCheck) {
         out["result"] = Json{{"seeds", r->seeds}, {"wins", r->wins}, {"noMove", r->noMoveLosses}, {"timeBomb", r->timeBombLosses},
                              {"unfinished", r->unfinished}, {"medianTurnsToWin", r->medianTurnsToWin},
                              {"p90TurnsToWin", r->p90TurnsToWin}, {"commonLoss", r->CommonLoss()}, {"neverWon", r->NeverWon()},
@@ -118,7 +119,7 @@ void RegisterLevelEditor() {
                     {"author", form.authorName},
                     {"lastMessage", editor->lastMessage},
                     {"export", Json{{"busy", editor->ExportBusy()}, {"last", editor->LastExport()}}},
-                    {"check", ResultJson(editor->CheckRun())}};
+                    {"check", CheckJson(*editor)}};
     });
 }
 

@@ -460,20 +460,27 @@ std::string LevelEditorController::StageKey() const {
 
 void LevelEditorController::Check() {
     if (!SetInputToData(false)) return;
-    m_CheckedStage = StageKey();
+    Form().checkedStage = StageKey();
     m_Check.Start(MakeStage(), kCheckSeeds);
+    KeepCheck(m_Check.Poll());  // a stage that cannot be played has its answer at once
+}
+
+void LevelEditorController::WaitForCheck() { KeepCheck(m_Check.Wait()); }
+
+void LevelEditorController::KeepCheck(std::optional<StageCheckResult> result) {
+    if (result) Form().lastCheck = std::move(result);
 }
 
 bool LevelEditorController::CheckIsCurrent() const {
-    if (!m_Check.Result() || m_Check.Running()) return false;
-    // What the boxes hold now, without showing popups for boxes being typed into.
     const LevelEditorForm& form = Form();
+    if (!form.lastCheck || m_Check.Running()) return false;
+    // What the boxes hold now, without showing popups for boxes being typed into.
     LevelStageData stage = MakeStage();
     stage.board = form.useBoardDataFromInput ? form.boardDataText : WriteBoardMap(form.cells);
-    return ToJson(stage) == m_CheckedStage;
+    return ToJson(stage) == form.checkedStage;
 }
 
-void LevelEditorController::Update() { m_Check.Poll(); }
+void LevelEditorController::Update() { KeepCheck(m_Check.Poll()); }
 
 void LevelEditorController::LateUpdate() {
     CameraScreenResolution* fit = cameraFit.Get();
@@ -498,7 +505,7 @@ void LevelEditorController::SaveToString() {
     PlayerPrefs::SetString(kAuthorPref, form.authorName);
     PlayerPrefs::Save();
     if (!SetInputToData(false)) return;
-    if (CheckIsCurrent() && m_Check.Result()->NeverWon()) {
+    if (CheckIsCurrent() && Form().lastCheck->NeverWon()) {
         Ref<LevelEditorController> self(this);
         const std::string ask = "The bot never won this stage in its check. Export it anyway?";
         lastMessage = Localizes::GetString(ask);

@@ -61,6 +61,10 @@ struct LevelEditorForm {
     int piecePatternID = 0, difficult = 0;
     std::string authorName;
 
+    // The last bot check and the stage it played (as JSON), kept with the stage it describes.
+    std::optional<StageCheckResult> lastCheck;
+    std::string checkedStage;
+
     // A new stage as the editor opens it: an empty board, a Score objective, the author name
     // from the preferences, a colour drawn from Red, Green and Blue.
     static LevelEditorForm Fresh();
@@ -115,10 +119,12 @@ public:
     // The whole number in `text`, or a popup naming the box and nothing.
     std::optional<int> TryParse(const std::string& text, const std::string& box);
 
-    // Plays the stage with the bot for kCheckSeeds seeds on a worker thread.
+    // Plays the stage with the bot for kCheckSeeds seeds on a worker thread; the result lands
+    // in the form's lastCheck.
     void Check();
     const StageCheck& CheckRun() const { return m_Check; }
-    StageCheck& CheckRun() { return m_Check; }
+    // Blocks until a running check has ended (scripts and tests).
+    void WaitForCheck();
     // The last finished check still describes the stage in the boxes.
     bool CheckIsCurrent() const;
     bool ExportBusy() const { return m_ExportBusy; }
@@ -153,8 +159,9 @@ private:
     std::vector<std::pair<int, int>> m_Stroke;
     std::vector<Swatch> m_ColorSwatches, m_TypeSwatches;
     Swatch m_IceSwatch;
+    void KeepCheck(std::optional<StageCheckResult> result);
+
     StageCheck m_Check;
-    std::string m_CheckedStage;
     bool m_ExportBusy = false;
     std::string m_LastExport;
 };

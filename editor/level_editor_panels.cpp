@@ -111,7 +111,7 @@ void CheckResults(const LevelEditorController& editor) {
                                        LevelEditorController::kCheckSeeds).c_str());
         return;
     }
-    const auto& result = check.Result();
+    const auto& result = editor.Form().lastCheck;
     if (!result) {
         ImGui::TextColored(kMuted, "Not checked yet.");
         return;

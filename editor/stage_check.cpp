@@ -1,6 +1,7 @@
 #include "editor/stage_check.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "level/headless_bot.h"
 #include "level/headless_game.h"
@@ -107,20 +108,22 @@ void StageCheck::Start(const LevelStageData& stage, int seeds) {
 bool StageCheck::Running() const { return m_Job != nullptr; }
 
 float StageCheck::Progress() const {
-    if (!m_Job) return m_Result ? 1.f : 0.f;
+    if (!m_Job) return 1.f;
     return static_cast<float>(m_Job->played.load()) / static_cast<float>(std::max(1, m_Job->seeds));
 }
 
-void StageCheck::Wait() {
+std::optional<StageCheckResult> StageCheck::Wait() {
     if (m_Worker.joinable()) m_Worker.join();
-    Poll();
+    return Poll();
 }
 
-void StageCheck::Poll() {
-    if (!m_Job || !m_Job->done) return;
-    if (m_Worker.joinable()) m_Worker.join();
-    m_Result = std::move(m_Job->result);
-    m_Job.reset();
+std::optional<StageCheckResult> StageCheck::Poll() {
+    if (m_Job && m_Job->done) {
+        if (m_Worker.joinable()) m_Worker.join();
+        m_Result = std::move(m_Job->result);
+        m_Job.reset();
+    }
+    return std::exchange(m_Result, std::nullopt);
 }
 
 }  // namespace bf

@@ -59,11 +59,10 @@ public:
     bool Running() const;
     // Seeds played so far, 0..1.
     float Progress() const;
-    // Main thread, once a frame: takes the finished result when the worker is done.
-    void Poll();
-    // Blocks until the running check ends, then takes its result (scripts and tests).
-    void Wait();
-    const std::optional<StageCheckResult>& Result() const { return m_Result; }
+    // Main thread, once a frame: the result, once, when the check has ended.
+    std::optional<StageCheckResult> Poll();
+    // Blocks until the running check ends, then gives its result (scripts and tests).
+    std::optional<StageCheckResult> Wait();
 
     // One seed's game, on the calling thread.
     static CheckGame PlaySeed(const LevelStageData& stage, uint64_t seed);
@@ -81,7 +80,7 @@ private:
 
     std::shared_ptr<Job> m_Job;
     std::thread m_Worker;
-    std::optional<StageCheckResult> m_Result;
+    std::optional<StageCheckResult> m_Result;  // ended, not taken yet
 };
 
 }  // namespace bf

@@ -85,7 +85,7 @@ void GameBlockController::OnActive(const std::any& data) {
 
     // A player who has not had the first-game lesson gets it, in a new game, whatever was asked.
     TutorialGate& tutorial = GameLinks::Get().tutorial.Get();
-    const bool lesson = tutorial.FirstGameLessonDue();
+    const bool lesson = FirstGameLessonDue();
     if (lesson) m_SceneData.isContinue = false;
     InitGame(m_SceneData);
     if (lesson) {
@@ -112,7 +112,7 @@ void GameBlockController::OnActive(const std::any& data) {
 
 void GameBlockController::OnShown() {
     ScreenController::OnShown();
-    if (!GameLinks::Get().tutorial->FirstGameLessonDue()) ToggleObjectiveDialog(true);
+    if (!FirstGameLessonDue()) ToggleObjectiveDialog(true);
     if (AdsManager* ads = AdsManager::instance) ads->ShowBanner(AdPlacementType::PlayView_Banner_50);
 }
 
@@ -129,10 +129,15 @@ void GameBlockController::OnReFocus() {
 void GameBlockController::OnKeyBack() {
     // With a piece in hand the back key only lets go of it: a dialog must not open under a drag.
     if (ReturnHeldPiece()) return;
-    if (!CanMakeMove() || GameLinks::Get().tutorial->FirstGameLessonDue()) return;
+    if (!CanMakeMove() || FirstGameLessonDue()) return;
     SubtractGameState(GameState::Playing);
     ScreenManager::Add("Pause");
     AnalyticsManager::LogEvent("Playgame_Pausegame_Cliked");
+}
+
+bool GameBlockController::FirstGameLessonDue() const {
+    // A stage under test from the level editor is played as it is, never as the lesson.
+    return !m_SceneData.customLevelData && GameLinks::Get().tutorial->FirstGameLessonDue();
 }
 
 void GameBlockController::LogScreenView() {

@@ -118,6 +118,8 @@ public:
     void QueueWaitAnim() override;
     void DequeueWaitAnim() override;
     bool HasGameEnded() const { return gameState == GameState::Lost || gameState == GameState::Win; }
+    // This game is the first-game lesson's (not a test play from the level editor).
+    bool FirstGameLessonDue() const;
     bool CanMakeMove() const override { return HasFlag(gameState, GameState::Playing) && !HasFlag(gameState, GameState::WaitForAnim); }
 
     // The rest of a game.

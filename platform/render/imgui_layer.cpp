@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
@@ -25,6 +26,7 @@ struct Panel {
 
 struct State {
     bool started = false;
+    bool textInput = false;  // the panels turned SDL's text input on
     std::vector<Panel> panels;
 };
 
@@ -81,8 +83,18 @@ bool Start() {
     return true;
 }
 
-bool IsPointerEvent(Uint32 type) {
-    return type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEWHEEL || type == SDL_FINGERDOWN;
+// Whether a panel (or one of its pop-ups) drawn last frame lies under the point. Asked of the
+// windows themselves rather than of WantCaptureMouse, which only follows the pointer at the next
+// frame: a quick move from a panel to the board and a press would otherwise lose the press.
+bool PanelAt(float x, float y) {
+    for (const ImGuiWindow* w : GImGui->Windows)
+        if (w->WasActive && !w->Hidden && w->Rect().Contains(ImVec2{x, y})) return true;
+    return false;
+}
+
+bool IsPanelPress(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN) return PanelAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    return e.type == SDL_MOUSEWHEEL && ImGui::GetIO().WantCaptureMouse;
 }
 
 bool IsKeyEvent(Uint32 type) { return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT; }
@@ -92,12 +104,13 @@ bool IsKeyEvent(Uint32 type) { return type == SDL_KEYDOWN || type == SDL_KEYUP |
 namespace sdl {
 
 bool ImGuiTakesEvent(const SDL_Event& e) {
-    if (!S().started) return false;
+    // With no panel up (the editor has gone) the windows of its last frame are no longer there.
+    if (!ImGuiLayer::Active()) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO& io = ImGui::GetIO();
     // A press on a panel, or typing into one, is the panel's; moves and releases always reach
     // the game too, so a drag begun on the board ends there.
-    return (io.WantCaptureMouse && IsPointerEvent(e.type)) || (io.WantCaptureKeyboard && IsKeyEvent(e.type));
+    return IsPanelPress(e) || (io.WantCaptureKeyboard && IsKeyEvent(e.type));
 }
 
 }  // namespace sdl
@@ -122,6 +135,11 @@ void ImGuiLayer::Draw() {
     auto panels = S().panels;  // a panel may remove itself (its screen goes)
     for (auto& p : panels) p.draw();
     ImGui::Render();
+    // Typed characters come as text events only while SDL's text input is on; the game's own
+    // fields turn it off when they lose the focus.
+    const bool wantsText = ImGui::GetIO().WantTextInput;
+    if (wantsText && !SDL_IsTextInputActive()) SDL_StartTextInput(), S().textInput = true;
+    if (!wantsText && S().textInput) SDL_StopTextInput(), S().textInput = false;
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 

@@ -15,6 +15,7 @@
 #include "tests/platform/services/loopback_http.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/test_support.h"
+#include "tutorial/tutorial_manager.h"
 #include "ui/debug_switch_active.h"
 
 namespace bf::test {
@@ -198,6 +199,9 @@ TEST_F(LevelEditorTest, TestPlayOpensTheStageAndAWinComesBackWithThePlayersOwnLe
     editor->TestLevel();
     EXPECT_EQ(TakeMessage(), "This stage cannot be played:\ncustom_available_pieces: a stage without a pattern needs its own pieces");
     Form().piecePatternBox = "2";
+    editor->Check();
+    editor->WaitForCheck();
+    TutorialManager::ResetData();  // a player who has not had the first-game lesson
     editor->TestLevel();
     ScreenManager::Instance().Flush();
     runtime.Advance(1, 30);
@@ -208,6 +212,7 @@ TEST_F(LevelEditorTest, TestPlayOpensTheStageAndAWinComesBackWithThePlayersOwnLe
     EXPECT_EQ(game->levelData->board, Board());
     EXPECT_EQ(game->levelData->piece_pattern_id, 2);
     EXPECT_EQ(game->boardGrid->Tile(0, 9)->tileData->type, BlockType::Normal);
+    Run(R"({"expect": {"level.objective_panel_open": true}})");  // the stage under test, not the lesson
 
     Run(R"({"tap": {"object": "ObjectiveCloseButton"}})");
     runtime.Advance(1, 30);
@@ -219,6 +224,7 @@ TEST_F(LevelEditorTest, TestPlayOpensTheStageAndAWinComesBackWithThePlayersOwnLe
     ASSERT_EQ(Screens(), std::vector<std::string>{"LevelEditor"});
     EXPECT_EQ(Display::PixelSize(), (Vector2{1600, 900}));
     EXPECT_EQ(LevelEditorController::instance->Form().cells[0][9]->type, BlockType::Normal);  // the same stage
+    EXPECT_TRUE(LevelEditorController::instance->CheckIsCurrent());                            // and its check
     EXPECT_EQ(user.game_level, 7);
     EXPECT_EQ(user.game_mode_current, GameMode::Arcade);
     ASSERT_NE(user.GetSave(GameMode::Level), nullptr);
@@ -319,9 +325,9 @@ TEST(StageCheckSummaryTest, WinShareTurnsToWinLossesAndHistogram) {
 TEST_F(LevelEditorExportTest, TheCheckPlaysFiftySeedsAndAStageNeverWonIsFlaggedBeforeExport) {
     Form().objectiveBoxes[0] = "20";
     editor->Check();
-    editor->CheckRun().Wait();
-    ASSERT_TRUE(editor->CheckRun().Result());
-    const StageCheckResult& easy = *editor->CheckRun().Result();
+    editor->WaitForCheck();
+    ASSERT_TRUE(Form().lastCheck);
+    const StageCheckResult easy = *Form().lastCheck;
     EXPECT_EQ(easy.seeds, LevelEditorController::kCheckSeeds);
     EXPECT_EQ(easy.wins, easy.seeds);
     EXPECT_GT(easy.medianTurnsToWin, 0);
@@ -333,8 +339,8 @@ TEST_F(LevelEditorExportTest, TheCheckPlaysFiftySeedsAndAStageNeverWonIsFlaggedB
     Form().difficultBox = "2";
     EXPECT_FALSE(editor->CheckIsCurrent());
     editor->Check();
-    editor->CheckRun().Wait();
-    const StageCheckResult& hard = *editor->CheckRun().Result();
+    editor->WaitForCheck();
+    const StageCheckResult hard = *Form().lastCheck;
     EXPECT_TRUE(hard.NeverWon());
     EXPECT_EQ(hard.timeBombLosses + hard.noMoveLosses + hard.unfinished, hard.seeds);
     EXPECT_GT(hard.timeBombLosses, 0);
@@ -354,8 +360,7 @@ TEST_F(LevelEditorExportTest, TheCheckPlaysFiftySeedsAndAStageNeverWonIsFlaggedB
     // A stage the game would refuse is not played at all.
     Form().piecePatternBox = "0";
     editor->Check();
-    ASSERT_TRUE(editor->CheckRun().Result());
-    EXPECT_EQ(editor->CheckRun().Result()->error, "custom_available_pieces: a stage without a pattern needs its own pieces");
+    EXPECT_EQ(Form().lastCheck->error, "custom_available_pieces: a stage without a pattern needs its own pieces");
 }
 
 TEST_F(LevelEditorTest, HomesEditLevelButtonIsADeveloperControl) {
