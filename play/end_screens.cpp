@@ -49,6 +49,16 @@ Label* BodyText(GameObject* parent, const std::string& name, const std::string& 
     return label;
 }
 
+// A lettered banner picture: its Vietnamese lettering ("NAME_vi") in Vietnamese, the English one
+// in the other languages.
+void AddBanner(RectTransform* rt, const std::string& sprite) {
+    AddImage(rt, UiSprite(sprite))->preserveAspect = true;
+    auto* lettering = rt->gameObject->AddComponent<LocalizedImage>();
+    lettering->m_EnglishSprite = Sprite(UiSprite(sprite));
+    lettering->m_VietnameseSprite = Sprite(UiSprite(sprite + "_vi"));
+    lettering->Show();
+}
+
 template <class T>
 T* FindController() {
     for (const ScreenEntry& e : ScreenManager::Instance().Entries())
@@ -369,7 +379,7 @@ ScreenController* BuildLose(GameObject& root) {
     c->stack = stack;
     GameObject* st = stack->gameObject;
     RectTransform* banner = Centered("GameOverBanner", st, {640, 360}, {0, 690});
-    AddImage(banner, UiSprite("game_over"))->preserveAspect = true;
+    AddBanner(banner, "game_over");
 
     // The card hangs from its top edge; what is on it is placed from that edge down, so the card
     // can shorten under it.
@@ -441,7 +451,7 @@ ScreenController* BuildWinDialog(GameObject& root) {
     RectTransform* card = Centered("WinCard", g, {860, 720}, {0, -100});
     AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
     RectTransform* banner = Centered("LevelCompleteBanner", g, {900, 360}, {0, 300});
-    AddImage(banner, UiSprite("level_complete"))->preserveAspect = true;
+    AddBanner(banner, "level_complete");
     Localize(BodyText(card->gameObject, "WinText", "", {720, 200}, {0, 30}, 58), "Great job! Ready for the next one?");
     AddButton(card->gameObject, "WinNextButton", "button_primary", {600, 170}, {0, -200}, "NEXT LEVEL", 70,
               Call(c, &WinDialogController::OnClick));

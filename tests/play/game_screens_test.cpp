@@ -97,6 +97,17 @@ TEST_F(GameScreensTest, ALanguageChosenInSettingsSwitchesEveryShownTextAtOnce) {
     EXPECT_FALSE(Shown("LanguageEnglishCheck"));
 }
 
+TEST_F(GameScreensTest, TheLoseBannerIsLetteredInVietnameseAndEnglish) {
+    for (auto [language, picture] : {std::pair{"Vietnamese", "Sprites/UI/game_over_vi.svg"}, {"Japanese", "Sprites/UI/game_over.svg"}}) {
+        Localizes::SetLanguage(language);
+        Run(R"({"open": "Lose"})");
+        runtime.Advance(0.5);
+        GameObject* banner = runtime.FindActiveObject("GameOverBanner");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->GetComponent<Image>()->sprite.path, picture) << language;
+    }
+}
+
 TEST_F(GameScreensTest, PauseButtonPausesAndResumeSetsPlayingAgain) {
     Tap("PauseButton");
     Run(R"({"advance": 0.5})");

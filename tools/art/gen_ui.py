@@ -446,25 +446,37 @@ def compliment(n, text, colour, height, arch, extra):
     return s.save(UI + f"compliment_{n}.svg")
 
 
-def game_over():
-    s = Svg(640, 360, prefix="gov")
-    banner_text(s, layout("GAME", 320, 34, 132), "#ff5a5a", outline="#3a0a1c", outline_w=18, depth=12)
-    banner_text(s, layout("OVER", 320, 196, 132), "#ff5a5a", outline="#3a0a1c", outline_w=18, depth=12)
-    return s.save(UI + "game_over.svg")
+# The two banners in English and in Vietnamese ("_vi", shown by the game's LocalizedImage); the
+# Vietnamese lines sit lower and smaller so their marks stay inside the picture.
+def game_over(lines=(("GAME", 34, 132), ("OVER", 196, 132)), suffix=""):
+    s = Svg(640, 360, prefix="gov" + suffix)
+    for text, top, height in lines:
+        banner_text(s, layout(text, 320, top, height), "#ff5a5a", outline="#3a0a1c", outline_w=18, depth=12)
+    return s.save(UI + f"game_over{suffix}.svg")
 
 
-def level_complete():
-    s = Svg(900, 360, prefix="lvc")
-    for x, y, r, op in ((450, 38, 34, 1), (360, 56, 24, 1), (540, 56, 24, 1)):
+def level_complete(lines=(("LEVEL", 96, 100, 0), ("COMPLETE!", 222, 104, -10)),
+                   stars=((450, 38, 34), (360, 56, 24), (540, 56, 24)), suffix=""):
+    s = Svg(900, 360, prefix="lvc" + suffix)
+    for x, y, r in stars:
         pts = star_points(x, y, r, r * 0.46)
         s.add(poly(pts, fill=GOLD[3], stroke=GOLD[3], stroke_width=7, stroke_linejoin="round"))
         s.add(poly(pts, fill=s.lin([(0, GOLD[0]), (0.5, GOLD[1]), (1, GOLD[2])])))
-    banner_text(s, layout("LEVEL", 450, 96, 100), "#ffc93a", outline="#4a2300", outline_w=16, depth=10)
-    banner_text(s, layout("COMPLETE!", 450, 222, 104, arch=-10), "#ffc93a", outline="#4a2300", outline_w=16,
-                depth=10)
+    for text, top, height, arch in lines:
+        banner_text(s, layout(text, 450, top, height, arch=arch), "#ffc93a", outline="#4a2300", outline_w=16,
+                    depth=10)
     for x, y, r in ((60, 150, 16), (846, 132, 18), (120, 300, 10), (790, 310, 12)):
         s.add(path(sparkle_path(x, y, r), fill="#ffffff"))
-    return s.save(UI + "level_complete.svg")
+    return s.save(UI + f"level_complete{suffix}.svg")
+
+
+def game_over_vi():
+    return game_over((("KẾT", 60, 96), ("THÚC", 250, 96)), "_vi")
+
+
+def level_complete_vi():
+    return level_complete((("HOÀN", 100, 96, 0), ("THÀNH!", 252, 96, -8)),
+                          ((450, 30, 30), (320, 44, 22), (580, 44, 22)), "_vi")
 
 
 # ---- hand ----------------------------------------------------------------------------------
@@ -535,7 +547,7 @@ def build():
     out.append(compliment(1, "GOOD!", "#56e05a", 116, 0, 0))
     out.append(compliment(2, "GREAT!", "#ffb020", 100, 10, 1))
     out.append(compliment(3, "AMAZING!", "#ff5ab8", 80, 22, 2))
-    out += [game_over(), level_complete(), hand()]
+    out += [game_over(), level_complete(), game_over_vi(), level_complete_vi(), hand()]
     return out
 
 

@@ -35,9 +35,42 @@ GLYPHS = {
     "T": (88, "M0,0 H88 V26 H59 V100 H29 V26 H0 Z"),
     "V": (96, "M0,0 H31 L48,64 L65,0 H96 L64,100 H32 Z"),
     "Z": (90, "M2,0 H88 V22 L38,76 H90 V100 H0 V78 L50,24 H2 Z"),
+    "K": (94, "M0,0 H30 V38 L60,0 H94 L57,46 L96,100 H60 L30,58 V100 H0 Z"),
+    "U": (92, "M0,0 H30 V58 C30,70 36,76 46,76 C56,76 62,70 62,58 V0 H92 V60 C92,86 74,100 46,100 "
+              "C18,100 0,86 0,60 Z"),
     "!": (34, "M2,0 H32 L27,68 H7 Z M4,76 H30 V100 H4 Z"),
     " ": (40, ""),
 }
+
+
+# Vietnamese marks above a capital, as sub-paths over the glyph's centre c; they keep a gap
+# above the cap line wide enough for the banner's outline.
+def _acute(c):
+    return f"M{c - 12},-20 L{c + 6},-48 H{c + 30} L{c + 8},-20 Z"
+
+
+def _grave(c):
+    return f"M{c + 12},-20 L{c - 6},-48 H{c - 30} L{c - 8},-20 Z"
+
+
+def _circumflex(c):
+    return f"M{c - 28},-16 L{c - 9},-38 H{c + 9} L{c + 28},-16 H{c + 9} L{c},-25 L{c - 9},-16 Z"
+
+
+# Beside a circumflex (Ế): to its right and higher, clear of its arm.
+def _acute_beside(c):
+    return f"M{c + 30},-26 L{c + 44},-52 H{c + 64} L{c + 46},-26 Z"
+
+
+def _marked(base, marks):
+    width, d = GLYPHS[base]
+    return width, d + " " + " ".join(mark(width / 2) for mark in marks)
+
+
+GLYPHS["À"] = _marked("A", [_grave])
+GLYPHS["Ú"] = _marked("U", [_acute])
+# The acute of Ế sits at the circumflex's right, as Vietnamese writes it.
+GLYPHS["Ế"] = _marked("E", [_circumflex, _acute_beside])
 
 SPACING = 8
 
