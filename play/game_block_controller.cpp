@@ -105,6 +105,7 @@ void GameBlockController::OnActive(const std::any& data) {
     if (highScoreText) highScoreText(best);
     RefreshScore();
     StartRoutine(PlayClock());
+    StartRoutine(PreloadClearSounds());
     clearAnimationEndHandler.Subscribe(&GameLinks::Get().loseMonitor, [] { GameLinks::Get().loseMonitor->OnTurnEnd(); });
     CheckLogScoreEvent(false);
     LogScreenView();
@@ -196,6 +197,15 @@ void GameBlockController::SetBoardReferenceToUserData() { boardGrid->LoadData(Cu
 void GameBlockController::GenerateNewPieces() { pieceGenerator->MakeNewPieces(); }
 
 void GameBlockController::SaveData() { User::Save(); }
+
+// The sounds of a clear, decoded one a frame once the screen is open: neither the opening frame
+// nor the frame of the first clear pays for them.
+Routine GameBlockController::PreloadClearSounds() {
+    for (const std::string* clip : {&Const::SFX_BREAK_GLASS, &Const::SFX_CLEAR_1, &Const::SFX_CLEAR_2, &Const::SFX_CLEAR_3}) {
+        co_await NextFrame();
+        AudioManager::Instance()->CacheSfx(*clip);
+    }
+}
 
 Routine GameBlockController::PlayClock() {
     for (;;) {

@@ -162,6 +162,7 @@ protected:
 
 private:
     Routine PlayClock();
+    Routine PreloadClearSounds();
     Routine LossSequence();
     Routine WinSequence();
     void ShowEndScreen(bool interstitialLoaded);

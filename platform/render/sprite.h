@@ -37,6 +37,9 @@ struct Sprite {
 // The picture's own size in pixels (an SVG's width and height), or nothing when the file is
 // missing or unreadable (one error line per file). Works without a display.
 std::optional<Vector2> PictureSize(std::string_view path);
+// An SVG's size from its root element when its width and height are whole pixel numbers (the
+// size the rasteriser gives it); nothing when only the rasteriser can tell.
+std::optional<Vector2> SvgHeaderSize(std::string_view text);
 
 // Named sprites for rich text (<sprite="diamond" index=0>) and for code that looks pictures
 // up by name. "diamond" and "ads" are there from the start.

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "platform/render/display.h"
@@ -46,6 +48,48 @@ void MakeGreyscale(SDL_Surface* s) {
     SDL_UnlockSurface(s);
 }
 
+namespace {
+
+// The value of attribute `name` in the tag (a whole name: "width" is not "stroke-width").
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
+    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        std::size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const std::size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return tag.substr(i + 1, end - i - 1);
+    }
+    return std::nullopt;
+}
+
+// A whole number of pixels ("128" or "128px"), the only form read without the rasteriser.
+std::optional<int> WholePixels(std::string_view text) {
+    if (text.ends_with("px")) text.remove_suffix(2);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<Vector2> SvgHeaderSize(std::string_view text) {
+    const std::size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return std::nullopt;
+    const std::size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view tag = text.substr(open + 4, close - open - 4);
+    const auto w = Attribute(tag, "width"), h = Attribute(tag, "height");
+    const auto pw = w ? WholePixels(*w) : std::nullopt, ph = h ? WholePixels(*h) : std::nullopt;
+    if (!pw || !ph) return std::nullopt;
+    return Vector2{static_cast<float>(*pw), static_cast<float>(*ph)};
+}
+
 TextureCache::Source* TextureCache::LoadSource(const std::string& path) {
     auto it = m_Sources.find(path);
     if (it != m_Sources.end()) return it->second.failed ? nullptr : &it->second;
@@ -59,6 +103,14 @@ TextureCache::Source* TextureCache::LoadSource(const std::string& path) {
     src.bytes = std::move(*text);
     SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
     src.svg = IMG_isSVG(rw) != 0;
+    // Start-up asks the size of every picture: an SVG's header says it without a rasterisation.
+    if (const auto size = src.svg ? SvgHeaderSize(src.bytes) : std::nullopt) {
+        SDL_RWclose(rw);
+        src.width = static_cast<int>(size->x);
+        src.height = static_cast<int>(size->y);
+        src.failed = false;
+        return &src;
+    }
     SDL_Surface* probe = src.svg ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!probe) {
