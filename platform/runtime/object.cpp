@@ -135,8 +135,7 @@ void Component::SetEnabled(bool enabled) {
 
 Routine Component::StartRoutine(Routine routine) {
     if (auto& s = routine.State(); s && !s->done) {
-        s->owner = GetHandle();
-        s->hasOwner = true;
+        Runtime::Current().Scheduler().SetOwner(*s, GetHandle());
         if (!gameObject || !gameObject->ActiveInHierarchy()) {
             Log::Warning("Routine not started: '{}' is inactive", gameObject ? gameObject->name : "?");
             Runtime::Current().Scheduler().Stop(s);

@@ -10,6 +10,7 @@
 namespace bf {
 namespace {
 RoutineScheduler& Scheduler() { return Runtime::Current().Scheduler(); }
+std::uint64_t OwnerKey(Handle owner) { return std::uint64_t{owner.index} << 32 | owner.generation; }
 }  // namespace
 
 Routine Routine::promise_type::get_return_object() {
@@ -19,10 +20,7 @@ Routine Routine::promise_type::get_return_object() {
     return Routine(state);
 }
 
-void Routine::promise_type::SetOwner(const Object& owner) {
-    state->owner = owner.GetHandle();
-    state->hasOwner = true;
-}
+void Routine::promise_type::SetOwner(const Object& owner) { Scheduler().SetOwner(*state, owner.GetHandle()); }
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -84,6 +82,20 @@ RoutineScheduler::~RoutineScheduler() {
 void RoutineScheduler::Register(const std::shared_ptr<detail::RoutineState>& s) {
     s->id = m_NextId++;
     m_Live.push_back(s);
+    if (s->hasOwner) ++m_OwnedCounts[OwnerKey(s->owner)];
+}
+
+void RoutineScheduler::SetOwner(detail::RoutineState& s, Handle owner) {
+    const bool live = s.id != 0 && !s.done;  // registered and not yet forgotten
+    if (live && s.hasOwner) Disown(s.owner);
+    s.owner = owner;
+    s.hasOwner = true;
+    if (live) ++m_OwnedCounts[OwnerKey(owner)];
+}
+
+void RoutineScheduler::Disown(Handle owner) {
+    auto it = m_OwnedCounts.find(OwnerKey(owner));
+    if (it != m_OwnedCounts.end() && --it->second <= 0) m_OwnedCounts.erase(it);
 }
 
 void RoutineScheduler::AddGameWait(const std::shared_ptr<detail::RoutineState>& s, double wake) {
@@ -189,6 +201,8 @@ void RoutineScheduler::Stop(std::shared_ptr<detail::RoutineState> s) {
 }
 
 void RoutineScheduler::StopAllOwnedBy(Handle owner) {
+    // Asked for every component that is disabled or destroyed; most own no routine.
+    if (!m_OwnedCounts.contains(OwnerKey(owner))) return;
     std::vector<std::shared_ptr<detail::RoutineState>> owned;
     for (auto& s : m_Live)
         if (s->hasOwner && s->owner == owner) owned.push_back(s);
@@ -198,6 +212,7 @@ void RoutineScheduler::StopAllOwnedBy(Handle owner) {
 void RoutineScheduler::Forget(detail::RoutineState& s) {
     auto it = std::find_if(m_Live.begin(), m_Live.end(), [&](const auto& p) { return p.get() == &s; });
     if (it != m_Live.end()) {
+        if (s.hasOwner) Disown(s.owner);
         std::swap(*it, m_Live.back());
         m_Live.pop_back();
     }

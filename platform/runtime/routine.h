@@ -10,6 +10,7 @@
 #include <memory>
 #include <queue>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/handle.h"
@@ -145,6 +146,8 @@ public:
     void ResumeEndOfFrame();
 
     void Stop(std::shared_ptr<detail::RoutineState> s);
+    // The routine stops when the owner is disabled or destroyed.
+    void SetOwner(detail::RoutineState& s, Handle owner);
     void StopAllOwnedBy(Handle owner);
     // Called by a finishing routine: its waiters resume right after it.
     void OnFinished(detail::RoutineState& s);
@@ -174,6 +177,7 @@ private:
     void Resume(const std::shared_ptr<detail::RoutineState>& s);
     void DrainReady();
     void Forget(detail::RoutineState& s);
+    void Disown(Handle owner);
 
     uint64_t m_Seq = 0;
     uint64_t m_NextId = 1;
@@ -181,6 +185,7 @@ private:
     std::vector<std::weak_ptr<detail::RoutineState>> m_NextFrame, m_EndOfFrame, m_Ready;
     std::vector<ConditionWait> m_Conditions;
     std::vector<std::shared_ptr<detail::RoutineState>> m_Live;
+    std::unordered_map<std::uint64_t, int> m_OwnedCounts;  // live routines per owner
 };
 
 }  // namespace bf
