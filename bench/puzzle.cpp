@@ -136,9 +136,9 @@ namespace bf {
 namespace {
 
 // Whole turns of the headless game, as a bot or the simulator plays them at 20 frames a second:
-// a bar of five dealt and settled, dropped (its first block the pivot) through the controller's drop path to complete the
-// bottom row, and the frames until its sweep is over (the next deal included). The board is
-// redrawn between turns, untimed.
+// a bar of five dealt and settled, dropped (its first block the pivot) through the controller's
+// drop path to complete the bottom row, and the frames until its sweep is over (the next deal
+// included). The board is redrawn between turns, untimed.
 void BM_HeadlessTurns(benchmark::State& state) {
     OpenGame game;
     GameBlockController& controller = *game.controller;
@@ -155,7 +155,7 @@ void BM_HeadlessTurns(benchmark::State& state) {
         state.ResumeTiming();
         controller.pieceGenerator->DealPieces({8});
         while (settling()) game.runtime.Advance(0.05, 20);
-        if (!LevelBot::Drop(controller, {0, 9, 0}) || !waiting()) {
+        if (!LevelBot::Drop(controller, {.slot = 0, .x = 0, .y = 9}) || !waiting()) {
             state.SkipWithError("the bar did not complete the row");
             return;
         }
