@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/content_check.h"
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "app/platform_hooks.h"
 #include "app/window_loop.h"
 #include "debug/debug_manager.h"
 #include "debug/debug_setup.h"
@@ -20,7 +22,6 @@
 #include "platform/render/display.h"
 #include "platform/runtime/log.h"
 #include "platform/services/analytics_viewer.h"
-#include "platform/services/desktop_notifications.h"
 #include "platform/services/local_notifications.h"
 #include "services/notifications/notification_commands.h"
 #include "platform/services/remote_values.h"
@@ -71,7 +72,7 @@ int RunHeadless(const AppOptions& options) {
 }
 
 // The window's operating system: links, sharing, the background and focus.
-void ConnectDesktopOs() {
+void ConnectShellOs() {
     ShellOs& os = ShellOs::Get();
     os.openUrl = [](const std::string& url) { return Os::OpenUrl(url); };
     os.share = [](const ShareRequest& r) { Os::ShareFile(r.filePath, r.subject + " " + r.text); };
@@ -80,33 +81,25 @@ void ConnectDesktopOs() {
     Display::OnFocus().Subscribe(&os, [](bool focus) { ShellOs::ApplicationFocus(focus); });
 }
 
-// Due notifications go to the desktop while the game runs; clicking one opens the game from it.
-void ConnectDesktopNotifications(Runtime& runtime) {
-    DesktopNotifications::Connect([](int id) { OpenFromNotification(id); });
-    runtime.AddPhaseHook(FramePhase::Input, &LocalNotifications::Get(), [] {
-        DesktopNotifications::Pump();
-        LocalNotifications::Get().Deliver();
-    });
-}
-
 int RunWindow(const AppOptions& options) {
-    Runtime runtime;
+    // On the heap: in a browser the page's loop goes on after this function has returned.
+    auto owned = std::make_unique<Runtime>();
+    Runtime& runtime = *owned;
     CheckContentAtStart();
     if (!Display::Open(DisplayOptions{})) {
         std::cerr << "brightfold: cannot open the window (try --headless --script FILE)\n";
         return 1;
     }
     AudioBackend::Start(false);
-    ConnectDesktopOs();
-    ConnectDesktopNotifications(runtime);
+    ConnectShellOs();
+    ConnectPlatform(runtime);
     StartDebugTools(options.dev);
     ScreenManager::Load("Main");
     const int code = RunWindowLoop(runtime);
     // Closing the window leaves the game for good: as on losing the focus, an unfinished game
     // schedules its reminder.
     ShellOs::ApplicationFocus(false);
-    runtime.RemovePhaseHooks(&LocalNotifications::Get());
-    DesktopNotifications::Disconnect();
+    DisconnectPlatform(runtime);
     AudioBackend::Shutdown();
     Display::Close();
     return code;

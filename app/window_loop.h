@@ -1,4 +1,5 @@
-// Window mode: runs frames at the display's refresh until the window is closed.
+// Window mode: runs frames at the display's refresh until the window is closed. In a browser
+// the page's animation frames drive it instead (window_loop_web.cpp).
 #pragma once
 
 #include "platform/runtime/runtime.h"
@@ -8,7 +9,8 @@ namespace bf {
 // Needs an open display (Display::Open). Real frame time drives the clock (clamped to 1/3 s
 // after a stall); the loop sleeps instead of spinning when vsync does not pace it or the window
 // is minimised. The back key (Escape, Android back) goes to the screen stack. Returns 0 on a
-// clean close, 1 without a display.
+// clean close, 1 without a display. In a browser it never returns: the page keeps the game (and
+// `runtime`, so keep it off the stack) until the tab is closed.
 int RunWindowLoop(Runtime& runtime);
 
 }  // namespace bf

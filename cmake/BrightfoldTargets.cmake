@@ -6,6 +6,19 @@ function(bf_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${BF_WERROR}>:-Werror>)
 endfunction()
 
+# One code base for the desktop and the browser: a file named *_web.cpp is built only for the
+# browser, one named *_native.cpp only for the desktop (the same header, two bodies); their tests
+# are *_web_test.cpp and *_native_test.cpp.
+function(bf_platform_sources out)
+  set(sources ${ARGN})
+  if(BF_WEB)
+    list(FILTER sources EXCLUDE REGEX "_native(_test)?\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_web(_test)?\\.cpp$")
+  endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # bf_library(name folder [PUBLIC deps...] [PRIVATE deps...])
 # A static library from every .cpp under the folder (main.cpp excluded), or an interface
 # library when the folder holds headers only. Includes are rooted at the project top.
@@ -13,6 +26,7 @@ function(bf_library name folder)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  bf_platform_sources(sources ${sources})
   set(target bf_${name})
   if(sources)
     add_library(${target} STATIC ${sources})
@@ -46,12 +60,16 @@ endfunction()
 # bf_test_folder(folder): one GoogleTest binary for the tests under tests/<folder>.
 function(bf_test_folder folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  bf_platform_sources(sources ${sources})
   if(NOT sources)
     return()
   endif()
   string(REPLACE "/" "_" name ${folder})
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE bf_app_lib bf_test_support GTest::gtest_main GTest::gmock)
+  if(BF_WEB)
+    target_link_options(test_${name} PRIVATE ${BF_WEB_LINK} ${BF_NODE_LINK})
+  endif()
   bf_warnings(test_${name})
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

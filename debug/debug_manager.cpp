@@ -1,7 +1,5 @@
 #include "debug/debug_manager.h"
 
-#include <execinfo.h>
-
 #include <cstdlib>
 #include <stdexcept>
 
@@ -9,6 +7,7 @@
 
 #include "debug/fatal_report.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/stack_trace.h"
 #include "platform/storage/preference_store.h"
 #include "play/new_piece_generator.h"
 #include "profile/user.h"
@@ -19,15 +18,8 @@ namespace {
 
 // The stack of the code that wrote the line; the listener's own frames are left out.
 std::string CurrentStackTrace() {
-    void* frames[48];
-    const int count = ::backtrace(frames, 48);
-    char** symbols = ::backtrace_symbols(frames, count);
-    if (!symbols) return "(no stack trace)";
-    std::string text;
-    constexpr int skipped = 4;  // this function, OnLogLine, the callback list, Log::Write
-    for (int i = skipped; i < count; ++i) text += std::string(symbols[i]) + "\n";
-    std::free(symbols);
-    return text;
+    constexpr int skipped = 3;  // OnLogLine, the callback list, Log::Write
+    return StackTraceText(skipped + 1);
 }
 
 }  // namespace

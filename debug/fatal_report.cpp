@@ -1,6 +1,5 @@
 #include "debug/fatal_report.h"
 
-#include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include <typeinfo>
 
 #include <cxxabi.h>
+
+#include "platform/runtime/stack_trace.h"
 
 namespace bf {
 namespace {
@@ -80,9 +81,7 @@ void WriteReport(const char* cause, const char* detail) {
     if (prepared) Put(fd, prepared->c_str());
     else Put(fd, "game_detail: -\n");
     Put(fd, "stack trace:\n");
-    void* frames[64];
-    const int count = ::backtrace(frames, 64);
-    ::backtrace_symbols_fd(frames, count, fd);
+    WriteStackTrace(fd);
     if (prepared) {
         Put(fd, prepared->c_str() + std::strlen(prepared->c_str()) + 1);
     } else {
@@ -123,9 +122,8 @@ void OnTerminate() {
 
 void FatalReport::Install(const std::filesystem::path& folder) {
     delete g_Path.exchange(new std::string((folder / kFileName).string()));
-    // backtrace loads its unwinder on first use, which allocates: do it now, not in the handler.
-    void* frame[1];
-    ::backtrace(frame, 1);
+    // Not in the handler: the first trace may allocate.
+    PrepareStackTraces();
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);

@@ -235,6 +235,7 @@ LocalNotification* LocalNotifications::FindScheduled(int id) {
 }
 
 NotificationStatus LocalNotifications::GetStatus(int id) {
+    if (!canSchedule) return NotificationStatus::Unavailable;
     EnsureOpen();
     // A folder that could not be written may be writable again (a full disk freed): try once.
     if (!m_Writable && !Write()) return NotificationStatus::Unavailable;
@@ -244,6 +245,7 @@ NotificationStatus LocalNotifications::GetStatus(int id) {
 }
 
 bool LocalNotifications::Schedule(const LocalNotification& notification) {
+    if (!canSchedule) return false;
     EnsureOpen();
     const auto before = m_Scheduled;
     if (LocalNotification* old = FindScheduled(notification.id)) *old = notification;

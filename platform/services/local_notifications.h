@@ -60,6 +60,9 @@ public:
     std::function<DesktopDelivery(const LocalNotification&)> show;
     // The wall clock; tests set it. Advance() moves the service's own time past it.
     std::function<SystemTime()> clock;
+    // False where nothing can deliver a notification later (a browser page, which cannot wake
+    // itself): every status is Unavailable and nothing is scheduled.
+    bool canSchedule = true;
 
     static LocalNotifications& Get();
     // Forgets everything in memory and every hook; the next use reads the user data folder again.
@@ -77,10 +80,11 @@ public:
 
     void RegisterChannel(const NotificationChannel& channel);
     bool HasChannel(const std::string& id);
-    // Unavailable while the store cannot be written; Delivered while it is in the tray (a
+    // Unavailable while the store cannot be written or nothing can schedule; Delivered while it is in the tray (a
     // repeating one is also scheduled again); Scheduled; Unknown otherwise.
     NotificationStatus GetStatus(int id);
-    // Adds, or replaces the one of that id. False (nothing changed) when the store cannot be written.
+    // Adds, or replaces the one of that id. False (nothing changed) when the store cannot be
+    // written or nothing can schedule.
     bool Schedule(const LocalNotification& notification);
     // A one-off with an id of the service's choosing (below every id the game uses); the id, or
     // nothing when the store cannot be written.

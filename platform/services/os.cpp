@@ -1,8 +1,6 @@
 #include "platform/services/os.h"
 
 #include <SDL.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,27 +18,13 @@ std::optional<bool>& Forced() {
     return forced;
 }
 
-bool InterfaceUp() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool up = false;
-    for (ifaddrs* it = list; it && !up; it = it->ifa_next) {
-        if (!it->ifa_addr) continue;
-        const int family = it->ifa_addr->sa_family;
-        const bool running = (it->ifa_flags & IFF_UP) && (it->ifa_flags & IFF_RUNNING);
-        up = running && !(it->ifa_flags & IFF_LOOPBACK) && (family == AF_INET || family == AF_INET6);
-    }
-    freeifaddrs(list);
-    return up;
-}
-
 }  // namespace
 
 bool Os::NetworkReachable() {
     if (Forced()) return *Forced();
     const Json& all = Settings::All();
     if (auto it = all.find("networkReachable"); it != all.end() && it->is_boolean()) return it->get<bool>();
-    return InterfaceUp();
+    return DeviceOnline();
 }
 
 void Os::ForceNetworkReachable(std::optional<bool> reachable) { Forced() = reachable; }
@@ -68,11 +52,6 @@ bool Os::OpenUrl(const std::string& url) {
         return false;
     }
     return true;
-}
-
-void Os::ShareFile(const std::string& filePath, const std::string& text) {
-    Log::Info("Share: {} {}", filePath, text);
-    if (!filePath.empty()) OpenUrl("file://" + std::filesystem::path(filePath).parent_path().string());
 }
 
 std::string Os::CachePath() {

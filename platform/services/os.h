@@ -15,6 +15,9 @@ public:
     static bool NetworkReachable();
     // Forces the answer for this process; std::nullopt returns to the device's own answer.
     static void ForceNetworkReachable(std::optional<bool> reachable);
+    // The device's own answer: on the desktop an interface other than loopback that is up and
+    // has an address; in a browser navigator.onLine.
+    static bool DeviceOnline();
     static std::optional<bool> ForcedNetworkReachable();
 
     // False with an error line when no clipboard is available.
@@ -23,7 +26,8 @@ public:
     // Opens a web page, an app link or a mail link with the system's handler; false when
     // nothing could take it. Only http, https, mailto, market and file links are passed on.
     static bool OpenUrl(const std::string& url);
-    // The desktop's share: opens the folder holding the shared file (the text goes to the log).
+    // The desktop's share opens the folder holding the shared file (the text goes to the log);
+    // a browser's is the Web Share sheet with the text (and the picture where it takes files).
     static void ShareFile(const std::string& filePath, const std::string& text);
     // The app's temporary cache folder (made when missing).
     static std::string CachePath();

@@ -1,34 +1,17 @@
 #include "platform/services/remote_values.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/runtime/log.h"
+#include "platform/services/remote_job.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings.h"
 
 namespace bf {
-
-struct RemoteValues::Job {
-    std::string url;
-    long timeoutSeconds = 10;
-    double due = 0;  // on the runtime's clock, when the answer has a fixed time
-    std::atomic<bool> abort{false};
-    std::atomic<bool> done{false};
-    // Written by the worker before `done`, read by the main thread after it.
-    bool ok = false;
-    Json values;
-    std::string error;
-};
 
 namespace {
 
@@ -50,22 +33,6 @@ bool HasScheme(std::string_view url) {
 
 bool IsScalar(const Json& v) { return v.is_string() || v.is_number() || v.is_boolean(); }
 
-struct Body {
-    std::string text;
-    bool tooLarge = false;
-};
-
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<Body*>(user);
-    const size_t n = size * count;
-    if (body->text.size() + n > RemoteValues::kMaxBytes) {
-        body->tooLarge = true;
-        return 0;  // ends the transfer with a write error
-    }
-    body->text.append(data, n);
-    return n;
-}
-
 // The path of a file:// URL ("file:///a%20b.json", "file://localhost/a.json"), or nothing.
 std::optional<std::string> FilePathOf(std::string_view url) {
     std::string_view rest = url.substr(7);
@@ -82,15 +49,6 @@ std::optional<std::string> FilePathOf(std::string_view url) {
         }
     }
     return path;
-}
-
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -214,64 +172,17 @@ std::optional<Json> RemoteValues::ParseDocument(std::string_view text, std::stri
     return json;
 }
 
-void RemoteValues::RunJob(std::shared_ptr<Job> job) {
-    auto finish = [&] {
-        job->done = true;
-        job->done.notify_all();
-    };
-    if (Lower(job->url.substr(0, 7)) == "file://") {
-        // Read here rather than by libcurl, which would wait forever on a pipe nobody writes.
-        const auto path = FilePathOf(job->url);
-        if (!path) {
-            job->error = "a file URL must name an absolute path";
-        } else {
-            FileRead read = ReadRegularFile(*path, kMaxBytes);
-            if (read.missing) job->error = *path + " does not exist";
-            else if (!read.failure.empty()) job->error = *path + " " + read.failure;
-            else if (auto values = ParseDocument(read.bytes, &job->error)) job->values = std::move(*values), job->ok = true;
-        }
-        finish();
+void RemoteValues::ReadFileJob(Job& job) {
+    // Read here rather than by the transfer, which would wait forever on a pipe nobody writes.
+    const auto path = FilePathOf(job.url);
+    if (!path) {
+        job.error = "a file URL must name an absolute path";
         return;
     }
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        job->error = "libcurl could not start";
-        finish();
-        return;
-    }
-    Body body;
-    char curlError[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, job->url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job->timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, job->timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job->abort);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brightfold/1.0");
-    const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-
-    if (body.tooLarge) {
-        job->error = "the document is larger than " + std::to_string(kMaxBytes) + " bytes";
-    } else if (code != CURLE_OK) {
-        job->error = curlError[0] ? curlError : curl_easy_strerror(code);
-    } else if (status != 0 && (status < 200 || status >= 300)) {
-        job->error = "HTTP status " + std::to_string(status);
-    } else if (auto values = ParseDocument(body.text, &job->error)) {
-        job->values = std::move(*values);
-        job->ok = true;
-    }
-    finish();
+    FileRead read = ReadRegularFile(*path, kMaxBytes);
+    if (read.missing) job.error = *path + " does not exist";
+    else if (!read.failure.empty()) job.error = *path + " " + read.failure;
+    else if (auto values = ParseDocument(read.bytes, &job.error)) job.values = std::move(*values), job.ok = true;
 }
 
 void RemoteValues::Fetch(std::function<void(bool)> done) {
@@ -286,21 +197,21 @@ void RemoteValues::Fetch(std::function<void(bool)> done) {
     if (m_FixedDelay) job->due = Time::RealTime() + *m_FixedDelay;
     if (job->url.empty()) {
         job->error = std::string("no URL: the content folder has no ") + kBundledFile;
-        job->done = true;
+        job->Finish();
         return;
     }
     if (!HasScheme(job->url)) {
         job->error = "not an http://, https:// or file:// URL";
-        job->done = true;
+        job->Finish();
         return;
     }
-    InitCurlOnce();
-    try {
-        std::thread(RunJob, job).detach();
-    } catch (const std::system_error& e) {
-        job->error = std::string("cannot start the fetch thread: ") + e.what();
-        job->done = true;
+    if (Lower(job->url.substr(0, 7)) == "file://") {
+        // A regular file only, so reading it here never blocks the frame.
+        ReadFileJob(*job);
+        job->Finish();
+        return;
     }
+    StartTransfer(job);
 }
 
 void RemoteValues::Poll() {

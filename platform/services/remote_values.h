@@ -1,6 +1,8 @@
-// Remote values: fetched from a configured URL (http and https with libcurl, a file read
-// directly), activated on request, read with defaults. The fetch runs on a worker thread that
-// never holds up the exit; its result is picked up on the main thread by a frame hook. A failed
+// Remote values: fetched from a configured URL (http and https with libcurl on the desktop,
+// emscripten_fetch in the browser; a file read directly), activated on request, read with
+// defaults. On the desktop the fetch runs on a worker thread that never holds up the exit; in the
+// browser it runs on the page's own event loop. Its result is picked up on the main thread by a
+// frame hook. A failed
 // or malformed fetch changes nothing and is logged. The document is one JSON object of keys to
 // text, numbers or true/false. The last activated values are kept in the preferences, so a new
 // run reads them (as fetched) until its own fetch has arrived.
@@ -92,9 +94,15 @@ public:
     // Runs the main-thread end of a finished fetch (each frame does this itself).
     void Poll();
 
-private:
+    // One fetch (remote_job.h), filled by the platform's transfer.
     struct Job;
-    static void RunJob(std::shared_ptr<Job> job);
+
+private:
+    // Reads a file:// URL into the job.
+    static void ReadFileJob(Job& job);
+    // Starts an http(s) job's transfer the platform's way (remote_transfer_native.cpp, _web.cpp);
+    // it ends with Job::Finish, on any thread.
+    static void StartTransfer(std::shared_ptr<Job> job);
 
     Json m_Defaults = Json::object();
     Json m_Active = Json::object();

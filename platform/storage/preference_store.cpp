@@ -125,15 +125,8 @@ std::string WriteAtomically(const fs::path& file, const std::string& bytes, std:
         ::unlink(tmp.c_str());
         return failure;
     }
-    // Without this the rename itself may not survive a power cut.
-    fs::path dir = file.parent_path();
-    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        if (::fsync(dirFd) != 0 && errno != EINVAL && errno != EROFS)
-            failure = "cannot flush folder " + dir.string() + ": " + ErrnoText(errno);
-        ::close(dirFd);
-    }
-    return failure;
+    // Without this the rename itself may not survive a power cut (or a closed browser tab).
+    return SyncFolder(file.parent_path());
 }
 
 
@@ -403,13 +396,22 @@ void PreferenceStore::Save() {
         return;
     }
     // A copy of the values is all the caller pays; the writer thread turns it into the document.
-    std::vector<Entry> values(m_Values.begin(), m_Values.end());
+    Job job{m_File, std::vector<Entry>(m_Values.begin(), m_Values.end()), 0};
     {
         std::lock_guard lock(m_Mutex);
-        m_Pending = Job{m_File, std::move(values), ++m_Requested};
-        if (!m_Writer.joinable()) m_Writer = std::thread([this] { WriterLoop(); });
+        job.generation = ++m_Requested;
+        if (!m_Writer.joinable() && !m_WriteInline) {
+            try {
+                m_Writer = std::thread([this] { WriterLoop(); });
+            } catch (const std::system_error&) {
+                m_WriteInline = true;
+                Log::Info("Preferences: no writer thread on this platform; saves are written at once");
+            }
+        }
+        if (!m_WriteInline) m_Pending = std::move(job);
     }
-    m_Changed.notify_all();
+    if (m_WriteInline) WriteJob(job);
+    else m_Changed.notify_all();
 }
 
 bool PreferenceStore::Flush() {
@@ -424,7 +426,6 @@ bool PreferenceStore::Flush() {
 }
 
 void PreferenceStore::WriterLoop() {
-    std::size_t sizeHint = 0;
     std::unique_lock lock(m_Mutex);
     for (;;) {
         m_Changed.wait(lock, [&] { return m_Pending || m_Stop; });
@@ -432,16 +433,21 @@ void PreferenceStore::WriterLoop() {
         Job job = std::move(*m_Pending);
         m_Pending.reset();
         lock.unlock();
-        const std::string bytes = SerializeEntries(job.values, sizeHint);
-        sizeHint = bytes.size();
-        std::string error = WriteAtomically(job.file, bytes, job.generation);
+        WriteJob(job);
         lock.lock();
-        // Logged by the owner's thread: log listeners expect the main thread.
-        if (!error.empty()) m_WriteErrors.push_back("Preferences not saved: " + error);
-        m_LastWriteOk = error.empty();
-        m_Done = job.generation;
-        m_Changed.notify_all();
     }
+}
+
+void PreferenceStore::WriteJob(const Job& job) {
+    const std::string bytes = SerializeEntries(job.values, m_WriteSizeHint);
+    m_WriteSizeHint = bytes.size();
+    std::string error = WriteAtomically(job.file, bytes, job.generation);
+    std::lock_guard lock(m_Mutex);
+    // Logged by the owner's thread: log listeners expect the main thread.
+    if (!error.empty()) m_WriteErrors.push_back("Preferences not saved: " + error);
+    m_LastWriteOk = error.empty();
+    m_Done = job.generation;
+    m_Changed.notify_all();
 }
 
 void PreferenceStore::ReportWriteErrors() {

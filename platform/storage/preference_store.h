@@ -1,4 +1,5 @@
-// Key/value preference store (string, int and float by key), saved crash-safely off the main thread.
+// Key/value preference store (string, int and float by key), saved crash-safely off the main thread
+// (on it, where the platform has no threads).
 #pragma once
 
 #include <condition_variable>
@@ -26,6 +27,10 @@ struct FileRead {
 // Reads only a regular file (a pipe or a device would block or never end) of at most maxBytes;
 // every failure comes back as text, nothing throws.
 FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Makes a finished rename in the folder last: fsync on the desktop, the browser's IndexedDB copy
+// of the folder (folder_sync_native.cpp, _web.cpp). The failure as text, or empty.
+std::string SyncFolder(const std::filesystem::path& dir);
 
 // Writes bytes to file so that a crash at any moment leaves the old file or the new one whole;
 // `generation` tells this process's temporaries apart. The failure as text, or empty.
@@ -100,6 +105,8 @@ private:
     bool Acceptable(std::string_view key, std::size_t valueBytes) const;
     void Unlock();
     void WriterLoop();
+    // Writes one job and records how it went; the caller does not hold the mutex.
+    void WriteJob(const Job& job);
     void ReportWriteErrors();
     void StopWriter();
 
@@ -120,6 +127,8 @@ private:
     bool m_Stop = false;
     std::vector<std::string> m_WriteErrors;
     std::thread m_Writer;
+    bool m_WriteInline = false;  // no thread can be made (a browser page): saves are written at once
+    std::size_t m_WriteSizeHint = 0;  // the last document's size; used only by whoever writes
 };
 
 // The process-wide store the game reads everywhere. Used before Open, it opens
