@@ -2,9 +2,65 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "core/block_piece.h"
+#include "core/board_grid.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/script_registry.h"
 #include "platform/services/local_notifications.h"
+#include "platform/storage/json_mapper.h"
 #include "platform/storage/preference_store.h"
+#include "platform/ui/locate.h"
+#include "play/game_block_controller.h"
+#include "play/new_piece_generator.h"
 #include "screens/shell_os.h"
+
+namespace bf {
+namespace {
+
+// Where a query points on the canvas (pixels), for the browser test's real touches:
+// {"object": NAME}: the middle of an active object; {"slot": S}: the piece held in slot S;
+// {"slot": S, "cell": [X, Y], "touch": bool}: where that pointer lets go to drop the piece's pivot
+// block on the cell.
+Json ScreenPointOf(const Json& query) {
+    Camera* camera = Camera::main;
+    if (query.contains("object") && query["object"].is_string()) {
+        GameObject* obj = Runtime::Current().FindActiveObject(query["object"].get<std::string>());
+        if (auto p = obj ? ScreenCenterOf(*obj) : std::nullopt) return Json{p->x, p->y};
+        return nullptr;
+    }
+    GameBlockController* game = GameBlockController::instance;
+    if (!camera || !game || !query.contains("slot") || !query["slot"].is_number_integer()) return nullptr;
+    const auto& holding = game->pieceGenerator->holdingPieces;
+    const int slot = query["slot"].get<int>();
+    if (slot < 0 || slot >= static_cast<int>(holding.size()) || !holding[slot]) return nullptr;
+    const BlockPiece& piece = *holding[slot];
+    Vector3 world = piece.transform().Position();
+    if (query.contains("cell")) {
+        const Json& cell = query["cell"];
+        if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer()) return nullptr;
+        BoardTile* tile = game->boardGrid->Tile(cell[0].get<int>(), cell[1].get<int>());
+        if (!tile) return nullptr;
+        const bool touch = query.value("touch", false);
+        world = piece.PointerToDropOn(tile->transform().Position(), touch ? PointerDevice::Touch : PointerDevice::Mouse);
+    }
+    const Vector3 screen = camera->WorldToScreenPoint(world);
+    return Json{screen.x, screen.y};
+}
+
+std::string& Answer() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+void ConnectPlatform(Runtime&) { LocalNotifications::Get().canSchedule = false; }
+
+void DisconnectPlatform(Runtime&) {}
+
+}  // namespace bf
 
 // Called by the site's pre-script when the page is hidden (another tab, the phone's home screen,
 // the tab closing) and shown again. A hidden page gets no more frames, so this is the moment the
@@ -17,10 +73,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BfPageVisibility(int visible) {
     }
 }
 
-namespace bf {
+// The state dump of the script runner, for the browser test.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BfStateDump() {
+    bf::Answer() = bf::DumpJson(bf::ScriptRegistry::Dump());
+    return bf::Answer().c_str();
+}
 
-void ConnectPlatform(Runtime&) { LocalNotifications::Get().canSchedule = false; }
+// A screen point as JSON ("[x, y]" in canvas pixels, or "null"), for the browser test.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BfScreenPoint(const char* query) {
+    auto parsed = bf::ParseJson(query, nullptr);
+    bf::Answer() = bf::DumpJson(parsed ? bf::ScreenPointOf(*parsed) : bf::Json());
+    return bf::Answer().c_str();
+}
 
-void DisconnectPlatform(Runtime&) {}
-
-}  // namespace bf
+// Runs one script-runner command line ({"pref": ...}, {"tutorial": "seen"}) to set a test up; the
+// error text, or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BfScriptCommand(const char* line) {
+    auto parsed = bf::ParseJson(line, nullptr);
+    const bf::ScriptCommand* command = parsed && parsed->is_object() && parsed->size() == 1
+                                           ? bf::ScriptRegistry::FindCommand(parsed->begin().key())
+                                           : nullptr;
+    bf::Answer() = command ? (*command)(parsed->begin().value()) : std::string("not a known command line");
+    return bf::Answer().c_str();
+}

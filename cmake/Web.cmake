@@ -37,8 +37,9 @@ set(BF_NODE_LINK -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 "SHELL:--pre-
 # the user data folder in IndexedDB (web/pre.js); brightfold_node.js runs headless scripts.
 function(bf_web_game_targets)
   set(packed "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content")
-  foreach(font comfortaa/Comfortaa-Regular comfortaa/Comfortaa-Bold comfortaa/Comfortaa-Light dejavu/DejaVuSans
-      dejavu/DejaVuSans-Bold)
+  # DejaVu's regular face only: it stands in for letters Comfortaa lacks, in bold text too, and
+  # its bold face would add a third of a megabyte to every first visit.
+  foreach(font comfortaa/Comfortaa-Regular comfortaa/Comfortaa-Bold comfortaa/Comfortaa-Light dejavu/DejaVuSans)
     get_filename_component(name ${font} NAME)
     list(APPEND packed "SHELL:--preload-file /usr/share/fonts/truetype/${font}.ttf@/content/Fonts/${name}.ttf")
   endforeach()

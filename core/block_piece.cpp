@@ -134,6 +134,12 @@ bool BlockPiece::Settling() const {
     return settle && settle->IsActive();
 }
 
+Vector3 BlockPiece::PointerToDropOn(Vector3 cell, PointerDevice device) const {
+    Vector3 offset;
+    if (const Block* pivot = pivotBlock.Get()) offset = pivot->transform().Position() - transform().Position();
+    return cell - offset - DraggableScript::Lift(device);
+}
+
 void BlockPiece::Setup(PieceRef data) {
     pieceData = std::move(data);
     const auto& records = pieceData->blocksData;

@@ -73,6 +73,9 @@ public:
     void ReturnToOriginalPos();
     // Still gliding or growing into its slot.
     bool Settling() const;
+    // The world point where a pointer that picked the piece up by its middle lets go for the
+    // pivot block to land on `cell` (a finger holds the piece above itself, a mouse does not).
+    Vector3 PointerToDropOn(Vector3 cell, PointerDevice device) const;
     // Ends a drag under way as a refused drop does: back to the slot; the release that follows
     // is ignored.
     void CancelDrag();

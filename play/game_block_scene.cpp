@@ -196,10 +196,8 @@ std::string DragCommand(const Json& arg) {
     if (auto e = (*move)(at(finger)); !e.empty()) return e;
     rt.Step(dt);
     if (!tile || !camera) return gone;
-    Vector3 offset;
-    if (BlockPiece* p = pieceRef.Get(); p && p->pivotBlock) offset = p->pivotBlock->transform().Position() - p->transform().Position();
-    const Vector3 targetWorld = tile->transform().Position() - offset - DraggableScript::Lift(device);
-    const Vector3 target = camera->WorldToScreenPoint(targetWorld);
+    if (!pieceRef) return gone;
+    const Vector3 target = camera->WorldToScreenPoint(pieceRef->PointerToDropOn(tile->transform().Position(), device));
     constexpr int steps = 6;
     const Vector3 from = finger;
     for (int i = 1; i <= steps; ++i) {

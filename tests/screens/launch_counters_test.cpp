@@ -10,6 +10,7 @@
 #include "screens/launch_counters.h"
 #include "screens/main_controller.h"
 #include "tests/screens/shell_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace bf::test {
 namespace {
@@ -27,6 +28,7 @@ Counters Read() {
 using LaunchCounterTest = ShellTest;
 
 TEST_F(LaunchCounterTest, CountsStartsAndDaysAcrossCalendarDays) {
+    BF_SKIP_IN_BROWSER_BUILD("needs a time zone set through TZ");
     struct Case {
         const char* what;
         const char* lastOpen;  // nullptr: never started
@@ -80,6 +82,7 @@ TEST_F(LaunchCounterTest, CountersAtTheEdgeOfTheirRangeStayThere) {
 }
 
 TEST_F(LaunchCounterTest, DateTextHasSevenFractionDigitsAndTheLocalOffset) {
+    BF_SKIP_IN_BROWSER_BUILD("needs a time zone set through TZ");
     EXPECT_EQ(ToStringISO(LocalTime(2024, 1, 2, 0)), "2024-01-02T00:00:00.0000000+01:00");
     EXPECT_EQ(ToStringISO(LocalTime(2024, 7, 2, 0)), "2024-07-02T00:00:00.0000000+02:00");
     for (const char* bad : {"", "2024-13-01T00:00:00", "2024-02-30T00:00:00", "2024-01-02", "2024-01-02T00:00:00+0100",
@@ -111,6 +114,7 @@ TEST_F(LaunchCounterTest, RemindersAreTodayUnlessLessThanThreeHoursAhead) {
 }
 
 TEST_F(LaunchCounterTest, StartScreenCountsOnceThenOpensHomeAndSchedulesBothReminders) {
+    BF_SKIP_IN_BROWSER_BUILD("needs a time zone set through TZ");
     now = LocalTime(2024, 5, 10, 10);
     Run(R"({"open": "Main"})");
     Advance(0.5);

@@ -9,6 +9,7 @@
 #include "services/analytics/services_setup.h"
 #include "tests/platform/services/loopback_http.h"
 #include "tests/services/services_test_util.h"
+#include "tests/support/test_support.h"
 
 namespace bf {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(ServicesTest, AnUnavailablePlatformLeavesEverythingOffAndReadsReturnDefau
 }
 
 TEST_F(ServicesTest, RemoteConfigFetchesOnceReadyAndAFailureStillCompletes) {
+    BF_SKIP_IN_BROWSER_BUILD("needs a loopback HTTP server (sockets)");
     struct Case {
         const char* name;
         int status;

@@ -5,7 +5,18 @@
 #include <string>
 #include <vector>
 
+// The browser build's suite runs under node in one process: no child processes, no sockets, no
+// time zones. A test that needs one of them starts with this and is skipped there, with why.
+#define BF_SKIP_IN_BROWSER_BUILD(why) \
+    if (bf::test::kBrowserBuild) GTEST_SKIP() << "not in the browser build: " << (why)
+
 namespace bf::test {
+
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kBrowserBuild = true;
+#else
+inline constexpr bool kBrowserBuild = false;
+#endif
 
 // A fresh folder under the system temp folder, removed with the object.
 class TempDir {

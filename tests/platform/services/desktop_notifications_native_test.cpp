@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/services/desktop_notifications.h"
+#include "platform/services/local_notifications.h"
 #include "tests/support/test_support.h"
 
 namespace bf {
@@ -168,6 +169,31 @@ TEST(DesktopNotifications, ADaemonOnTheSessionBusShowsTheNotificationAndItsClick
     kill(std::atoi(pid), SIGTERM);
     if (old) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
     else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+TEST(DesktopNotificationsTest, NoNotificationDaemonMeansUnavailableOnTheDesktopAndTheTrayStillHoldsIt) {
+    test::TempDir dir;
+    const SystemTime now = SystemTime(std::chrono::seconds(1'715'000'000));
+    LocalNotifications::Reset();
+    LocalNotifications::Get().clock = [now] { return now; };
+    LocalNotifications::Get().Open(dir.Path());
+    // No session bus: nothing can answer, and nothing waits for an answer.
+    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved = old ? old : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir / "no-bus").string()).c_str(), 1);
+    int opened = -1;
+    DesktopNotifications::Connect([&](int id) { opened = id; });
+    LocalNotifications& s = LocalNotifications::Get();
+    ASSERT_TRUE(s.Schedule({10001, "Title", "Text", "small_icon", "general_channel", now, {}}));
+    EXPECT_EQ(s.Deliver(), 1);
+    DesktopNotifications::Pump();
+    ASSERT_EQ(s.Tray().size(), 1u);
+    EXPECT_EQ(s.Tray()[0].desktop, DesktopDelivery::Unavailable);
+    EXPECT_EQ(opened, -1);
+    DesktopNotifications::Disconnect();
+    if (old) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    LocalNotifications::Reset();
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
-#include "platform/services/desktop_notifications.h"
 #include "platform/services/local_notifications.h"
 #include "tests/support/test_support.h"
 
@@ -130,23 +128,16 @@ TEST_F(LocalNotificationsTest, AStoreThatCannotBeWrittenIsUnavailableAndChangesN
     EXPECT_TRUE(s.Scheduled().empty());
 }
 
-TEST_F(LocalNotificationsTest, NoNotificationDaemonMeansUnavailableOnTheDesktopAndTheTrayStillHoldsIt) {
-    // No session bus: nothing can answer, and nothing waits for an answer.
-    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string saved = old ? old : "";
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir / "no-bus").string()).c_str(), 1);
-    int opened = -1;
-    DesktopNotifications::Connect([&](int id) { opened = id; });
+TEST_F(LocalNotificationsTest, WhereNothingCanScheduleEveryStatusIsUnavailableAndNothingIsAdded) {
     LocalNotifications& s = LocalNotifications::Get();
-    ASSERT_TRUE(s.Schedule(Make(10001, now)));
-    EXPECT_EQ(s.Deliver(), 1);
-    DesktopNotifications::Pump();
-    ASSERT_EQ(s.Tray().size(), 1u);
-    EXPECT_EQ(s.Tray()[0].desktop, DesktopDelivery::Unavailable);
-    EXPECT_EQ(opened, -1);
-    DesktopNotifications::Disconnect();
-    if (old) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
-    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(s.Schedule(Make(10001, now + hours(1))));
+    s.canSchedule = false;  // a browser page
+    EXPECT_EQ(s.GetStatus(10001), NotificationStatus::Unavailable);
+    EXPECT_FALSE(s.Schedule(Make(10002, now + hours(2))));
+    EXPECT_FALSE(s.ScheduleWithNewId(Make(0, now)));
+    s.canSchedule = true;
+    EXPECT_EQ(s.GetStatus(10002), NotificationStatus::Unknown);
+    EXPECT_EQ(s.Scheduled().size(), 1u);
 }
 
 }  // namespace

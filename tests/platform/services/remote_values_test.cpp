@@ -45,6 +45,7 @@ protected:
 };
 
 TEST_F(RemoteValuesTest, LoopbackFetchIsAppliedOnActivateOnly) {
+    BF_SKIP_IN_BROWSER_BUILD("needs a loopback HTTP server (sockets)");
     test::LoopbackHttpServer server({{200, R"({"ads_priority":"1,0","piece_spawn_pattern":2,"show_splash_interstitial":false})"}});
     ASSERT_NE(server.Port(), 0);
     ASSERT_TRUE(RemoteValues::SetUrl(server.Url()));
@@ -65,6 +66,7 @@ TEST_F(RemoteValuesTest, LoopbackFetchIsAppliedOnActivateOnly) {
 }
 
 TEST_F(RemoteValuesTest, AFailedOrMalformedFetchKeepsThePreviousValuesAndIsLogged) {
+    BF_SKIP_IN_BROWSER_BUILD("needs a loopback HTTP server (sockets)");
     values().SetActiveValues(Json{{"ads_priority", "1,0"}});
     struct Case {
         const char* name;
@@ -125,6 +127,7 @@ TEST_F(RemoteValuesTest, TheDefaultIsTheBundledFileAndFileUrlsAreEscaped) {
 }
 
 TEST_F(RemoteValuesTest, AFetchWhileOneRunsAnswersBothCallersOnce) {
+    BF_SKIP_IN_BROWSER_BUILD("needs a loopback HTTP server (sockets)");
     test::LoopbackHttpServer server({{200, R"({"k":1})"}, {200, R"({"k":2})"}});
     RemoteValues::SetUrl(server.Url());
     int answers = 0;
@@ -153,12 +156,14 @@ TEST_F(RemoteValuesTest, HostileDocumentsAreRefusedAndLeaveTheStateWritable) {
         std::string url;
         const char* why;
     };
-    const std::vector<Case> cases = {
-        {RemoteValues::FileUrl(dir / "pipe.json"), "is a pipe, not a file"},  // read by libcurl, it never ended
+    std::vector<Case> cases = {
         {RemoteValues::FileUrl(dir.Path()), "is a folder"},
         {RemoteValues::FileUrl(dir / "many.json"), "111790 values, more than the 1024 allowed"},
         {RemoteValues::FileUrl(dir / "bad-utf8.json"), "ill-formed UTF-8"},
     };
+    // Read by libcurl, it never ended. (Under node, whose file system shows a pipe as an empty
+    // file, the browser build cannot tell.)
+    if (!test::kBrowserBuild) cases.push_back({RemoteValues::FileUrl(dir / "pipe.json"), "is a pipe, not a file"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         ASSERT_TRUE(RemoteValues::SetUrl(c.url));

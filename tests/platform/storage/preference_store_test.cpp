@@ -14,6 +14,7 @@
 
 #include "platform/storage/json_mapper.h"
 #include "tests/platform/storage/storage_test_util.h"
+#include "tests/support/test_support.h"
 
 namespace bf {
 namespace {
@@ -184,6 +185,7 @@ TEST(PreferenceStoreTest, WriteFailureIsReportedAndTheStoreKeepsItsValues) {
 
 // Two stores on one folder would drop each other's saves: the second reads but never writes.
 TEST(PreferenceStoreTest, OneStorePerFolder) {
+    BF_SKIP_IN_BROWSER_BUILD("needs file locks (a page has none; emscripten's flock does nothing)");
     ScratchDir dir;
     PreferenceStore first;
     ASSERT_TRUE(first.Open(dir.Path()));
@@ -261,6 +263,7 @@ void FillStore(PreferenceStore& store, int round) {
 // Kills a saving process at random moments; whatever is under the store's name must always be a
 // whole store, and every value in it must come from one and the same save.
 TEST(PreferenceStoreTest, StoreSurvivesKillsAtAnyMoment) {
+    BF_SKIP_IN_BROWSER_BUILD("needs fork() and kill()");
     ScratchDir dir;
     {
         PreferenceStore store;

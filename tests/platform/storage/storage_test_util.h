@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ class ScratchDir {
 public:
     ScratchDir() {
         static std::atomic<int> counter{0};
-        m_Path = std::filesystem::temp_directory_path() /
-                 ("bf-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        // A random part too: under node every process of the browser build's suite has pid 42.
+        std::random_device random;
+        m_Path = std::filesystem::temp_directory_path() / ("bf-storage-" + std::to_string(::getpid()) + "-" +
+                                                           std::to_string(random()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_Path);
         std::filesystem::create_directories(m_Path);
     }

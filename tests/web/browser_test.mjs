@@ -1,0 +1,177 @@
+// The browser test of the web build: headless Chromium (SwiftShader WebGL) loads the site from a
+// local server, waits for Home, taps Arcade with a finger, drags a piece onto the board with
+// touch events, checks the score, reloads and checks the game goes on with the same board; then
+// takes screenshots at a phone's and a tablet's viewport and reports the start-up figures.
+//   node tests/web/browser_test.mjs SITE_URL OUT_DIR
+import fs from "node:fs";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const [url, outDir] = process.argv.slice(2);
+if (!url || !outDir) {
+  console.error("usage: browser_test.mjs SITE_URL OUT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const TABLET = { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+         "--autoplay-policy=no-user-gesture-required"],
+});
+
+// The game's own view of itself (the script runner's dump) and points on its canvas.
+const dump = (page) =>
+  page.evaluate(() => ({ ...JSON.parse(Module.ccall("BfStateDump", "string", [], [])), pageMs: performance.now() }));
+async function canvasPoint(page, query) {
+  const point = await page.evaluate((q) => {
+    const text = Module.ccall("BfScreenPoint", "string", ["string"], [JSON.stringify(q)]);
+    return JSON.parse(text);
+  }, query);
+  if (!point) throw new Error(`no screen point for ${JSON.stringify(query)}`);
+  // Canvas pixels to CSS pixels, where touches land.
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+  return { x: point[0] / ratio, y: point[1] / ratio };
+}
+async function waitFor(page, what, test, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const state = await dump(page).catch(() => null);
+    if (state && test(state)) return state;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what} (screens ${state && JSON.stringify(state.screens)})`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+const frames = (page, n) =>
+  page.evaluate((count) => new Promise((done) => {
+    const next = (left) => (left ? requestAnimationFrame(() => next(left - 1)) : done());
+    next(count);
+  }), n);
+const topScreen = (state) => state.screens[state.screens.length - 1];
+
+async function openGame(viewport) {
+  const page = await browser.newPage();
+  page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
+  page.on("console", (m) => { if (m.type() === "error") console.log(`  console: ${m.text()}`); });
+  await page.setViewport(viewport);
+  await page.goto(url, { waitUntil: "load" });
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun && Module._BfStateDump, { timeout: 30000 });
+  return page;
+}
+const command = (page, line) => page.evaluate((l) => Module.ccall("BfScriptCommand", "string", ["string"], [l]), line);
+async function home(page) {
+  const state = await waitFor(page, "Home", (s) => topScreen(s) === "Home");
+  // The lesson (where the build has one) is not what this test plays.
+  await command(page, '{"tutorial": "seen"}');
+  // From the second start on, an opening ad may cover Home.
+  await new Promise((r) => setTimeout(r, 500));
+  await closeAd(page);
+  return state;
+}
+// An interstitial showing is closed as the player would, once its countdown is over.
+async function closeAd(page) {
+  if (!(await dump(page)).ads.showing) return;
+  for (let tries = 0; await command(page, '{"ads": {"close": true}}'); ++tries) {
+    if (tries > 100) throw new Error("the ad does not close");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await waitFor(page, "the ad to close", (s) => !s.ads.showing);
+}
+// A finger on one of Home's buttons; they take taps once they have come in, so a tap too early
+// is tapped again. An interstitial before the game is closed.
+async function tapHomeButton(page, button) {
+  const inGame = (s) => s.screens[0] === "GameBlock" && s.holding && s.holding.length > 0 && !s.ads.showing;
+  for (let attempt = 1; ; ++attempt) {
+    if (topScreen(await dump(page)) === "Home") {
+      const p = await canvasPoint(page, { object: button });
+      await page.touchscreen.tap(p.x, p.y);
+    }
+    await new Promise((r) => setTimeout(r, 300));
+    await closeAd(page);
+    try {
+      return await waitFor(page, "the game screen", inGame, attempt < 5 ? 1 : 10);
+    } catch (e) {
+      if (attempt >= 5) throw e;
+    }
+  }
+}
+
+try {
+  // A phone: Home, Arcade by touch, a piece dragged by a finger.
+  const page = await openGame(PHONE);
+  const start = { firstFrame: await page.evaluate(() => window.bfFirstFrame), home: (await home(page)).pageMs };
+  await new Promise((r) => setTimeout(r, 1500));  // Home's buttons come in
+  await page.screenshot({ path: path.join(outDir, "phone_home.png") });
+  await tapHomeButton(page, "ArcadeButton");
+  await new Promise((r) => setTimeout(r, 1200));  // the deal settles
+  const before = await dump(page);
+  check(before.score === 0, `a new game starts at 0 (score ${before.score})`);
+  // Pressed, moved past the drag threshold (the piece lifts and grows), then carried to where
+  // the finger lets go for the piece's pivot block to land on cell (4, 4); a frame between steps.
+  const from = await canvasPoint(page, { slot: 0 });
+  await page.touchscreen.touchStart(from.x, from.y);
+  await frames(page, 2);
+  await page.touchscreen.touchMove(from.x, from.y - 15);
+  await frames(page, 2);
+  const to = await canvasPoint(page, { slot: 0, cell: [4, 4], touch: true });
+  for (let i = 1; i <= 8; ++i) {
+    await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 8, from.y - 15 + ((to.y - from.y + 15) * i) / 8);
+    await frames(page, 1);
+  }
+  await page.touchscreen.touchEnd();
+  const placed = await waitFor(page, "the score of the dropped piece", (s) => s.score > 0, 5).catch(() => dump(page));
+  check(placed.score > 0, `the dropped piece scores (score ${placed.score})`);
+  check(placed.board[4][4].type !== 0, "the piece's pivot block lies on cell (4, 4)");
+  await new Promise((r) => setTimeout(r, 1000));  // the turn ends and the profile is saved
+  await page.screenshot({ path: path.join(outDir, "phone_game.png") });
+
+  // Closed and opened again: the same game goes on.
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => Module.calledRun && Module._BfStateDump, { timeout: 30000 });
+  await home(page);
+  const resumed = await tapHomeButton(page, "ContinueButton");
+  check(resumed.score === placed.score, `after a reload the score is kept (${resumed.score})`);
+  check(JSON.stringify(resumed.board) === JSON.stringify(placed.board), "after a reload the board is the same");
+  await page.close();
+
+  // A tablet.
+  const tablet = await openGame(TABLET);
+  await home(tablet);
+  await new Promise((r) => setTimeout(r, 1500));
+  await tablet.screenshot({ path: path.join(outDir, "tablet_home.png") });
+  await tapHomeButton(tablet, "ArcadeButton");
+  await new Promise((r) => setTimeout(r, 1200));
+  await tablet.screenshot({ path: path.join(outDir, "tablet_game.png") });
+
+  // Without a network after the first visit: the service worker serves the whole site.
+  await tablet.evaluate(() => navigator.serviceWorker.ready);
+  await tablet.setOfflineMode(true);
+  await tablet.reload({ waitUntil: "load" });
+  await tablet.waitForFunction(() => Module.calledRun && Module._BfStateDump, { timeout: 30000 });
+  const offline = await home(tablet);
+  check(topScreen(offline) === "Home", "offline, the game starts from the service worker's copy");
+  await tablet.close();
+
+  const figures = { firstFrameMs: Math.round(start.firstFrame), homeMs: Math.round(start.home) };
+  fs.writeFileSync(path.join(outDir, "start.json"), JSON.stringify(figures) + "\n");
+  console.log(`first frame after ${figures.firstFrameMs} ms, Home after ${figures.homeMs} ms`);
+} catch (e) {
+  failures.push(String(e && e.stack ? e.stack : e));
+} finally {
+  await browser.close();
+}
+if (failures.length) {
+  console.error(`browser test: ${failures.length} failures:\n  ${failures.join("\n  ")}`);
+  process.exit(1);
+}
+console.log("browser test: all passed");
