@@ -68,7 +68,7 @@ function(bf_test_folder folder)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE bf_app_lib bf_test_support GTest::gtest_main GTest::gmock)
   if(BF_WEB)
-    target_link_options(test_${name} PRIVATE ${BF_WEB_LINK} ${BF_NODE_LINK})
+    bf_web_node_target(test_${name})
   endif()
   bf_warnings(test_${name})
   gtest_discover_tests(test_${name}

@@ -31,7 +31,14 @@ set(BF_WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sFORCE_FILESYSTEM=1
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/library_funcs.json
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']")
 # Under node (tests, scripts): the real file system and node's environment variables.
-set(BF_NODE_LINK -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_pre.js")
+set(BF_NODE_LINK -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_pre.js")
+
+# A binary that runs under node (the tests, headless scripts).
+function(bf_web_node_target target)
+  target_link_options(${target} PRIVATE ${BF_WEB_LINK} ${BF_NODE_LINK})
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/node_pre.js")
+endfunction()
 
 # brightfold.js/.wasm/.data for the page: the content and the fonts packed into the data file,
 # the user data folder in IndexedDB (web/pre.js); brightfold_node.js runs headless scripts.
@@ -48,5 +55,5 @@ function(bf_web_game_targets)
   set_target_properties(brightfold PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js")
   add_executable(brightfold_node app/main.cpp)
   target_link_libraries(brightfold_node PRIVATE bf_app_lib)
-  target_link_options(brightfold_node PRIVATE ${BF_WEB_LINK} ${BF_NODE_LINK})
+  bf_web_node_target(brightfold_node)
 endfunction()

@@ -36,14 +36,12 @@ void BreakPieces(const BrokenContent& content) {
 }
 
 TEST(ContentCheck, ThePackagedContentPasses) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     const auto result = test::RunGame({"--check-content", "--content", test::ContentDir().string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find(": 0 problems"), std::string::npos) << result.output;
 }
 
 TEST(ContentCheck, EachFaultIsNamedByFileAndJsonPath) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     BrokenContent content;
     BreakPieces(content);
     Json shop = content.Read("ShopData/31.json");
@@ -117,7 +115,6 @@ TEST(ContentCheck, TheLessonsBoardsTargetsAndPiecesAreChecked) {
 
 // The game runs the same checks at start: the refused pieces are never dealt.
 TEST(ContentCheck, TheGameRefusesABadPieceInsteadOfDealingIt) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     BrokenContent content;
     BreakPieces(content);
     test::TempDir run;

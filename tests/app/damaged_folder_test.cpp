@@ -49,7 +49,6 @@ std::vector<fs::path> Named(const fs::path& dir, const std::string& prefix) {
 }
 
 TEST(DamagedFolder, TheGameStartsKeepsTheDamageAsideAndLosesNothingElse) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     const std::string deep(100000, '[');
     const DamagedFolder cases[] = {
         {"a truncated store", [](auto& u) { Write(u / "prefs.json", R"({"BGM_VOLUME":0.25,"USER_DATA":"{\"gems_)"); }, Aside::Store, false},
@@ -124,7 +123,6 @@ TEST(DamagedFolder, TheGameStartsKeepsTheDamageAsideAndLosesNothingElse) {
 
 // A saved Arcade game at the top of the score range continues, takes a move and keeps its score.
 TEST(DamagedFolder, AnArcadeScoreAtTheTopOfTheRangeStillPlays) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     TempDir dir;
     WriteFile(dir / "user" / "prefs.json", Store(ArcadeSave(2147483599)));
     WriteFile(dir / "play.jsonl", R"({"tutorial": "seen"}

@@ -9,7 +9,6 @@ namespace {
 // Two starts on one folder: the first fetches "show_splash_interstitial" false; on the second
 // the network is slow, and the start screen must not put the built-in true back meanwhile.
 TEST(RemoteStart, AFetchedSwitchHoldsWhileTheNextFetchIsStillOnItsWay) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     test::TempDir dir;
     test::WriteFile(dir / "remote.json", R"({"show_splash_interstitial": false})");
     auto start = [&](const std::string& first) {

@@ -85,7 +85,6 @@ TEST_F(RunnerTest, BadLinesAreErrorsNotIgnored) {
 }
 
 TEST(RunnerProcess, ExitsNonZeroNamingTheFailingLine) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     test::TempDir dir;
     test::WriteFile(dir / "ok.jsonl", "{\"open\": \"Empty\"}\n{\"advance\": 0.5}\n{\"expect\": {\"screens.-1\": \"Empty\"}}\n");
     test::WriteFile(dir / "bad.jsonl", "{\"open\": \"Empty\"}\n\n{\"expect\": {\"screens.0\": \"Home\"}}\n");
@@ -99,7 +98,7 @@ TEST(RunnerProcess, ExitsNonZeroNamingTheFailingLine) {
 }
 
 TEST(RunnerProcess, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
+    BF_SKIP_IN_BROWSER_BUILD("needs file locks (emscripten's flock does nothing)");
     test::TempDir dir;
     test::WriteFile(dir / "ud/prefs.json", R"({"OPEN_COUNT":5})");
     test::WriteFile(dir / "empty.jsonl", "{\"open\": \"Empty\"}\n");
@@ -115,7 +114,6 @@ TEST(RunnerProcess, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {
 // screen to its loss, a Level game from Home to the next level, an Arcade game's boosters, a visit
 // to the shop, and an empty screen for the runtime alone.
 TEST(RunnerProcess, PackagedScenariosPass) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     for (const char* script :
          {"tests/scripts/arcade_to_lose.jsonl", "tests/scripts/level_one_to_win.jsonl", "tests/scripts/empty_screen.jsonl",
           "tests/scripts/reminders.jsonl", "tests/scripts/first_game_lesson.jsonl", "tests/scripts/boosters.jsonl",
@@ -130,7 +128,6 @@ TEST(RunnerProcess, PackagedScenariosPass) {
 // The reminders across runs of the binary: what one run scheduled and delivered is listed by the
 // viewer, and the next run, started from the evening reminder, reports that opening.
 TEST(RunnerProcess, RemindersOutliveTheRunAndANotificationStartsTheNext) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     test::TempDir dir;
     const std::string userData = (dir / "ud").string();
     auto first = test::RunGame({"--headless", "--script", (test::ContentDir().parent_path() / "tests/scripts/reminders.jsonl").string(),
@@ -153,6 +150,7 @@ TEST(RunnerProcess, RemindersOutliveTheRunAndANotificationStartsTheNext) {
 
 // Closing the window with a game left unfinished schedules its reminder, as leaving it does.
 TEST(RunnerProcess, ClosingTheWindowOnAnUnfinishedGameSchedulesItsReminder) {
+    BF_SKIP_IN_BROWSER_BUILD("needs the game's desktop window");
     test::TempDir dir;
     const std::string userData = (dir / "ud").string();
     test::WriteFile(dir / "move.jsonl", R"({"tutorial": "seen"}

@@ -123,7 +123,7 @@ TEST_F(DebugManagerTest, AReportLeftByACrashedRunGoesToTheCrashLogOnce) {
 
 // The binary itself: a deliberate crash during a game leaves a report that replays it.
 TEST(FatalReportProcess, ADeliberateCrashLeavesAReadableReport) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
+    BF_SKIP_IN_BROWSER_BUILD("needs fatal signals (a crash in a page ends the page)");
 #ifdef __SANITIZE_ADDRESS__
     // AddressSanitizer keeps SIGSEGV for its own report.
     const std::vector<std::string> kinds = {"terminate"};

@@ -40,7 +40,6 @@ ProcessResult RunScript(const TempDir& dir, const std::string& userData, const s
 }
 
 TEST(ContinueScenario, AContinuedGameDealsWhatTheUninterruptedOneDeals) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     TempDir dir;
     const std::string open = R"({"tutorial": "seen"})"
                              "\n"

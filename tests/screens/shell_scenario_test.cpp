@@ -24,7 +24,6 @@ Json Prefs(const TempDir& dir) {
 }
 
 TEST(ShellScenario, TwoStartsThreeDaysApartCountTheDaysAndContinueTheGame) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     TempDir dir;
     auto first = RunScript(dir, "first.jsonl", R"({"tutorial": "seen"}
 {"open": "Main"}

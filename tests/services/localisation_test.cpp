@@ -59,6 +59,7 @@ TEST(LocalizesMapping, TheLocaleLanguagePartDecides) {
 }
 
 TEST_F(LocalisationTest, TheFirstStartTakesTheDevicesLanguageAndKeepsIt) {
+    BF_SKIP_IN_BROWSER_BUILD("needs $LC_ALL: a page's language is the browser's (navigator.languages)");
     setenv("LC_ALL", "ko_KR.UTF-8", 1);
     EXPECT_EQ(Localizes::CurrentLanguage(), "Korean");
     EXPECT_EQ(PlayerPrefs::GetString(Localizes::PREF_LANGUAGE), "Korean");

@@ -8,7 +8,6 @@ namespace bf::test {
 namespace {
 
 TEST(LossScenario, ALossWhileAnInterstitialLoadsStillReachesTheEndScreen) {
-    BF_SKIP_IN_BROWSER_BUILD("needs the game binary as a child process");
     TempDir dir;
     WriteFile(dir / "loss.jsonl", R"({"tutorial": "seen"}
 {"open": "Main"}

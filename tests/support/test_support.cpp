@@ -1,6 +1,5 @@
 #include "tests/support/test_support.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -57,18 +56,6 @@ std::string Command(const std::string& binary, const std::vector<std::string>& a
 std::string GameCommand(const std::vector<std::string>& args) {
     const char* binary = std::getenv("BF_BINARY");
     return Command(binary ? binary : BF_GAME_BINARY, args);
-}
-
-ProcessResult RunShell(const std::string& command) {
-    ProcessResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 }  // namespace

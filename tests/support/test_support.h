@@ -43,6 +43,9 @@ struct ProcessResult {
     std::string output;  // standard output and standard error together
 };
 
+// Runs a shell command line and waits for it: popen on the desktop, node's child_process in the
+// browser build's suite (run_shell_native.cpp, _web.cpp).
+ProcessResult RunShell(const std::string& command);
 // Runs a program with these arguments and waits for it.
 ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args);
 // Runs the game binary ($BF_BINARY, else the one built with the tests) and waits for it.

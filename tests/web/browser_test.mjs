@@ -23,12 +23,17 @@ function check(ok, what) {
   return ok;
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-         "--autoplay-policy=no-user-gesture-required"],
-});
+// Exit code 75 when Chromium itself cannot start: the machine's fault, not the game's.
+const browser = await puppeteer
+  .launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+  })
+  .catch((e) => {
+    console.error(`browser test: Chromium did not start: ${e.message}`);
+    process.exit(75);
+  });
 
 // The game's own view of itself (the script runner's dump) and points on its canvas.
 const dump = (page) =>
