@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/render/display.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/locate.h"
 #include "platform/ui/widgets.h"
 #include "services/analytics/analytics_manager.h"
+#include "services/localisation/localizes.h"
 #include "tests/support/game_fixture.h"
 
 namespace bf {
@@ -158,6 +160,36 @@ TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
                         EXPECT_NE(TapObstacle(*e.obj, e.rect.Center()), "") << e.obj->name;
                     }
                 }
+            }
+            if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
+        }
+    }
+}
+
+// Every text the player reads, in each language, fits the box it is drawn in: a long translation
+// shrinks (or wraps) inside it rather than running over a button's edge.
+TEST_F(ScreenWalkTest, EveryTextFitsItsBoxInEveryLanguage) {
+    const std::set<std::string> tools{"Gallery", "DebugPiecePreview", "Empty", "LevelEditor"};  // developer screens
+    for (const char* language : SupportedLanguage::All) {
+        Localizes::SetLanguage(language);
+        for (const Opening& o : kOpenings) {
+            if (tools.count(o.scene)) continue;
+            SCOPED_TRACE(std::string(o.scene) + " in " + language);
+            if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
+            Open(o);
+            Run(R"({"advance": 0.1})");  // a frame more: scrolled content takes its text's height
+            const GameObject* root = TopRoot(o);
+            ASSERT_NE(root, nullptr);
+            std::vector<Label*> labels;
+            root->GetComponentsInChildren(labels);
+            for (Label* label : labels) {
+                const RectTransform* rt = label->rectTransform();
+                if (label->text.empty() || !rt) continue;
+                const Rect box = rt->LocalRect();
+                const Vector2 used = label->Layout().size;
+                EXPECT_TRUE(used.x <= box.width + 1 && used.y <= box.height + 1)
+                    << "'" << label->gameObject->name << "' \"" << label->text << "\" needs " << used.x << " x " << used.y
+                    << " in " << box.width << " x " << box.height;
             }
             if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
         }
