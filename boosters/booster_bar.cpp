@@ -158,16 +158,6 @@ DraggableBomb* MakeDraggable(BoosterWorldSpace& slot, BoosterControl& control, c
     return bomb;
 }
 
-// A world object that answers a tap (the rotate slot's cancel control).
-class TapTarget : public Component, public IPointerHandler {
-public:
-    std::function<void()> onTap;
-    void OnPointerClick(const PointerEventData&) override {
-        if (onTap) onTap();
-    }
-    bool HandlesDrag() const override { return false; }
-};
-
 // Follows the layout's booster row wherever the screen's shape puts it.
 class BoosterRowPlacement : public Component {
 public:

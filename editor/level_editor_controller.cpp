@@ -59,16 +59,6 @@ std::string Trim(const std::string& text) {
     return text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-// A world object that answers a tap (the brush's swatches).
-class SwatchButton : public Component, public IPointerHandler {
-public:
-    std::function<void()> onTap;
-    void OnPointerClick(const PointerEventData&) override {
-        if (onTap) onTap();
-    }
-    bool HandlesDrag() const override { return false; }
-};
-
 // The editor's cell: the board's tile picture and a collider, with the editor's own cell.
 const Prefab& DummyBoardTilePrefab() {
     static const Prefab prefab{"DummyBoardTile", [](GameObject& root) {
@@ -304,7 +294,7 @@ void LevelEditorController::BuildPalette() {
         GameObject* obj = CreateGameObject("Swatch" + name, palette);
         obj->transform.localPosition = {x, kPaletteY, 0};
         obj->AddComponent<BoxCollider2D>()->size = {kSwatchSize, kSwatchSize};
-        obj->AddComponent<SwatchButton>()->onTap = std::move(tap);
+        obj->AddComponent<TapTarget>()->onTap = std::move(tap);
         WorldLabel(palette, "Swatch" + name + "Label", caption, {x, kPaletteY - 0.52f, 0});
         x += kSwatchPitch;
         return Swatch{obj, AddHighlight(obj), {}};

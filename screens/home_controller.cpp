@@ -221,10 +221,10 @@ ScreenController* BuildHome(GameObject& root) {
     controller->animatedButtons.push_back(ui::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
     controller->animatedButtons.push_back(shopPop);
 
-    // Developer control (--dev): the level editor.
-    ui::ButtonParts edit = ui::AddButton(c, "EditLevelButton", "button_grey", {360, 100}, {-220, -260}, "EDIT LEVEL", 42,
+    // Developer control (--dev), under the settings: the level editor.
+    ui::ButtonParts edit = ui::AddButton(c, "EditLevelButton", "button_grey", {340, 100}, {210, -275}, "EDIT LEVEL", 40,
                                          [self] { if (self) self->DebugEditLevel(); });
-    edit.button->GetComponent<RectTransform>()->Anchor({1, 1}, {1, 1});
+    edit.button->GetComponent<RectTransform>()->Anchor({0, 1}, {0, 1});
     edit.button->gameObject->AddComponent<DebugSwitchActive>();
 
     RectTransform* version = ui::Element("VersionText", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {800, 60}, {0, 40});

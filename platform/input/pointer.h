@@ -63,6 +63,16 @@ struct Pointer {
     static GameObject* PressTarget();
 };
 
+// A world object that answers a tap and nothing else (a control drawn as sprites).
+class TapTarget : public Component, public IPointerHandler {
+public:
+    std::function<void()> onTap;
+    void OnPointerClick(const PointerEventData&) override {
+        if (onTap) onTap();
+    }
+    bool HandlesDrag() const override { return false; }
+};
+
 // Polling, as game code expects it. Positions are screen pixels, origin top-left, y down.
 struct Input {
     static inline Vector3 mousePosition;
