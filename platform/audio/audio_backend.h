@@ -89,6 +89,13 @@ public:
     void SetPitch(VoiceId id, float pitch);
     // Started and neither finished nor stopped; a paused voice is alive.
     bool IsAlive(VoiceId id);
+    // Drops the items whose voice (`voiceOf(item)`) is no longer alive, ending voices once for
+    // all of them rather than once per item (a source's one-shots, at every play).
+    template <class T, class VoiceOf>
+    void EraseEnded(std::vector<T>& items, VoiceOf voiceOf) {
+        Prune();
+        std::erase_if(items, [&](const T& item) { return Find(voiceOf(item)) == nullptr; });
+    }
     bool IsPaused(VoiceId id);
     // Silences every voice of the clip (its data is about to go).
     void StopClip(const AudioClip& clip);

@@ -109,8 +109,7 @@ void AudioSource::PruneOneShots() const {
         m_OneShots.clear();
         return;
     }
-    auto& backend = AudioBackend::Current();
-    std::erase_if(m_OneShots, [&backend](const OneShot& s) { return !backend.IsAlive(s.id); });
+    AudioBackend::Current().EraseEnded(m_OneShots, [](const OneShot& s) { return s.id; });
 }
 
 void AudioSource::StopAll() {

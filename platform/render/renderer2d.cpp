@@ -26,11 +26,24 @@ RenderSystem::~RenderSystem() {
     if (Runtime::HasCurrent()) Runtime::Current().RemovePhaseHooks(this);
 }
 
-void RenderSystem::Add(Renderer2D& r) {
-    if (std::find(m_Renderers.begin(), m_Renderers.end(), &r) == m_Renderers.end()) m_Renderers.push_back(&r);
+bool RenderSystem::Holds(const Renderer2D& r) const {
+    return r.m_Slot >= 0 && static_cast<std::size_t>(r.m_Slot) < m_Renderers.size() && m_Renderers[static_cast<std::size_t>(r.m_Slot)] == &r;
 }
 
-void RenderSystem::Remove(Renderer2D& r) { std::erase(m_Renderers, &r); }
+void RenderSystem::Add(Renderer2D& r) {
+    if (Holds(r)) return;
+    r.m_Slot = static_cast<int>(m_Renderers.size());
+    m_Renderers.push_back(&r);
+}
+
+void RenderSystem::Remove(Renderer2D& r) {
+    if (!Holds(r)) return;  // a slot of another runtime's list (or none)
+    Renderer2D* last = m_Renderers.back();
+    m_Renderers[static_cast<std::size_t>(r.m_Slot)] = last;
+    last->m_Slot = r.m_Slot;
+    m_Renderers.pop_back();
+    r.m_Slot = -1;
+}
 
 void RenderSystem::AddOverlay(const void* owner, int order, std::function<void()> draw) {
     m_Overlays.push_back({owner, order, std::move(draw)});

@@ -34,7 +34,9 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class RenderSystem;
     unsigned long m_Submission = 0;
+    int m_Slot = -1;  // index in the render system's list while enabled
 };
 
 // Colour and alpha of whatever an animation or effect fades (sprites, UI graphics, groups).
@@ -53,6 +55,7 @@ public:
     static RenderSystem& Of(Runtime& runtime) { return runtime.Service<RenderSystem>(); }
     static RenderSystem& Current() { return Of(Runtime::Current()); }
 
+    // In constant time: the list's order is free, drawing sorts by layer, order and submission.
     void Add(Renderer2D& r);
     void Remove(Renderer2D& r);
     unsigned long NextSubmission() { return ++m_Submission; }
@@ -75,6 +78,8 @@ private:
         int order;
         std::function<void()> draw;
     };
+    bool Holds(const Renderer2D& r) const;
+
     std::vector<Renderer2D*> m_Renderers;
     std::vector<Overlay> m_Overlays;
     unsigned long m_Submission = 0;

@@ -36,8 +36,10 @@ Vector2 RectTransform::Size() const {
         return sizeDelta;
     }
     const RectTransform* parent = ParentRect();
-    if (!parent) return sizeDelta;
-    const Vector2 ps = parent->Size();
+    return parent ? SizeWithin(parent->Size()) : sizeDelta;
+}
+
+Vector2 RectTransform::SizeWithin(Vector2 ps) const {
     return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
@@ -51,23 +53,26 @@ void RectTransform::SetSize(Vector2 size) {
     sizeDelta = sizeDelta + (size - current);
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    const RectTransform* parent = ParentRect();
-    if (!parent) return {};
-    const Rect p = parent->LocalRect();
+Vector2 RectTransform::AnchorReference(const RectTransform& parent, Vector2 parentSize) const {
+    const Rect p{-parent.pivot.x * parentSize.x, -parent.pivot.y * parentSize.y, parentSize.x, parentSize.y};
     const Vector2 a0{p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height};
     const Vector2 a1{p.x + anchorMax.x * p.width, p.y + anchorMax.y * p.height};
     return {a0.x + (a1.x - a0.x) * pivot.x, a0.y + (a1.y - a0.y) * pivot.y};
 }
 
 void RectTransform::Sync() {
+    const RectTransform* parent = ParentRect();
+    SyncWithin(parent, parent ? parent->Size() : Vector2{});
+}
+
+Vector2 RectTransform::SyncWithin(const RectTransform* parent, Vector2 parentSize) {
     if (IsRootCanvasObject(*gameObject)) {
         gameObject->GetComponent<Canvas>()->FitToScreen();
-        return;
+        return Size();
     }
-    if (!ParentRect()) return;
+    if (!parent) return sizeDelta;
     Vector3& local = transform().localPosition;
-    const Vector2 ref = AnchorReference();
+    const Vector2 ref = AnchorReference(*parent, parentSize);
     if (m_Synced && anchoredPosition == m_LastAnchored && local.xy() != m_LastLocal.xy()) {
         // Moved through its Transform (a tween): the anchored position follows.
         anchoredPosition = local.xy() - m_LastReference;
@@ -82,6 +87,7 @@ void RectTransform::Sync() {
     m_LastAnchored = anchoredPosition;
     m_LastLocal = local;
     m_LastReference = ref;
+    return SizeWithin(parentSize);
 }
 
 Affine2D RectTransform::LocalToScreen() const {

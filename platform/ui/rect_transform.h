@@ -44,9 +44,13 @@ public:
     // every frame, before input and before drawing. A move of the Transform alone (a tween, or
     // a placement before the first layout) is kept: the anchored position follows it.
     void Sync();
+    // Sync for a pass over a tree that knows the parent (its RectTransform, or null) and the
+    // parent's size; answers this element's size for its children.
+    Vector2 SyncWithin(const RectTransform* parent, Vector2 parentSize);
 
 private:
-    Vector2 AnchorReference() const;
+    Vector2 SizeWithin(Vector2 parentSize) const;
+    Vector2 AnchorReference(const RectTransform& parent, Vector2 parentSize) const;
     bool m_Synced = false;
     Vector2 m_LastAnchored;
     Vector3 m_LastLocal;

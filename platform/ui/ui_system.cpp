@@ -22,10 +22,17 @@ Rect ScreenBounds(const Affine2D& m, Rect r) {
 // Below this scale of its own a control is not drawn to be seen, and takes no press.
 constexpr float kShownScale = 0.05f;
 
-void SyncTree(GameObject& obj) {
+// Top-down, each element given its parent's size, so no element asks up its chain of parents.
+void SyncTree(GameObject& obj, const RectTransform* parent, Vector2 parentSize) {
     if (!obj.ActiveSelf()) return;
-    if (auto* rt = obj.GetComponent<RectTransform>()) rt->Sync();
-    for (auto& child : obj.Children()) SyncTree(*child);
+    RectTransform* rt = obj.GetComponent<RectTransform>();
+    const Vector2 size = rt ? rt->SyncWithin(parent, parentSize) : Vector2{};
+    for (auto& child : obj.Children()) SyncTree(*child, rt, size);
+}
+
+void SyncTree(GameObject& root) {
+    const RectTransform* parent = root.Parent() ? root.Parent()->GetComponent<RectTransform>() : nullptr;
+    SyncTree(root, parent, parent ? parent->Size() : Vector2{});
 }
 
 }  // namespace
