@@ -169,7 +169,7 @@ void LevelEditorController::OnDestroy() {
     ImGuiLayer::RemovePanels(this);
 }
 
-LevelEditorForm& LevelEditorController::Form() const {
+LevelEditorForm& LevelEditorController::Form() {
     if (!KeptForm()) KeptForm() = LevelEditorForm::Fresh();
     return *KeptForm();
 }

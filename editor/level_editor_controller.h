@@ -94,7 +94,8 @@ public:
     void OnActive(const std::any& data) override;
     void OnKeyBack() override;
 
-    LevelEditorForm& Form() const;
+    // The stage being authored; it outlives the screen (LevelEditorForm).
+    static LevelEditorForm& Form();
     // Builds the cells of a w × h board centred on the editor's position.
     void Setup(int w, int h);
     DummyBoardTile* Tile(int x, int y) const;

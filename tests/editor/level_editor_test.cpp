@@ -33,7 +33,7 @@ protected:
         editor = LevelEditorController::instance;
         ASSERT_NE(editor, nullptr);
     }
-    LevelEditorForm& Form() { return editor->Form(); }
+    LevelEditorForm& Form() { return LevelEditorController::Form(); }
     std::string Board() { return WriteBoardMap(Form().cells); }
     std::vector<std::string> Screens() { return ScreenManager::Instance().SceneNames(); }
     // The popup the editor opened, closed again.
@@ -223,7 +223,7 @@ TEST_F(LevelEditorTest, TestPlayOpensTheStageAndAWinComesBackWithThePlayersOwnLe
     runtime.Advance(2, 30);
     ASSERT_EQ(Screens(), std::vector<std::string>{"LevelEditor"});
     EXPECT_EQ(Display::PixelSize(), (Vector2{1600, 900}));
-    EXPECT_EQ(LevelEditorController::instance->Form().cells[0][9]->type, BlockType::Normal);  // the same stage
+    EXPECT_EQ(Form().cells[0][9]->type, BlockType::Normal);  // the same stage
     EXPECT_TRUE(LevelEditorController::instance->CheckIsCurrent());                            // and its check
     EXPECT_EQ(user.game_level, 7);
     EXPECT_EQ(user.game_mode_current, GameMode::Arcade);
