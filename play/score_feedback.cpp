@@ -13,6 +13,7 @@
 #include "ui/screen_builder.h"
 #include "profile/user.h"
 #include "services/audio/audio_manager.h"
+#include "services/localisation/localizes.h"
 
 namespace bf {
 
@@ -66,7 +67,11 @@ std::string PuzzleScoreText::GemText(int gem) { return gem > 0 ? fmt::format("+{
 
 void PuzzleScoreText::SetupScore(const ScoreData& data) {
     if (NumberLabel* n = numberDisplay.Get()) n->SetValue(data.number);
-    if (Image* picture = complimentSpriteRender.Get()) picture->sprite = complimentSprites[ComplimentIndex(data.number)];
+    if (Image* picture = complimentSpriteRender.Get()) {
+        const int i = ComplimentIndex(data.number);
+        const bool vietnamese = Localizes::CurrentLanguage() == SupportedLanguage::Vietnamese;
+        picture->sprite = vietnamese && vietnameseComplimentSprites[i].Valid() ? vietnameseComplimentSprites[i] : complimentSprites[i];
+    }
     if (Label* gems = gemText.Get()) gems->text = GemText(data.gem);
     if (!onSetupScore.Empty()) onSetupScore.Invoke(data.number);
 }
@@ -188,7 +193,10 @@ void RegisterScoreFeedbackPrefabs() {
         rt->sizeDelta = {560, 300};
         root.AddComponent<CanvasGroup>()->blocksRaycasts = false;
         auto* text = root.AddComponent<PuzzleScoreText>();
-        for (int i = 0; i < 3; ++i) text->complimentSprites[i] = Sprite(UiSprite("compliment_" + std::to_string(i + 1)));
+        for (int i = 0; i < 3; ++i) {
+            text->complimentSprites[i] = Sprite(UiSprite("compliment_" + std::to_string(i + 1)));
+            text->vietnameseComplimentSprites[i] = Sprite(UiSprite("compliment_" + std::to_string(i + 1) + "_vi"));
+        }
 
         RectTransform* picture = Centered("Compliment", &root, {480, 160}, {0, 90});
         Image* image = AddImage(picture, UiSprite("compliment_1"));

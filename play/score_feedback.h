@@ -38,6 +38,7 @@ public:
 
     Ref<Image> complimentSpriteRender;
     std::array<Sprite, 3> complimentSprites;  // one line, two lines, three or more
+    std::array<Sprite, 3> vietnameseComplimentSprites;  // their letterings shown in Vietnamese
     Ref<Label> gemText;
     Const::CallbackParamInt onSetupScore;
 

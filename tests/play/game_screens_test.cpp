@@ -387,9 +387,14 @@ TEST_F(GameScreensTest, ScoreTextPicksItsComplimentAndShowsTheDiamonds) {
         EXPECT_EQ(announced, c.number);
         text->onSetupScore.UnsubscribeAll(this);
     }
+    // In Vietnamese the compliment is lettered in Vietnamese.
+    Localizes::SetLanguage("Vietnamese");
+    auto* text = Pool::Spawn(*prefab, {}, 0)->GetComponent<PuzzleScoreText>();
+    text->SetupScore({30, 0});
+    EXPECT_EQ(text->complimentSpriteRender->sprite.path, "Sprites/UI/compliment_2_vi.svg");
     // Each text floats away and goes back to the pool on its own.
     Run(R"({"advance": 1.5})");
-    EXPECT_EQ(runtime.Service<ObjectPool>().FreeCount(kPuzzleScoreTextPrefab), 4u);
+    EXPECT_EQ(runtime.Service<ObjectPool>().FreeCount(kPuzzleScoreTextPrefab), 5u);
 }
 
 TEST_F(GameScreensTest, FlyingDiamondsCatchTheCounterUpToTheProfile) {

@@ -429,13 +429,13 @@ def rays(s, cx, cy, r0, r1, n, colour, op):
                    fill=s.rad([(0, colour, op), (1, colour, 0)], cx, cy, r1, user=True)))
 
 
-def compliment(n, text, colour, height, arch, extra):
-    s = Svg(600, 200, prefix=f"cmp{n}")
+def compliment(n, text, colour, height, arch, extra, suffix="", middle=100):
+    s = Svg(600, 200, prefix=f"cmp{n}{suffix}")
     if extra >= 2:
         s.add(ellipse(300, 104, 290, 92, fill=s.rad([(0, "#ff7ad0", 0.55), (0.6, "#b03cff", 0.25),
                                                       (1, "#b03cff", 0)])))
         rays(s, 300, 104, 60, 290, 18, "#ffd23a", 0.28)
-    banner_text(s, layout(text, 300, 100 - height / 2, height, arch=arch), colour, outline_w=16, depth=10)
+    banner_text(s, layout(text, 300, middle - height / 2, height, arch=arch), colour, outline_w=16, depth=10)
     spark = [(70, 40, 15), (540, 50, 18), (520, 166, 10)]
     if extra >= 1:
         spark += [(44, 150, 12), (300, 14, 10)]
@@ -443,7 +443,7 @@ def compliment(n, text, colour, height, arch, extra):
         spark += [(150, 20, 9), (440, 16, 12), (580, 120, 9), (20, 90, 8)]
     for x, y, r in spark:
         s.add(path(sparkle_path(x, y, r), fill="#ffffff"))
-    return s.save(UI + f"compliment_{n}.svg")
+    return s.save(UI + f"compliment_{n}{suffix}.svg")
 
 
 # The two banners in English and in Vietnamese ("_vi", shown by the game's LocalizedImage); the
@@ -547,6 +547,10 @@ def build():
     out.append(compliment(1, "GOOD!", "#56e05a", 116, 0, 0))
     out.append(compliment(2, "GREAT!", "#ffb020", 100, 10, 1))
     out.append(compliment(3, "AMAZING!", "#ff5ab8", 80, 22, 2))
+    # Their Vietnamese letterings, placed so the marks stay inside the picture.
+    out.append(compliment(1, "TỐT!", "#56e05a", 104, 0, 0, "_vi", 112))
+    out.append(compliment(2, "TUYỆT!", "#ffb020", 92, 8, 1, "_vi", 98))
+    out.append(compliment(3, "XUẤT SẮC!", "#ff5ab8", 64, 16, 2, "_vi", 118))
     out += [game_over(), level_complete(), game_over_vi(), level_complete_vi(), hand()]
     return out
 

@@ -38,6 +38,11 @@ GLYPHS = {
     "K": (94, "M0,0 H30 V38 L60,0 H94 L57,46 L96,100 H60 L30,58 V100 H0 Z"),
     "U": (92, "M0,0 H30 V58 C30,70 36,76 46,76 C56,76 62,70 62,58 V0 H92 V60 C92,86 74,100 46,100 "
               "C18,100 0,86 0,60 Z"),
+    "S": (88, "M84,24 C76,8 62,0 44,0 C18,0 4,14 4,32 C4,52 20,58 42,63 C54,66 58,69 58,74 C58,79 53,82 45,82 "
+              "C35,82 28,77 24,68 L0,80 C8,94 24,100 45,100 C72,100 88,88 88,68 C88,48 72,42 50,37 "
+              "C37,34 33,31 33,27 C33,22 38,18 45,18 C53,18 58,22 62,30 Z"),
+    "X": (98, "M2,0 H36 L49,28 L62,0 H96 L66,50 L98,100 H64 L49,72 L34,100 H0 L32,50 Z"),
+    "Y": (92, "M0,0 H32 L46,34 L60,0 H92 L61,58 V100 H31 V58 Z"),
     "!": (34, "M2,0 H32 L27,68 H7 Z M4,76 H30 V100 H4 Z"),
     " ": (40, ""),
 }
@@ -62,6 +67,19 @@ def _acute_beside(c):
     return f"M{c + 30},-26 L{c + 44},-52 H{c + 64} L{c + 46},-26 Z"
 
 
+# Over a breve (Ắ): stacked above it.
+def _acute_over(c):
+    return f"M{c - 8},-50 L{c + 8},-74 H{c + 30} L{c + 10},-50 Z"
+
+
+def _breve(c):
+    return f"M{c - 28},-40 C{c - 26},-14 {c + 26},-14 {c + 28},-40 H{c + 12} C{c + 9},-30 {c - 9},-30 {c - 12},-40 Z"
+
+
+def _dot_below(c):
+    return f"M{c - 12},114 H{c + 12} V136 H{c - 12} Z"
+
+
 def _marked(base, marks):
     width, d = GLYPHS[base]
     return width, d + " " + " ".join(mark(width / 2) for mark in marks)
@@ -71,6 +89,10 @@ GLYPHS["À"] = _marked("A", [_grave])
 GLYPHS["Ú"] = _marked("U", [_acute])
 # The acute of Ế sits at the circumflex's right, as Vietnamese writes it.
 GLYPHS["Ế"] = _marked("E", [_circumflex, _acute_beside])
+GLYPHS["Ố"] = _marked("O", [_circumflex, _acute_beside])
+GLYPHS["Ấ"] = _marked("A", [_circumflex, _acute_beside])
+GLYPHS["Ắ"] = _marked("A", [_breve, _acute_over])
+GLYPHS["Ệ"] = _marked("E", [_circumflex, _dot_below])
 
 SPACING = 8
 
