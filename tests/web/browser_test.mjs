@@ -134,6 +134,9 @@ try {
     await frames(page, 1);
   }
   await page.touchscreen.touchEnd();
+  // Browsers start audio suspended; SDL's audio resumes at the first touch.
+  const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+  check(audio === "running", `the sound runs after the first touch (${audio})`);
   const placed = await waitFor(page, "the score of the dropped piece", (s) => s.score > 0, 5).catch(() => dump(page));
   check(placed.score > 0, `the dropped piece scores (score ${placed.score})`);
   check(placed.board[4][4].type !== 0, "the piece's pivot block lies on cell (4, 4)");
@@ -157,6 +160,14 @@ try {
   await tapHomeButton(tablet, "ArcadeButton");
   await new Promise((r) => setTimeout(r, 1200));
   await tablet.screenshot({ path: path.join(outDir, "tablet_game.png") });
+
+  // Turned on its side: the canvas follows at the device's pixel ratio and the game lays out again.
+  await tablet.setViewport({ ...TABLET, width: TABLET.height, height: TABLET.width });
+  await frames(tablet, 10);
+  const canvas = await tablet.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height }));
+  check(canvas.w === TABLET.height * TABLET.deviceScaleFactor && canvas.h === TABLET.width * TABLET.deviceScaleFactor,
+        `the canvas follows the rotation at the pixel ratio (${canvas.w} x ${canvas.h})`);
+  await tablet.screenshot({ path: path.join(outDir, "tablet_landscape_game.png") });
 
   // Without a network after the first visit: the service worker serves the whole site.
   await tablet.evaluate(() => navigator.serviceWorker.ready);
