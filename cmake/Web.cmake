@@ -19,6 +19,11 @@ bf_web_archives(SDL2::SDL2 libSDL2.a)
 bf_web_archives(PkgConfig::SDL2_IMAGE libSDL2_image.a)
 bf_web_archives(PkgConfig::SDL2_TTF libSDL2_ttf.a libfreetype.a)
 bf_web_archives(PkgConfig::SDL2_MIXER libSDL2_mixer.a)
+# Dear ImGui with its SDL and SDL_Renderer backends in one archive (cmake/web/imgui).
+bf_web_archives(PkgConfig::IMGUI libimgui.a)
+set_property(TARGET PkgConfig::IMGUI APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+  "${BF_WEB_PREFIX}/include/imgui;${BF_WEB_PREFIX}/include/imgui/backends")
+add_library(imgui_sdlrenderer INTERFACE IMPORTED)
 find_package(nlohmann_json REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)

@@ -1,5 +1,6 @@
-// An HTML form post (application/x-www-form-urlencoded) made on a worker thread with libcurl;
-// the answer comes back on the main thread, so a slow or dead endpoint never stalls a frame.
+// An HTML form post (application/x-www-form-urlencoded) made on a worker thread with libcurl (in
+// the browser with emscripten_fetch, on the page's event loop); the answer comes back on the main
+// thread, so a slow or dead endpoint never stalls a frame.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,11 @@ public:
     // current runtime once the request has finished (or failed, or timed out).
     static void Send(const std::string& url, const Fields& fields, long timeoutSeconds,
                      std::function<void(const FormPostResult&)> done);
+
+private:
+    // The platform's request (form_post_native.cpp, _web.cpp); `answer` may run on any thread.
+    static void Transfer(const std::string& url, std::string body, long timeoutSeconds,
+                         std::function<void(FormPostResult)> answer);
 };
 
 }  // namespace bf

@@ -185,6 +185,7 @@ TEST_F(LevelEditorTest, CopyPutsTheBoardTextOnTheClipboard) {
 }
 
 TEST_F(LevelEditorTest, TestPlayOpensTheStageAndAWinComesBackWithThePlayersOwnLevelGameIntact) {
+    BF_SKIP_IN_BROWSER_BUILD("needs a worker thread (the editor's bot check)");
     // The player's own unfinished Level game and level number.
     UserData& user = User::data();
     user.NewGame(10, 10, GameMode::Level);
@@ -233,6 +234,10 @@ TEST_F(LevelEditorTest, TestPlayOpensTheStageAndAWinComesBackWithThePlayersOwnLe
 
 class LevelEditorExportTest : public LevelEditorTest {
 protected:
+    void SetUp() override {
+        BF_SKIP_IN_BROWSER_BUILD("needs a loopback HTTP server (sockets) and the check's worker thread");
+        LevelEditorTest::SetUp();
+    }
     std::vector<std::string> KeptLines() {
         std::vector<std::string> lines;
         std::istringstream in(ReadFile(dir / LevelEditorController::kExportedFile));
