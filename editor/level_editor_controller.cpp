@@ -449,7 +449,10 @@ std::string LevelEditorController::StageKey() const {
 }
 
 void LevelEditorController::Check() {
-    if (!SetInputToData(false)) return;
+    if (SetInputToData(false)) StartCheck();
+}
+
+void LevelEditorController::StartCheck() {
     Form().checkedStage = StageKey();
     m_Check.Start(MakeStage(), kCheckSeeds);
     KeepCheck(m_Check.Poll());  // a stage that cannot be played has its answer at once
@@ -458,7 +461,12 @@ void LevelEditorController::Check() {
 void LevelEditorController::WaitForCheck() { KeepCheck(m_Check.Wait()); }
 
 void LevelEditorController::KeepCheck(std::optional<StageCheckResult> result) {
-    if (result) Form().lastCheck = std::move(result);
+    if (!result) return;
+    Form().lastCheck = std::move(result);
+    if (m_ExportAfterCheck) {
+        m_ExportAfterCheck = false;
+        ExportChecked();
+    }
 }
 
 bool LevelEditorController::CheckIsCurrent() const {
@@ -495,16 +503,33 @@ void LevelEditorController::SaveToString() {
     PlayerPrefs::SetString(kAuthorPref, form.authorName);
     PlayerPrefs::Save();
     if (!SetInputToData(false)) return;
-    if (CheckIsCurrent() && Form().lastCheck->NeverWon()) {
-        Ref<LevelEditorController> self(this);
-        const std::string ask = "The bot never won this stage in its check. Export it anyway?";
-        lastMessage = Localizes::GetString(ask);
-        ScreenManager::Add("Popup", PopupData(PopupType::YES_NO, ask, [self] {
-            if (self) self->Export();
-        }, nullptr));
+    m_ExportBusy = true;
+    ScreenManager::LoadingAnimation(true);
+    // Every stage is checked before it goes: a stage the bot never wins is flagged.
+    if (CheckIsCurrent()) {
+        ExportChecked();
         return;
     }
-    Export();
+    m_ExportAfterCheck = true;
+    StartCheck();
+}
+
+void LevelEditorController::ExportChecked() {
+    if (!Form().lastCheck->NeverWon()) {
+        Export();
+        return;
+    }
+    ScreenManager::LoadingAnimation(false);
+    m_ExportBusy = false;
+    Ref<LevelEditorController> self(this);
+    const std::string ask = "The bot never won this stage in its check. Export it anyway?";
+    lastMessage = Localizes::GetString(ask);
+    ScreenManager::Add("Popup", PopupData(PopupType::YES_NO, ask, [self] {
+        if (!self) return;
+        self->m_ExportBusy = true;
+        ScreenManager::LoadingAnimation(true);
+        self->Export();
+    }, nullptr));
 }
 
 void LevelEditorController::Export() {
@@ -533,8 +558,6 @@ void LevelEditorController::Export() {
         kept = Localizes::Format(out ? "The stage is kept in {0}." : "It could not be kept in {0} either.", file.string());
     }
 
-    m_ExportBusy = true;
-    ScreenManager::LoadingAnimation(true);
     Ref<LevelEditorController> self(this);
     const std::string url = Settings::GetString("levelEditorFormUrl", "");
     FormPost::Send(url, fields, kFormTimeoutSeconds, [self, kept](const FormPostResult& result) {

@@ -121,7 +121,7 @@ public:
     std::optional<int> TryParse(const std::string& text, const std::string& box);
 
     // Plays the stage with the bot for kCheckSeeds seeds on a worker thread; the result lands
-    // in the form's lastCheck.
+    // in the form's lastCheck. Export runs one first when the last no longer fits the stage.
     void Check();
     const StageCheck& CheckRun() const { return m_Check; }
     // Blocks until a running check has ended (scripts and tests).
@@ -153,6 +153,8 @@ private:
     void BuildPalette();
     void RefreshPalette();
     void Message(const std::string& text);
+    // After the check: the stage goes, or, never won by the bot, the author is asked first.
+    void ExportChecked();
     void Export();
     std::string StageKey() const;
 
@@ -160,10 +162,12 @@ private:
     std::vector<std::pair<int, int>> m_Stroke;
     std::vector<Swatch> m_ColorSwatches, m_TypeSwatches;
     Swatch m_IceSwatch;
+    void StartCheck();
     void KeepCheck(std::optional<StageCheckResult> result);
 
     StageCheck m_Check;
     bool m_ExportBusy = false;
+    bool m_ExportAfterCheck = false;
     std::string m_LastExport;
 };
 

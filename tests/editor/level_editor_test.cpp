@@ -244,8 +244,10 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // Export runs the bot check first when the last one does not fit the stage.
     void Export() {
         editor->SaveToString();
+        editor->WaitForCheck();
         AdvanceUntil([&] { return !editor->ExportBusy(); });
     }
 };
@@ -271,10 +273,12 @@ TEST_F(LevelEditorExportTest, PostsTheSevenFieldsAndSaysSuccessOnlyOnA2xxAnswerK
     Form().objectiveBoxes = {"5", "0", "3", "0"};
     editor->SetLoseCondition(1);
     Form().difficultBox = "2";
-    Form().piecePatternBox = "7";
+    Form().piecePatternBox = "16";  // deals red and blue pieces: the bot wins it
     Form().authorName = "Lan & Minh";
 
     Export();
+    ASSERT_TRUE(Form().lastCheck && editor->CheckIsCurrent());  // checked on the way
+    EXPECT_FALSE(Form().lastCheck->NeverWon());
     EXPECT_EQ(TakeMessage(), "Success!");
     EXPECT_EQ(PlayerPrefs::GetString(LevelEditorController::kAuthorPref), "Lan & Minh");
     ASSERT_EQ(server.Served(), 1);
@@ -284,7 +288,7 @@ TEST_F(LevelEditorExportTest, PostsTheSevenFieldsAndSaysSuccessOnlyOnA2xxAnswerK
     std::string row = "130+";
     for (int i = 1; i < 10; ++i) row += "000+";
     EXPECT_NE(request.find("\r\n\r\ne1=1&e2=5%2C0%2C3%2C0&e3=2&e4=2&e5=" + row + "%2C%0A000+"), std::string::npos) << request;
-    EXPECT_TRUE(request.ends_with("&e6=7&e7=Lan+%26+Minh")) << request;
+    EXPECT_TRUE(request.ends_with("&e6=16&e7=Lan+%26+Minh")) << request;
 
     Export();  // the server now answers 500
     const std::string failed = TakeMessage();
