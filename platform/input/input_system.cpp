@@ -10,11 +10,13 @@
 namespace bf {
 namespace {
 
-// Drawing order of a collider's object: its own renderer, else the highest of its children's.
+// Drawing order of a collider's object: its own renderer, else the highest of its children's
+// that are drawn (a hidden glow does not lift a piece).
 std::tuple<int, int, int, unsigned long> DrawKey(const GameObject& obj) {
     if (auto* r = obj.GetComponent<Renderer2D>()) return {1, r->sortingLayer, r->sortingOrder, r->Submission()};
     std::vector<Renderer2D*> rs;
     obj.GetComponentsInChildren(rs);
+    std::erase_if(rs, [](const Renderer2D* r) { return !r->visible; });
     std::tuple<int, int, int, unsigned long> best{0, 0, 0, 0};
     for (Renderer2D* r : rs) best = std::max(best, std::tuple<int, int, int, unsigned long>{1, r->sortingLayer, r->sortingOrder, r->Submission()});
     return best;

@@ -91,6 +91,21 @@ TEST_F(PointerTest, TopmostDrawnColliderTakesThePress) {
     EXPECT_EQ(pieceRec->events, (std::vector<std::string>{"down", "up", "click"}));
     EXPECT_TRUE(cell->events.empty());
 
+    // A hidden picture under an object does not lift it above what is drawn.
+    GameObject* glowing = CreateGameObject("glowing");
+    glowing->layer = Layers::Piece;
+    auto* glowingRec = glowing->AddComponent<Recorder>();
+    glowing->AddComponent<BoxCollider2D>();
+    auto* glow = CreateGameObject("glow", glowing)->AddComponent<SpriteRenderer>();
+    glow->SetSortingLayer("PieceDrag");
+    glow->visible = false;
+    pieceRec->events.clear();
+    Send(PointerAction::Press, {0, 0});
+    Send(PointerAction::Release, {0, 0});
+    Frame();
+    EXPECT_EQ(pieceRec->events, (std::vector<std::string>{"down", "up", "click"}));
+    EXPECT_TRUE(glowingRec->events.empty());
+
     // Layers outside the camera's event mask are not seen.
     Camera::main->eventMask = Layers::Mask(Layers::Board);
     Send(PointerAction::Press, {0, 0});
