@@ -50,12 +50,18 @@ GLYPHS = {
 
 # Vietnamese marks above a capital, as sub-paths over the glyph's centre c; they keep a gap
 # above the cap line wide enough for the banner's outline.
+def _stroke(x, bottom, lean):
+    """A slanted stroke of the acute or grave: foot centred on x, `lean` +1 right, -1 left."""
+    return (f"M{x - 12 * lean},{bottom} L{x + 6 * lean},{bottom - 28} H{x + 30 * lean} "
+            f"L{x + 8 * lean},{bottom} Z")
+
+
 def _acute(c):
-    return f"M{c - 12},-20 L{c + 6},-48 H{c + 30} L{c + 8},-20 Z"
+    return _stroke(c, -20, 1)
 
 
 def _grave(c):
-    return f"M{c + 12},-20 L{c - 6},-48 H{c - 30} L{c - 8},-20 Z"
+    return _stroke(c, -20, -1)
 
 
 def _circumflex(c):
@@ -64,12 +70,12 @@ def _circumflex(c):
 
 # Beside a circumflex (Ế): to its right and higher, clear of its arm.
 def _acute_beside(c):
-    return f"M{c + 30},-26 L{c + 44},-52 H{c + 64} L{c + 46},-26 Z"
+    return _stroke(c + 40, -26, 1)
 
 
 # Over a breve (Ắ): stacked above it.
 def _acute_over(c):
-    return f"M{c - 8},-50 L{c + 8},-74 H{c + 30} L{c + 10},-50 Z"
+    return _stroke(c + 2, -50, 1)
 
 
 def _breve(c):
