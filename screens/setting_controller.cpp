@@ -1,5 +1,6 @@
 #include "screens/setting_controller.h"
 
+#include "platform/render/text.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
@@ -41,10 +42,12 @@ void SettingController::OnActive(const std::any& data) {
 void SettingController::OnReFocus() { AnalyticsManager::LogScreenView("Setting", "Main"); }
 
 std::string SettingController::NativeName(const std::string& language) {
-    if (language == SupportedLanguage::Vietnamese) return "Tiếng Việt";
-    if (language == SupportedLanguage::Japanese) return "日本語";
-    if (language == SupportedLanguage::Korean) return "한국어";
-    return "English";
+    const char* native = language == SupportedLanguage::Vietnamese ? "Tiếng Việt"
+                         : language == SupportedLanguage::Japanese ? "日本語"
+                         : language == SupportedLanguage::Korean   ? "한국어"
+                                                                   : "English";
+    // Where no font has its letters (no CJK font installed), the English name rather than boxes.
+    return Text::CanShow(native) ? native : language;
 }
 
 void SettingController::ShowLanguage() {
