@@ -55,10 +55,7 @@ struct Scene {
     void Add(const std::string& path, Vector3 pos, float ppu, const char* layer, int order) {
         GameObject* o = CreateGameObject(path);
         o->transform.localPosition = pos;
-        auto* sr = o->AddComponent<SpriteRenderer>();
-        sr->sprite = Sprite(path, ppu);
-        sr->SetSortingLayer(layer);
-        sr->sortingOrder = order;
+        AddSpriteRenderer(o, Sprite(path, ppu), layer, order);
     }
 
     static GameObject* AddUi(GameObject* parent, const char* name, Vector2 pos, Vector2 size) {

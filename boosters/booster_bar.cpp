@@ -28,12 +28,7 @@ constexpr float kBezelFromCellCentre = -(kCellWidth / 2 - kBezel / 2 - 0.01f);
 constexpr float kHudScale = 0.01f;
 
 SpriteRenderer* AddSprite(GameObject* obj, const std::string& path, Vector2 size, const char* layer, int order) {
-    auto* sr = obj->AddComponent<SpriteRenderer>();
-    sr->sprite = Sprite(path);
-    sr->size = size;
-    sr->SetSortingLayer(layer);
-    sr->sortingOrder = order;
-    return sr;
+    return AddSpriteRenderer(obj, Sprite(path), layer, order, size);
 }
 
 SpriteRenderer* AddSpriteChild(GameObject* parent, const std::string& name, const std::string& path, Vector2 size, Vector3 at,

@@ -18,13 +18,7 @@ namespace bf {
 namespace {
 
 SpriteRenderer* AddSprite(GameObject& parent, const char* name, const char* path, Vector2 size, const char* layer, int order) {
-    GameObject* obj = CreateGameObject(name, &parent);
-    auto* sr = obj->AddComponent<SpriteRenderer>();
-    sr->sprite = Sprite(path);
-    sr->size = size;
-    sr->SetSortingLayer(layer);
-    sr->sortingOrder = order;
-    return sr;
+    return AddSpriteRenderer(CreateGameObject(name, &parent), Sprite(path), layer, order, size);
 }
 
 GameSubsystems& Subsystems() {

@@ -60,11 +60,7 @@ SpriteRenderer* AddSprite(GameObject* parent, const std::string& name, const std
                           const char* layer, int order) {
     GameObject* o = CreateGameObject(name, parent);
     o->transform.localPosition = pos;
-    auto* sr = o->AddComponent<SpriteRenderer>();
-    sr->sprite = Sprite(path, 128 / size);
-    sr->SetSortingLayer(layer);
-    sr->sortingOrder = order;
-    return sr;
+    return AddSpriteRenderer(o, Sprite(path, 128 / size), layer, order);
 }
 
 void BuildWorld(GalleryController* c) {

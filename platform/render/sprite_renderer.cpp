@@ -4,6 +4,15 @@
 
 namespace bf {
 
+SpriteRenderer* AddSpriteRenderer(GameObject* obj, const Sprite& sprite, const char* layer, int order, std::optional<Vector2> size) {
+    auto* sr = obj->AddComponent<SpriteRenderer>();
+    sr->sprite = sprite;
+    sr->size = size;
+    sr->SetSortingLayer(layer);
+    sr->sortingOrder = order;
+    return sr;
+}
+
 Affine2D WorldToScreen(const Camera& camera) {
     const Vector2 size = camera.ScreenSize();
     const Vector3 p = camera.transform().Position();

@@ -31,6 +31,10 @@ public:
     void Draw(const Camera& camera) override;
 };
 
+// A sprite renderer added to `obj`, drawn on `layer` at `order`, at `size` world units when given.
+SpriteRenderer* AddSpriteRenderer(GameObject* obj, const Sprite& sprite, const char* layer, int order,
+                                  std::optional<Vector2> size = std::nullopt);
+
 // The map from world units to screen pixels of a camera (y flipped).
 Affine2D WorldToScreen(const Camera& camera);
 

@@ -41,11 +41,7 @@ protected:
     SpriteRenderer* Sprite(const char* path, Vector2 pos, const char* layer = "Default", int order = 0) {
         GameObject* o = CreateGameObject(path);
         o->transform.localPosition = {pos.x, pos.y, 0};
-        auto* sr = o->AddComponent<SpriteRenderer>();
-        sr->sprite = bf::Sprite(path);
-        sr->SetSortingLayer(layer);
-        sr->sortingOrder = order;
-        return sr;
+        return AddSpriteRenderer(o, bf::Sprite(path), layer, order);
     }
 
     Pixels Frame() {
