@@ -1,23 +1,13 @@
 #include "boosters/energy_fly.h"
 
-#include <random>
 
 #include "core/reference_block.h"
 #include "platform/pool/object_pool.h"
 #include "platform/tween/tween.h"
+#include "platform/runtime/random.h"
 #include "profile/user.h"
 
 namespace bf {
-namespace {
-
-// The flights' own random source, so that effects never move the game's draws.
-float EffectRandom() {
-    static std::minstd_rand engine(20261224);
-    return std::uniform_real_distribution<float>(0.f, 1.f)(engine);
-}
-
-}  // namespace
-
 void EnergyFlyToBooster::Fly(BlockColor blockColor, Vector3 destination) {
     m_BlockColor = blockColor;
     const auto [head, tail] = ReferenceBlock::Instance().GetGradient(blockColor);
@@ -30,7 +20,7 @@ void EnergyFlyToBooster::Fly(BlockColor blockColor, Vector3 destination) {
 }
 
 Routine EnergyFlyToBooster::CoFly(Vector3 destination) {
-    const float r = EffectRandom();
+    const float r = Random::Effects().Value();
     const float time = (1 + r) * flyTime;
     // The flight runs on real time: a slowed or stopped game clock does not hold the ball.
     Tweens::Jump(transform(), destination, 3 + 3 * r, 1, time).SetEase(Ease::Linear).SetUpdate(true).SetOwner(gameObject);

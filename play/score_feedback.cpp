@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 
 #include "platform/pool/object_pool.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "platform/runtime/random.h"
 #include "play/game_block_controller.h"
 #include "ui/screen_builder.h"
 #include "profile/user.h"
@@ -16,14 +16,6 @@
 #include "services/localisation/localizes.h"
 
 namespace bf {
-
-namespace {
-// Scatter of the flying diamonds: their own source, so that effects never move the game's draws.
-float EffectRandom() {
-    static std::minstd_rand engine(20261223);
-    return std::uniform_real_distribution<float>(0.f, 1.f)(engine);
-}
-}  // namespace
 
 // ---- Floating score ---------------------------------------------------------------------------
 
@@ -92,9 +84,9 @@ void GemFlyToBoard::FromWorldToUI(Vector3 worldPos, Vector3 destinationUIPos, Ca
 }
 
 Routine GemFlyToBoard::CoFly(Vector3 destination, float pixelsPerWorldUnit) {
-    const float v = EffectRandom();
-    const float angle = EffectRandom() * 6.2831853f;
-    const float radius = std::sqrt(EffectRandom()) * EffectRandom() * kSpreadRadius * pixelsPerWorldUnit;
+    const float v = Random::Effects().Value();
+    const float angle = Random::Effects().Value() * 6.2831853f;
+    const float radius = std::sqrt(Random::Effects().Value()) * Random::Effects().Value() * kSpreadRadius * pixelsPerWorldUnit;
     const Vector3 spread = transform().Position() + Vector3(std::cos(angle) * radius, std::sin(angle) * radius, 0);
     Tweens::Move(transform(), spread, kSpreadTime).SetUpdate(true);
     co_await WaitForSecondsRealtime(kSpreadTime + 0.2f * v);

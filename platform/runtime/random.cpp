@@ -53,6 +53,11 @@ RandomSource& Random::Shared() {
     return general;
 }
 
+RandomSource& Random::Effects() {
+    static RandomSource effects(20261223);
+    return effects;
+}
+
 void Random::InitState(int seed) { Shared().Reset(seed); }
 
 float Random::Value() { return Shared().Value(); }

@@ -49,6 +49,8 @@ class Random {
 public:
     // The process-wide source itself, for shared rules that take a source.
     static RandomSource& Shared();
+    // The presentation's own source (scatter, flight times), so effects never move the game's draws.
+    static RandomSource& Effects();
     static void InitState(int seed);
     // Uniform in [0, 1].
     static float Value();
