@@ -1,5 +1,7 @@
 #include "profile/user_data.h"
 
+#include <limits>
+
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
 #include "services/analytics/analytics_manager.h"
@@ -36,20 +38,41 @@ void UserData::UseItem(const ItemMetaData& item) {
     AnalyticsManager::SetUserProperties("total_item_" + std::to_string(item.id) + "_used", std::to_string(used));
 }
 
-UserData::BuyResult UserData::BuyItem(int price, int amount) {
+UserData::BuyResult UserData::CheckPayment(int price, int amount) const {
     // Nothing is sold for nothing: a zero or negative total (a missing price, a negative amount)
     // would hand the item out free or even pay the player.
     if (price <= 0 || amount <= 0) {
         Log::Error("Profile: a purchase of {0} x {1} diamonds refused; nothing bought", amount, price);
         return BuyResult::Cancel;
     }
-    const long long total = static_cast<long long>(price) * amount;
-    if (gems_owned < total) return BuyResult::NotEnoughMoney;
-    User::AddGems(static_cast<int>(-total));
-    return BuyResult::Success;
+    return gems_owned < static_cast<long long>(price) * amount ? BuyResult::NotEnoughMoney : BuyResult::Success;
+}
+
+UserData::BuyResult UserData::BuyItem(int price, int amount) {
+    const BuyResult result = CheckPayment(price, amount);
+    if (result == BuyResult::Success) User::AddGems(static_cast<int>(-static_cast<long long>(price) * amount));
+    return result;
+}
+
+bool UserData::CanHold(const ShopBundleItemData& bundle, int amount) const {
+    constexpr long long most = std::numeric_limits<int>::max();
+    const long long paid = static_cast<long long>(bundle.price) * amount;
+    for (const Payout& payout : bundle.payouts) {
+        if (payout.type == PayoutType::Diamond && gems_owned - paid + payout.quantity > most) return false;
+        if (payout.type != PayoutType::Item || !payout.item) continue;
+        const ItemSaveData* owned = item_owned.Find(std::to_string(payout.item->id));
+        if ((owned ? owned->owned_amount : 0) + static_cast<long long>(payout.quantity) * amount > most) return false;
+    }
+    return true;
 }
 
 UserData::BuyResult UserData::BuyItem(const ShopBundleItemData& item, int amount) {
+    if (const BuyResult refused = CheckPayment(item.price, amount); refused != BuyResult::Success) return refused;
+    // Refused before paying: a count that cannot take the grant would keep the diamonds and add nothing.
+    if (!CanHold(item, amount)) {
+        Log::Warning("Profile: {0} x {1} would not fit the counts; nothing bought", amount, item.assetName);
+        return BuyResult::MaxAmountReached;
+    }
     const BuyResult result = BuyItem(item.price, amount);
     if (result == BuyResult::Success) item.OnPurchaseComplete(amount);
     return result;

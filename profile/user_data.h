@@ -60,7 +60,10 @@ public:
 
     // Pays price × amount; a price or amount of 0 or less is refused (Cancel, logged).
     BuyResult BuyItem(int price, int amount);
+    // Also refuses, before paying, a grant the counts cannot take (MaxAmountReached).
     BuyResult BuyItem(const ShopBundleItemData& item, int amount);
+    // Whether every count (items, diamonds after paying) can take what `amount` units grant.
+    bool CanHold(const ShopBundleItemData& bundle, int amount) const;
 
     // An upgrade's level entry; level 1 is owned from the start.
     ItemSaveData& GetUpgradeSaveData(int id);
@@ -89,6 +92,10 @@ public:
     bool HasSave(GameMode gameMode);
 
     void SetGameLevelID(int id);
+
+private:
+    // Success when price × amount may be paid now; Cancel (logged) or NotEnoughMoney when not.
+    BuyResult CheckPayment(int price, int amount) const;
 };
 BF_JSON_RECORD(UserData, version, gems_owned, skin_block_using, item_owned, diamond_upgrade_using,
                diamond_upgrade_unlocked, total_gem_acquired, total_time_played, total_boosters_used, game_level,

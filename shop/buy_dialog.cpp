@@ -59,7 +59,10 @@ BuyResult PurchaseShopItem(const ShopItemData& item, int amount, const std::stri
             User::Save();
             AnalyticsManager::LogEvent(logName + "_BuySuccess");
             break;
-        case BuyResult::MaxAmountReached: ShowShopMessage("You already owned this"); break;
+        case BuyResult::MaxAmountReached:
+            // An upgrade level is had once; a bundle is refused when a count could not take it.
+            ShowShopMessage(item.itemType == ShopItemData::ItemType::BlockUpgrade ? "You already owned this" : "You can't hold any more of this");
+            break;
         case BuyResult::NotEnoughMoney:
             ShowShopMessage("You don't have enough diamonds");
             AnalyticsManager::LogEvent(logName + "_notENUFdiamond_Show");

@@ -264,6 +264,34 @@ TEST_F(UserTest, APurchaseOfNothingOrLessIsRefused) {
     EXPECT_EQ(data.total_gem_acquired, 100);
 }
 
+TEST_F(UserTest, APurchaseACountCannotTakeIsRefusedBeforePaying) {
+    LoadFresh();
+    UserData& data = User::data();
+    constexpr int most = std::numeric_limits<int>::max();
+    ShopBundleItemData bombs;
+    bombs.assetName = "ShopData/Test_Bombs";
+    bombs.price = 10;
+    bombs.payouts = {{1, PayoutType::Item, ReferenceManager::Instance().boosterBomb}};
+    ShopBundleItemData gems = bombs;
+    gems.payouts = {{1000, PayoutType::Diamond, nullptr}};
+    struct Case {
+        const ShopBundleItemData* bundle;
+        int bombsOwned, diamonds, amount;
+        BuyResult result;
+    };
+    for (const Case& c : {Case{&bombs, most, 100, 2, BuyResult::MaxAmountReached}, Case{&bombs, most - 1, 100, 2, BuyResult::MaxAmountReached},
+                          Case{&bombs, most - 2, 100, 2, BuyResult::Success}, Case{&gems, 0, most - 500, 1, BuyResult::MaxAmountReached},
+                          Case{&gems, 0, most - 990, 1, BuyResult::Success}}) {
+        SCOPED_TRACE(std::to_string(c.bombsOwned) + " bombs, " + std::to_string(c.diamonds) + " diamonds, buying " + std::to_string(c.amount));
+        data.GetItem(11).owned_amount = c.bombsOwned;
+        data.gems_owned = c.diamonds;
+        EXPECT_EQ(data.BuyItem(*c.bundle, c.amount), c.result);
+        const bool bought = c.result == BuyResult::Success;
+        EXPECT_EQ(data.gems_owned, bought ? c.diamonds - 10 * c.amount + (c.bundle == &gems ? 1000 : 0) : c.diamonds);
+        EXPECT_EQ(data.GetItem(11).owned_amount, bought && c.bundle == &bombs ? c.bombsOwned + c.amount : c.bombsOwned);
+    }
+}
+
 TEST_F(UserTest, UsingAnItemNeverGoesBelowZeroButIsCounted) {
     LoadFresh();
     UserData& data = User::data();

@@ -2,6 +2,7 @@
 // by item type, its popups and events, and the result after the dialog has gone.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "platform/storage/preference_store.h"
@@ -101,6 +102,18 @@ TEST_F(BuyDialogTest, AConfirmedPurchaseIsOnDiskBeforeTheOpenerHearsOfIt) {
     EXPECT_EQ((*stored)["item_owned"]["11"]["owned_amount"], 5);
     EXPECT_EQ(Recorded("event", "Buy_DialogBomb_BuySuccess"), 1);
     EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
+}
+
+TEST_F(BuyDialogTest, TwoBombsOverAFullCountAreRefusedWithItsMessageAndCostNothing) {
+    User::AddGems(100);
+    User::data().GetItem(11).owned_amount = std::numeric_limits<int>::max();
+    Open("11");
+    Tap("BuyPlusButton");
+    TapAndWait("BuyConfirmButton");
+    EXPECT_EQ(results, std::vector<BuyResult>{BuyResult::MaxAmountReached});
+    EXPECT_EQ(User::data().gems_owned, 100);
+    EXPECT_EQ(Owned(11), std::numeric_limits<int>::max());
+    EXPECT_EQ(runtime.FindActiveObject("PopupMessage")->GetComponent<Label>()->text, "You can't hold any more of this");
 }
 
 TEST_F(BuyDialogTest, ClosingWithoutConfirmingBuysNothing) {
