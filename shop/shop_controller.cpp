@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "core/reference_block.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
@@ -507,7 +509,15 @@ Json ShopDump() {
         for (const auto& child : obj.Children()) walk(*child);
     };
     walk(*shop->gameObject);
-    return Json{{"tab", shop->tabs ? shop->tabs->currentTabId : 0}, {"diamonds", User::data().gems_owned}, {"entries", entries}};
+    // How far the tab on show is scrolled from its top, in canvas units.
+    long scrolled = 0;
+    if (const InventoryTabManager* tabs = shop->tabs.Get(); tabs && tabs->currentTabId >= 0 && tabs->currentTabId < static_cast<int>(tabs->m_Tabs.size()))
+        if (const InventoryTab* tab = tabs->m_Tabs[static_cast<std::size_t>(tabs->currentTabId)].Get())
+            if (const ScrollView* view = tab->scroll.Get(); view && view->content) scrolled = std::lround(view->content->anchoredPosition.y);
+    return Json{{"tab", shop->tabs ? shop->tabs->currentTabId : 0},
+                {"diamonds", User::data().gems_owned},
+                {"scroll", scrolled},
+                {"entries", entries}};
 }
 
 }  // namespace

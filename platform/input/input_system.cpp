@@ -106,6 +106,10 @@ void InputSystem::Press(Vector2 p, PointerDevice device) {
     m_Dragging = false;
     m_ClickEligible = true;
     pressTarget = TargetAt(p);
+    if (GameObject* t = pressTarget.Get())
+        if (GameObject* capture = HandlerObject<IDragCapture>(t->Parent()))
+            for (IDragCapture* c : HandlersOn<IDragCapture>(*capture))
+                if (c->CatchesPress()) pressTarget = capture;
     if (GameObject* t = pressTarget.Get()) {
         const PointerEventData d = Data();
         Dispatch<IPointerHandler>(*t, [&](IPointerHandler& h) { h.OnPointerDown(d); });

@@ -40,6 +40,9 @@ class IDragCapture {
 public:
     virtual ~IDragCapture() = default;
     virtual void BeginCapturedDrag(const PointerEventData& data) = 0;
+    // True when a press on a child goes to the capture instead (a list still gliding is caught
+    // by the finger, and the child under it is not tapped).
+    virtual bool CatchesPress() const { return false; }
 };
 
 // Mouse wheel over an object (the nearest handler at or above the UI element under the pointer).

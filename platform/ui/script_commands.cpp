@@ -91,6 +91,14 @@ void RegisterPresentationScriptCommands() {
         OneFrame();
         return "";
     });
+    // Mouse-wheel steps where the pointer is (put it there with "move"); positive scrolls
+    // towards the top, as the device reports it.
+    ScriptRegistry::AddCommand("wheel", [](const Json& arg) -> std::string {
+        const auto steps = ScriptNumber(arg, -100, 100);
+        if (!steps) return "wheel expects a number of steps from -100 to 100";
+        Pointer::InjectWheel({0, static_cast<float>(*steps)});
+        return "";
+    });
     ScriptRegistry::AddCommand("screenshot", [](const Json& arg) -> std::string {
         if (!arg.is_string() || arg.get<std::string>().empty()) return "screenshot expects a file name";
         if (!Display::IsOpen()) return "screenshot: no display is open";

@@ -190,6 +190,9 @@ void UiSystem::RaycastTree(GameObject& obj, Affine2D m, Vector2 p, bool blocked,
     if (rt && Clips(obj) && !ScreenBounds(m, rt->LocalRect()).Contains(p)) return;
     if (!blocked && rt && hitMap.Invertible()) {
         const Vector2 local = hitMap.Inverse().Apply(p);
+        // A scroll view takes the pointer over its whole rectangle: a press between its items
+        // drags it, the wheel there scrolls it.
+        if (const auto* scroll = obj.GetComponent<ScrollView>(); scroll && scroll->Enabled() && rt->LocalRect().Contains(local)) hit = &obj;
         for (auto& c : obj.Components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->IsActiveAndEnabled() && g->HitTest(local)) {
                 hit = &obj;  // later in drawing order = on top

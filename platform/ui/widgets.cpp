@@ -152,7 +152,7 @@ void ScrollView::Awake() {
     if (!gameObject->GetComponent<RectTransform>()) gameObject->AddComponent<RectTransform>();
 }
 
-Vector2 ScrollView::Overshoot(Vector2) const {
+Vector2 ScrollView::Overshoot() const {
     const RectTransform* view = gameObject->GetComponent<RectTransform>();
     const RectTransform* c = content.Get();
     Rect b;
@@ -205,14 +205,16 @@ void ScrollView::SetNormalizedPosition(Vector2 p) {
 void ScrollView::OnPointerDown(const PointerEventData& d) {
     m_Dragging = true;
     m_LastPointer = d.position;
-    velocity = {};
+    velocity = m_WheelLeft = {};
 }
 
 void ScrollView::BeginCapturedDrag(const PointerEventData& d) {
     m_Dragging = true;
     m_LastPointer = d.pressPosition;
-    velocity = {};
+    velocity = m_WheelLeft = {};
 }
+
+bool ScrollView::CatchesPress() const { return velocity.Length() > kCatchSpeed || m_WheelLeft.Length() > 1; }
 
 void ScrollView::OnDrag(const PointerEventData& d) {
     RectTransform* c = content.Get();
@@ -223,7 +225,7 @@ void ScrollView::OnDrag(const PointerEventData& d) {
     if (!horizontal) delta.x = 0;
     if (!vertical) delta.y = 0;
     // Past an end the content follows at half speed.
-    const Vector2 over = Overshoot(c->anchoredPosition);
+    const Vector2 over = Overshoot();
     if (over.x != 0 && (over.x > 0) == (delta.x > 0)) delta.x *= 0.5f;
     if (over.y != 0 && (over.y > 0) == (delta.y > 0)) delta.y *= 0.5f;
     c->anchoredPosition = c->anchoredPosition + delta;
@@ -235,16 +237,26 @@ void ScrollView::OnDrag(const PointerEventData& d) {
 void ScrollView::OnPointerUp(const PointerEventData&) { m_Dragging = false; }
 
 void ScrollView::OnScroll(Vector2 delta, const PointerEventData&) {
+    if (!content.Get() || m_Dragging) return;
+    // Each step glides on from where the last one is heading.
+    if (vertical) m_WheelLeft.y -= delta.y * scrollSensitivity;
+    else if (horizontal) m_WheelLeft.x += delta.y * scrollSensitivity;
+    if (horizontal && vertical) m_WheelLeft.x += delta.x * scrollSensitivity;
+    velocity = {};
+}
+
+void ScrollView::MoveWithin(Vector2 delta) {
     RectTransform* c = content.Get();
     if (!c) return;
-    if (vertical) c->anchoredPosition.y -= delta.y * scrollSensitivity;
-    else if (horizontal) c->anchoredPosition.x += delta.y * scrollSensitivity;
-    if (horizontal && vertical) c->anchoredPosition.x += delta.x * scrollSensitivity;
+    c->anchoredPosition = c->anchoredPosition + delta;
     c->Sync();
-    const Vector2 over = Overshoot(c->anchoredPosition);
+    const Vector2 over = Overshoot();
+    if (over.x == 0 && over.y == 0) return;
     c->anchoredPosition = c->anchoredPosition - over;
     c->Sync();
-    velocity = {};
+    // At an end the glide is over.
+    if (over.x != 0) m_WheelLeft.x = 0;
+    if (over.y != 0) m_WheelLeft.y = 0;
 }
 
 void ScrollView::LateUpdate() {
@@ -252,23 +264,34 @@ void ScrollView::LateUpdate() {
     if (!c || m_Dragging) return;
     const float dt = Time::UnscaledDeltaTime();
     if (dt <= 0) return;
-    const Vector2 over = Overshoot(c->anchoredPosition);
+    if (m_WheelLeft.Length() > 0.5f) {
+        // Most of a step within a tenth of a second, easing out.
+        const Vector2 step = m_WheelLeft * (1 - std::exp(-dt / 0.04f));
+        m_WheelLeft = m_WheelLeft - step;
+        MoveWithin(step);
+        return;
+    }
+    m_WheelLeft = {};
+    const Vector2 over = Overshoot();
     Vector2 move;
     for (int axis = 0; axis < 2; ++axis) {
         const float o = axis == 0 ? over.x : over.y;
         float& v = axis == 0 ? velocity.x : velocity.y;
         float& m = axis == 0 ? move.x : move.y;
-        if (std::fabs(o) > 0.01f) {
+        if (std::fabs(o) > 0.5f) {
             // Spring back to the end.
             const float k = 1 - std::exp(-dt / std::max(elasticity, 0.01f) * 3);
             m = -o * k;
             v = 0;
-            if (std::fabs(o) < 0.5f) m = -o;
-        } else if (inertia && std::fabs(v) > 1) {
-            m = v * dt;
-            v *= std::pow(decelerationRate, dt);
         } else {
-            v = 0;
+            // At an end to within rounding: a flick away from it still glides.
+            m = -o;
+            if (inertia && std::fabs(v) > 1) {
+                m += v * dt;
+                v *= std::pow(decelerationRate, dt);
+            } else {
+                v = 0;
+            }
         }
     }
     if (move.x != 0 || move.y != 0) {

@@ -109,7 +109,10 @@ protected:
     void LateUpdate() override { Apply(); }
 };
 
-// Drags and mouse-wheels its content inside its own rectangle, which clips the content.
+// A list as a phone has it: its content follows a drag that starts anywhere in its rectangle
+// (on an item or between items), glides on after a flick and springs back from beyond its ends;
+// the mouse wheel glides it a step at a time; a finger put on it while it glides stops it
+// without tapping the item below. Its rectangle clips the content.
 class ScrollView : public Component, public IPointerHandler, public IDragCapture, public IScrollHandler {
 public:
     Ref<RectTransform> content;
@@ -117,7 +120,8 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept after one second
     float elasticity = 0.1f;          // seconds to spring back from beyond the ends
-    float scrollSensitivity = 60;     // canvas units per wheel step
+    float scrollSensitivity = 200;    // canvas units per wheel step
+    static constexpr float kCatchSpeed = 150;  // canvas units per second: slower is at rest
 
     // 0 = start (top, or left), 1 = end.
     Vector2 NormalizedPosition() const;
@@ -128,6 +132,7 @@ public:
     void OnDrag(const PointerEventData& d) override;
     void OnPointerUp(const PointerEventData& d) override;
     void BeginCapturedDrag(const PointerEventData& d) override;
+    bool CatchesPress() const override;
     void OnScroll(Vector2 delta, const PointerEventData& d) override;
 
 protected:
@@ -136,10 +141,13 @@ protected:
 
 private:
     // How far the content is outside its allowed range (canvas units).
-    Vector2 Overshoot(Vector2 anchored) const;
+    Vector2 Overshoot() const;
     Vector2 ScrollRange() const;
+    // Moves the content by `delta`, stopping at the ends.
+    void MoveWithin(Vector2 delta);
     bool m_Dragging = false;
     Vector2 m_LastPointer;
+    Vector2 m_WheelLeft;  // what the wheel's glide still has to go
 };
 
 // A one-line text field: a tap focuses it and starts text input; typing, backspace and paste

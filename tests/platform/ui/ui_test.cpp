@@ -301,11 +301,63 @@ TEST_F(UiTest, ScrollViewTakesDragsFromButtonsAndClips) {
     EXPECT_NEAR(scroll->NormalizedPosition().y, 1, 1e-3f);
     Pointer::Inject({PointerAction::Move, {225, 400}});
     Pointer::InjectWheel({0, -10});
-    Frame();
+    for (int i = 0; i < 60; ++i) Frame();
     EXPECT_NEAR(content->GetComponent<RectTransform>()->anchoredPosition.y, 1200, 0.5f);
     Pointer::InjectWheel({0, 100});
-    Frame();
+    for (int i = 0; i < 60; ++i) Frame();
     EXPECT_NEAR(content->GetComponent<RectTransform>()->anchoredPosition.y, 0, 0.5f);
+}
+
+// As the shop's lists are made: nothing but the items draws in the view.
+TEST_F(UiTest, AScrollViewIsAPhonesListBetweenItsItemsToo) {
+    GameObject* view = Element("View", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 600});
+    auto* scroll = view->AddComponent<ScrollView>();
+    GameObject* content = Element("Content", view, {0, 1}, {1, 1}, {0, 1800}, {0, 0}, {0.5f, 1});
+    scroll->content = content->GetComponent<RectTransform>();
+    auto* list = content->GetComponent<RectTransform>();
+    int clicks = 0;
+    MakeButton("Item", content, {0, 600}, &clicks);  // the middle of the view, 300 units wide
+    Frame();
+    const Vector2 gap{225 + 220 * s, 400};            // beside the item, inside the view
+    auto settle = [&] { for (int i = 0; i < 90; ++i) Frame(); };
+
+    // The wheel between items glides the list a step down.
+    Pointer::Inject({PointerAction::Move, gap});
+    Pointer::InjectWheel({0, -1});
+    Frame();
+    EXPECT_GT(list->anchoredPosition.y, 1);                            // on its way at once
+    EXPECT_LT(list->anchoredPosition.y, scroll->scrollSensitivity - 1);  // not a jump
+    settle();
+    EXPECT_NEAR(list->anchoredPosition.y, scroll->scrollSensitivity, 0.5f);
+
+    // A drag that starts there moves it too.
+    const float before = list->anchoredPosition.y;
+    Pointer::Inject({PointerAction::Press, gap});
+    Frame();
+    for (int i = 1; i <= 5; ++i) {
+        Pointer::Inject({PointerAction::Move, {gap.x, gap.y - i * 20.f}});
+        Frame();
+    }
+    EXPECT_NEAR(list->anchoredPosition.y, before + 100 / s, 1.f);
+    Pointer::Inject({PointerAction::Release, {gap.x, gap.y - 100}});
+    Frame();
+    settle();
+
+    // A finger on the item while the list glides stops it and taps nothing.
+    scroll->SetNormalizedPosition({0, 0});
+    scroll->velocity = {0, 3000};
+    Frame();
+    Tap({225, 400});
+    const float caught = list->anchoredPosition.y;
+    settle();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(list->anchoredPosition.y, caught, 0.5f);
+
+    // At rest a tap is a tap.
+    scroll->SetNormalizedPosition({0, 0});
+    settle();
+    Tap({225, 400});
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UiTest, SliderFollowsThePointerAndToggleFlips) {
