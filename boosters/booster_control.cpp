@@ -88,6 +88,9 @@ void BoosterControl::OnItemUse(BoosterWorldSpace& slot) {
 void BoosterControl::DoneUseBooster(const BoosterItem& booster, BoosterWorldSpace& slot) {
     User::data().UseItem(booster);
     slot.SetCooldownTurns(booster.cooldownTurns);
+    // Paid for: saved before anyone hears of it, so a quit now cannot give the booster back
+    // (a thunder's save waits for its clear to end).
+    if (GameBlockController* controller = game.Get()) controller->SaveData();
     Refresh();
     slot.ToggleGlow(false);
     if (!useBoosterHandler.Empty()) useBoosterHandler.Invoke(booster);

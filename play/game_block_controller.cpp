@@ -8,8 +8,8 @@
 #include "core/game_links.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
-#include "platform/storage/json_mapper.h"
 #include "platform/services/analytics_platform.h"
+#include "platform/storage/json_mapper.h"
 #include "play/level_stage_data.h"
 #include "play/new_piece_generator.h"
 #include "play/result_level_data.h"
@@ -17,6 +17,7 @@
 #include "profile/user.h"
 #include "screens/home_controller.h"
 #include "screens/popup_data.h"
+#include "screens/shell_os.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
@@ -54,10 +55,16 @@ std::optional<GameSceneData> GameSceneDataFromJson(const Json& json, std::string
 void GameBlockController::Awake() {
     instance = this;
     BecomeCurrent();
+    // Whatever the player did before leaving stays done: a phone may end a game in the
+    // background without a word.
+    ShellOs::Get().onApplicationFocus.Subscribe(this, [this](bool hasFocus) {
+        if (!hasFocus) SaveData();
+    });
 }
 
 void GameBlockController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    ShellOs::Get().onApplicationFocus.UnsubscribeAll(this);
     Withdraw();
     if (NewPieceGenerator* generator = pieceGenerator.Get()) generator->game.Unwire();
     GameLinks::Get().UnwireFor(this);
@@ -68,9 +75,12 @@ void GameBlockController::OnActive(const std::any& data) {
     ScreenController::OnActive(data);
     NewPieceGenerator* generator = pieceGenerator.Get();
     pieceDropEventHandler.Subscribe(generator, [generator](BlockPiece* p) { generator->RemovePieceFromHold(p); });
+    // The cooldowns count the turn before the board's clear starts: a drop that clears nothing
+    // ends its turn, and saves, inside that call.
+    pieceDropEventHandler.Subscribe(&GameLinks::Get().booster,
+                                    [](BlockPiece* p) { GameLinks::Get().booster->HandleOnPieceDrop(p); });
     BoardGrid* board = boardGrid.Get();
     pieceDropEventHandler.Subscribe(board, [board](BlockPiece* p) { board->CheckClearBoard(p); });
-    pieceDropEventHandler.Subscribe(&GameLinks::Get().booster, [](BlockPiece* p) { GameLinks::Get().booster->HandleOnPieceDrop(p); });
 
     if (const auto* scene = std::any_cast<GameSceneData>(&data)) {
         m_SceneData = *scene;
@@ -196,7 +206,10 @@ void GameBlockController::SetBoardReferenceToUserData() { boardGrid->LoadData(Cu
 
 void GameBlockController::GenerateNewPieces() { pieceGenerator->MakeNewPieces(); }
 
-void GameBlockController::SaveData() { User::Save(); }
+void GameBlockController::SaveData() {
+    m_SaveWhenAtRest = HasFlag(gameState, GameState::WaitForAnim);
+    if (!m_SaveWhenAtRest) User::Save();
+}
 
 // The sounds of a clear, decoded one a frame once the screen is open: neither the opening frame
 // nor the frame of the first clear pays for them.
@@ -347,7 +360,9 @@ void GameBlockController::DequeueWaitAnim() {
     if (HasGameEnded()) return;
     if (waitAnimQueue.empty()) AnalyticsManager::LogException(std::runtime_error("Invalid attempt to dequeue empty wait anim Queue"));
     else waitAnimQueue.pop_front();
-    if (waitAnimQueue.empty()) gameState = gameState & ~GameState::WaitForAnim;
+    if (!waitAnimQueue.empty()) return;
+    gameState = gameState & ~GameState::WaitForAnim;
+    if (m_SaveWhenAtRest) SaveData();
 }
 
 void GameBlockController::OnClearAnimationEnd() {

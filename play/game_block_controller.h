@@ -131,7 +131,12 @@ public:
     void TogglePause(bool isPause);
     void GenerateNewPieces();
     void SetBoardReferenceToUserData();
+    // The game's one save point: writes the profile with the game in progress. While the board
+    // animates (a sweep, a thunder) its records are half changed, so the write waits for the
+    // animation's end. The player leaving (a focus loss, a quit) saves through here too.
     void SaveData();
+    // A save asked for during an animation is still to be written.
+    bool SaveWaiting() const { return m_SaveWhenAtRest && HasFlag(gameState, GameState::WaitForAnim); }
 
     void BeginCountDownLose(bool value);
     void ResetLoseCountdown() { SetTimeToLose(defaultTimeToLose); }
@@ -169,6 +174,7 @@ private:
 
     float m_TimeToLose = defaultTimeToLose;
     bool m_IsCountingDownToLose = false;
+    bool m_SaveWhenAtRest = false;
     int m_BestToBeat = 0;
 };
 

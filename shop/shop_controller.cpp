@@ -165,8 +165,9 @@ void ShopSkinItem::OnClick() {
         if (ShopController::instance) ShopController::instance->OnBlockSkinClick(*m_Data);
         return;
     }
-    // Stored with the next profile save.
+    // Stored at once: leaving the shop and quitting must not bring the old skin back.
     User::data().UseSkin(*m_Data);
+    User::Save();
     if (ShopController::instance) ShopController::instance->Refresh();
 }
 

@@ -10,9 +10,12 @@
 #include "core/board_grid.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/screens/screen_manager.h"
+#include "platform/storage/preference_store.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
+#include "screens/shell_os.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace bf {
 namespace {
@@ -45,7 +48,120 @@ protected:
         return obj && obj->GetComponent<Label>() ? obj->GetComponent<Label>()->text : "<none>";
     }
     bool Filled(int x, int y) { return Cell(x, y).type != BlockType::None; }
+    // What the next start would find: the profile document on disk.
+    Json Stored() {
+        PlayerPrefs::Flush();
+        return Json::parse(Json::parse(test::ReadFile(dir / "prefs.json"))[User::kPrefKey].template get<std::string>());
+    }
+    // A value of it by a JSON pointer; -1 where there is none (nothing saved there yet).
+    static int StoredInt(const Json& stored, const std::string& pointer) {
+        const Json::json_pointer at(pointer);
+        return stored.contains(at) && stored[at].is_number_integer() ? stored[at].get<int>() : -1;
+    }
+    static int StoredOwned(const Json& stored, int id) {
+        return StoredInt(stored, "/item_owned/" + std::to_string(id) + "/owned_amount");
+    }
+    static int StoredCooldown(const Json& stored, int id) {
+        return StoredInt(stored, "/save_games/2/booster_cooldowns/" + std::to_string(id));
+    }
+    static int StoredCell(const Json& stored, int x, int y) {
+        return StoredInt(stored, "/save_games/2/board/" + std::to_string(y * 10 + x) + "/type");
+    }
+    static int StoredRotation(const Json& stored, int slot) {
+        return StoredInt(stored, "/save_games/2/pieces_holding/" + std::to_string(slot) + "/rotation");
+    }
 };
+
+// A booster is paid for when it is used: the use, its cooldown and what it changed are on disk
+// at once (a thunder's once its clear has ended), so quitting right after gives nothing back.
+TEST_F(BoosterBarTest, AUsedBoosterIsSavedAtOnceWithWhatItDid) {
+    struct Case {
+        BoosterType type;
+        std::function<void()> use;
+        double clearTakes;  // seconds until the use has done all it does
+    };
+    const Case cases[] = {
+        {BoosterType::Bomb, [this] { ASSERT_EQ(DragBooster("bomb", 5, 5), ""); }, 0},
+        {BoosterType::CrossThunder, [this] { ASSERT_EQ(DragBooster("thunder", 5, 5), ""); }, 0.3},
+        {BoosterType::Refresh, [this] { Tap("BoosterRefresh"); }, 0},
+        {BoosterType::Rotate,
+         [this] {
+             Tap("BoosterRotate");
+             Run(R"({"tap": {"object": ")" + controller->pieceGenerator->holdingPieces[0]->gameObject->name + R"("}})");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        OpenGame();
+        Deal({1, 1, 1});
+        Board(Map(Cells{{5, 5}, {5, 0}}));
+        Run(R"({"advance": 0.5})");
+        const int id = Slot(c.type).m_Data->id, owned = Owned(c.type);
+        User::Save();
+        c.use();
+        if (c.clearTakes > 0) {
+            // Half a cross is no state to come back to: the save waits for the clear's end.
+            EXPECT_TRUE(Waiting());
+            EXPECT_EQ(StoredOwned(Stored(), id), owned);
+            Run(R"({"advance": 0.3})");
+            ASSERT_FALSE(Waiting());
+        }
+        const Json stored = Stored();
+        EXPECT_EQ(StoredOwned(stored, id), owned - 1);
+        EXPECT_EQ(StoredCooldown(stored, id), Slot(c.type).m_Data->cooldownTurns);
+        if (c.type == BoosterType::Bomb || c.type == BoosterType::CrossThunder) {
+            EXPECT_EQ(StoredCell(stored, 5, 5), 0);
+        }
+        if (c.type == BoosterType::CrossThunder) {
+            EXPECT_EQ(StoredCell(stored, 5, 0), 0);
+        }
+        if (c.type == BoosterType::Rotate) {
+            EXPECT_EQ(StoredRotation(stored, 0),
+                      static_cast<int>(controller->pieceGenerator->holdingPieces[0]->pieceData->rotation));
+        }
+    }
+}
+
+// A drop that clears nothing ends its turn inside the drop: the save it makes holds the turn's
+// count, so a game left and continued shows the same badge.
+TEST_F(BoosterBarTest, TheTurnsSaveHoldsTheCooldownCountedOnIt) {
+    Board(Map(Cells{{5, 5}}));
+    ASSERT_EQ(DragBooster("bomb", 5, 5), "");
+    const int id = Slot(BoosterType::Bomb).m_Data->id;
+    PlaceOneBlock();
+    EXPECT_EQ(Slot(BoosterType::Bomb).CooldownTurns(), 4);
+    EXPECT_EQ(StoredCooldown(Stored(), id), 4);
+}
+
+// Leaving saves what no save point has written yet (a free turn of a piece); leaving during a
+// sweep saves once the sweep has ended, with its lines gone and its points counted.
+TEST_F(BoosterBarTest, LosingTheFocusSavesTheGameAtRest) {
+    Deal({2, 1, 2});
+    Run(R"({"advance": 0.5})");
+    auto& held = controller->pieceGenerator->holdingPieces;
+    Tap("BoosterRotate");
+    Run(R"({"tap": {"object": ")" + held[1]->gameObject->name + R"("}})");
+    Run(R"({"advance": 0.5})");
+    Run(R"({"tap": {"object": ")" + held[1]->gameObject->name + R"("}})");  // free: no save point
+    const int turned = static_cast<int>(held[1]->pieceData->rotation);
+    ASSERT_NE(StoredRotation(Stored(), 1), turned);
+    ShellOs::ApplicationFocus(false);
+    EXPECT_EQ(StoredRotation(Stored(), 1), turned);
+
+    Board(Map(test::Row(9, {0})));
+    User::Save();
+    Drag(1, 0, 9);
+    ASSERT_TRUE(Waiting());
+    ASSERT_FALSE(Filled(0, 9));  // the sweep has begun
+    ShellOs::ApplicationFocus(false);
+    for (int x = 1; x < 10; ++x) EXPECT_EQ(StoredCell(Stored(), x, 9), 1) << x;  // not half a line
+    Run(R"({"advance": 1.5})");
+    const Json stored = Stored();
+    EXPECT_EQ(StoredCell(stored, 9, 9), 0);
+    EXPECT_EQ(StoredCell(stored, 0, 9), 0);
+    EXPECT_EQ(StoredInt(stored, "/save_games/2/score"), controller->Score());
+}
 
 TEST_F(BoosterBarTest, TheBarShowsEverySlotInColourOrderWithItsOwnedCount) {
     const Json dump = ScriptRegistry::Dump()["boosters"];

@@ -86,7 +86,8 @@ TEST_F(ShopTest, ABoughtSkinIsInUseSavedAndShownWithAPlayButtonThatStartsALevel)
     EXPECT_EQ(User::data().game_mode_current, GameMode::Level);
 }
 
-TEST_F(ShopTest, UseSwitchesAnOwnedSkinButSavesOnlyWithTheNextSave) {
+// The choice is stored when it is made: back to Home and quitting keeps it.
+TEST_F(ShopTest, UseSwitchesAnOwnedSkinAndSavesTheChoiceAtOnce) {
     User::data().GetItem(101).owned_amount = 1;
     User::Save();
     ShopController::instance->Refresh();
@@ -96,7 +97,7 @@ TEST_F(ShopTest, UseSwitchesAnOwnedSkinButSavesOnlyWithTheNextSave) {
     EXPECT_EQ(Screens(), std::vector<std::string>{"Shop"});  // no dialog for an owned skin
     EXPECT_EQ(User::data().skin_block_using, 101);
     EXPECT_EQ(Entry("ShopSkin101")["inUse"], true);
-    EXPECT_EQ(Stored()["skin_block_using"], 100);
+    EXPECT_EQ(Stored()["skin_block_using"], 101);
 }
 
 TEST_F(ShopTest, NotEnoughDiamondsForASkinShowsThePopupAndChangesNothing) {
