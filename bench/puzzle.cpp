@@ -8,6 +8,7 @@
 
 #include "app/game_setup.h"
 #include "core/bit_board.h"
+#include "core/turn.h"
 #include "level/level_bot.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
@@ -55,20 +56,51 @@ void BM_NoMoveWorstCase(benchmark::State& state) {
 BENCHMARK(BM_NoMoveWorstCase);
 
 // A 3 × 3 square dropped into the middle of three full rows and three full columns: six lines.
-void BM_PlacementWithClears(benchmark::State& state) {
-    BitBoard board(10, 10);
+BoardState SixLineBoard() {
+    BoardState board(10, 10);
     for (int i = 0; i < 10; ++i)
-        for (int k = 4; k <= 6; ++k) {
-            if (i < 4 || i > 6) board.Set(i, k, true), board.Set(k, i, true);
-        }
+        for (int k = 4; k <= 6; ++k)
+            if (i < 4 || i > 6) board.cells.Set(i, k, true), board.cells.Set(k, i, true);
+    board.normal = board.plain[0] = board.cells.Cells();
+    return board;
+}
+
+// The rules kernel's placement: the occupancy with the piece, its full lines and the occupancy
+// after them (a search's step).
+void BM_PlacementWithClears(benchmark::State& state) {
+    const BoardState board = SixLineBoard();
     const PieceMask square = PieceMask::Of(Square3(), 2, 2);
+    const int corner = BitBoard::Bit(4, 4);
+    if (board.cells.Place(square, corner).Lines() != 6) {
+        state.SkipWithError("the square does not complete six lines");
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(board);
-        benchmark::DoNotOptimize(board.Place(square, 4, 4));
+        benchmark::DoNotOptimize(board.cells.Place(square, corner));
     }
-    state.counters["lines"] = board.Place(square, 4, 4).Lines();
 }
 BENCHMARK(BM_PlacementWithClears);
+
+// The turn function's whole answer for the same drop: the fit, the blocks destroyed and thawed,
+// the diamonds, colours and points.
+void BM_TurnWithClears(benchmark::State& state) {
+    const BoardState board = SixLineBoard();
+    const PieceMask square = PieceMask::Of(Square3(), 2, 2);
+    TurnPiece piece;
+    piece.mask = &square;
+    piece.AddPlain(1, square.cells);
+    const int corner = BitBoard::Bit(4, 4);
+    if (PlayTurn(board, piece, corner).clear.Lines() != 6) {
+        state.SkipWithError("the square does not complete six lines");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board);
+        benchmark::DoNotOptimize(PlayTurn(board, piece, corner));
+    }
+}
+BENCHMARK(BM_TurnWithClears);
 
 // The board text map with a red block where `taken` says.
 std::string BoardMap(const std::function<bool(int, int)>& taken) {

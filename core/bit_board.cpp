@@ -5,23 +5,29 @@
 namespace bf {
 
 PieceMask PieceMask::Of(const ShapeMatrix& m, int pivotX, int pivotY) {
-    int x0 = 5, y0 = 5, x1 = -1, y1 = -1;
+    std::pair<int, int> cells[25];
+    std::size_t count = 0;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
-            if (m[y][x] >= 1) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            if (m[y][x] >= 1) cells[count++] = {x, y};
+    return Of(std::span(cells, count), pivotX, pivotY);
+}
+
+PieceMask PieceMask::Of(std::span<const std::pair<int, int>> cells, int pivotX, int pivotY) {
     PieceMask p;
-    if (x1 < 0) return p;
+    if (cells.empty() || cells.size() > 25) return p;
+    int x0 = 5, y0 = 5, x1 = -1, y1 = -1;
+    for (auto [x, y] : cells) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    if (x0 < 0 || y0 < 0 || x1 > 4 || y1 > 4) return p;
     p.width = x1 - x0 + 1;
     p.height = y1 - y0 + 1;
     p.pivotX = pivotX - x0;
     p.pivotY = pivotY - y0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (m[y][x] >= 1) {
-                const int bit = BitBoard::Bit(x - x0, y - y0);
-                p.offsets[p.blocks++] = static_cast<uint8_t>(bit);
-                p.cells |= CellMask{1} << bit;
-            }
+    for (auto [x, y] : cells) {
+        const int bit = BitBoard::Bit(x - x0, y - y0);
+        p.offsets[p.blocks++] = static_cast<uint8_t>(bit);
+        p.cells |= CellMask{1} << bit;
+    }
     return p;
 }
 
@@ -31,7 +37,11 @@ BitBoard::BitBoard(int width, int height)
     for (int y = 0; y < m_Height; ++y) {
         m_Inside |= RowMask(y);
         m_Column |= CellBit(0, y);
+        m_RowStarts |= CellBit(0, y);
+        m_Spare |= CellBit(kStride - 1, y);
+        for (int x = m_Width; x < kMaxSide; ++x) m_RowFill |= CellBit(x, y);
     }
+    for (int y = m_Height; y < kMaxSide; ++y) m_ColumnFill |= RowMask(y);
     for (int w = 1; w <= 5; ++w)
         for (int h = 1; h <= 5; ++h) {
             CellMask corners = 0;
@@ -63,33 +73,14 @@ bool BitBoard::FitsAt(const PieceMask& piece, int x, int y) const {
     return ((piece.cells << Bit(cx, cy)) & m_Cells) == 0;
 }
 
-Placement BitBoard::Place(const PieceMask& piece, int x, int y) const {
-    Placement p;
-    p.before = m_Cells | (piece.cells << Bit(x, y));
-    // Only the lines through the piece can have been completed by it.
-    CellMask cleared = 0;
-    for (int row = y; row < y + piece.height; ++row)
-        if (((p.before >> Bit(0, row)) & m_Row) == m_Row) {
-            p.rows |= static_cast<uint16_t>(1u << row);
-            cleared |= RowMask(row);
-        }
-    for (int column = x; column < x + piece.width; ++column)
-        if (((p.before >> column) & m_Column) == m_Column) {
-            p.columns |= static_cast<uint16_t>(1u << column);
-            cleared |= ColumnMask(column);
-        }
-    p.after = p.before & ~cleared;
-    return p;
+CellMask BitBoard::LineCells(uint16_t rows, uint16_t columns) const {
+    CellMask cells = 0;
+    for (int y = 0; y < m_Height; ++y)
+        if ((rows >> y) & 1) cells |= RowMask(y);
+    for (int x = 0; x < m_Width; ++x)
+        if ((columns >> x) & 1) cells |= ColumnMask(x);
+    return cells;
 }
-
-namespace {
-
-int LowestBit(CellMask m) {
-    const auto low = static_cast<uint64_t>(m);
-    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
-}
-
-}  // namespace
 
 bool FitsAnywhere(const BitBoard& board, const PieceMask& piece, int& outX, int& outY) {
     outX = outY = 0;

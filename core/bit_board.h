@@ -7,13 +7,37 @@
 // end of a row into the next one.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <utility>
 
 #include "core/board_rules.h"
 
 namespace bf {
 
 using CellMask = unsigned __int128;
+
+inline int Popcount(CellMask m) {
+    return __builtin_popcountll(static_cast<uint64_t>(m)) + __builtin_popcountll(static_cast<uint64_t>(m >> 64));
+}
+// The lowest set bit's index; m must not be 0.
+inline int LowestBit(CellMask m) {
+    const auto low = static_cast<uint64_t>(m);
+    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
+}
+// The set bits of a line set (rows or columns): a table, where a plain popcount becomes a library
+// call on a processor without the instruction.
+inline constexpr auto kLineCounts = [] {
+    std::array<uint8_t, 1024> counts{};
+    for (std::size_t v = 1; v < counts.size(); ++v) counts[v] = static_cast<uint8_t>(counts[v >> 1] + (v & 1));
+    return counts;
+}();
+inline int LineCount(uint16_t lines) { return kLineCounts[lines & 0x3FF]; }
+template <class F>
+void ForEachBit(CellMask m, F&& f) {
+    for (; m; m &= m - 1) f(LowestBit(m));
+}
 
 // A piece in one orientation: its blocks relative to the top-left corner of its bounding box,
 // and where the shape matrix's pivot cell lies from that corner.
@@ -22,18 +46,31 @@ struct PieceMask {
     int width = 0, height = 0;   // of the bounding box
     int pivotX = 0, pivotY = 0;  // the pivot cell, from the box's top-left corner
     int blocks = 0;
-    uint8_t offsets[25] = {};    // bit of each block from the corner, in reading order
+    uint8_t offsets[25] = {};  // bit of each block from the corner, in block order
 
-    // The blocks of the shape matrix, the matrix cell (pivotX, pivotY) being the pivot.
+    // The blocks of the shape matrix in reading order, the matrix cell (pivotX, pivotY) being the
+    // pivot.
     static PieceMask Of(const ShapeMatrix& m, int pivotX, int pivotY);
+    // The blocks at these matrix cells (x, y), in this order: a template's blocks turned with
+    // its matrix keep their own order, so block k of a live piece is offsets[k].
+    static PieceMask Of(std::span<const std::pair<int, int>> cells, int pivotX, int pivotY);
 };
 
-// What a placement does: the lines it completes and the board after they are cleared.
+// The completed lines of an occupancy, as bits (bit y: row y; bit x: column x) and as masks of
+// their cells.
+struct FullLines {
+    uint16_t rows = 0, columns = 0;
+    CellMask rowCells = 0, columnCells = 0;
+    int Count() const { return LineCount(rows) + LineCount(columns); }
+};
+
+// A placement of the kernel: the board with the piece, the lines that are full then and the
+// occupancy after they are cleared (what the blocks carry, ice among it, is the turn's:
+// core/turn.h).
 struct Placement {
-    CellMask before = 0;  // the board with the piece, before the clear
-    CellMask after = 0;   // and after it
-    uint16_t rows = 0, columns = 0;  // bit y: row y was completed; bit x: column x
-    int Lines() const { return __builtin_popcount(rows) + __builtin_popcount(columns); }
+    CellMask before = 0, after = 0;
+    uint16_t rows = 0, columns = 0;  // bit y: row y; bit x: column x
+    int Lines() const { return LineCount(rows) + LineCount(columns); }
 };
 
 class BitBoard {
@@ -61,17 +98,57 @@ public:
     bool FitsAnywhere(const PieceMask& piece) const { return Anchors(piece) != 0; }
     // Whether the piece fits with its pivot on (x, y).
     bool FitsAt(const PieceMask& piece, int x, int y) const;
-    // The piece with its box's top-left corner on (x, y), which must be one of Anchors(): the
-    // rows and columns through it that it completes.
-    Placement Place(const PieceMask& piece, int x, int y) const;
+    // Whether the piece fits with its box's top-left corner on bit `corner`: one of Anchors().
+    bool FitsCorner(const PieceMask& piece, int corner) const {
+        if (piece.blocks == 0 || piece.width > 5 || piece.height > 5 || corner < 0 || corner >= Bit(0, kMaxSide)) return false;
+        return ((m_Corners[piece.width - 1][piece.height - 1] >> corner) & 1) && ((piece.cells << corner) & m_Cells) == 0;
+    }
+    // Every full row and column of `occupied` (cells of this board), whatever filled them.
+    FullLines Full(CellMask occupied) const;
+    // The piece with its box's top-left corner on bit `corner`, which must be one of Anchors().
+    Placement Place(const PieceMask& piece, int corner) const {
+        const CellMask before = m_Cells | (piece.cells << corner);
+        const FullLines lines = Full(before);
+        return {before, before & ~(lines.rowCells | lines.columnCells), lines.rows, lines.columns};
+    }
     CellMask RowMask(int y) const { return m_Row << Bit(0, y); }
     CellMask ColumnMask(int x) const { return m_Column << x; }
+    // Every cell of the rows and columns whose bits are set.
+    CellMask LineCells(uint16_t rows, uint16_t columns) const;
 
 private:
     int m_Width = 0, m_Height = 0;
     CellMask m_Cells = 0, m_Inside = 0, m_Row = 0, m_Column = 0;
+    // The line tests: cells of a narrower board's missing columns (rows) that count as filled, the
+    // first cell of each row and the spare cell after it.
+    CellMask m_RowFill = 0, m_ColumnFill = 0, m_RowStarts = 0, m_Spare = 0;
     CellMask m_Corners[5][5] = {};  // [box width - 1][box height - 1]: corners keeping the box on the board
 };
+
+inline FullLines BitBoard::Full(CellMask occupied) const {
+    // A row: adding 1 at its first cell carries into the spare cell after it exactly when all ten
+    // are set (a narrower board's missing columns count as set).
+    const CellMask rowSpare = ((occupied | m_RowFill) + m_RowStarts) & m_Spare;
+    // A column: row k AND row k + 5 (55 bits on) leaves rows 0..4 in the low word, and AND-ing
+    // those five leaves row 0's cell set exactly when its column's ten are.
+    const CellMask down = occupied | m_ColumnFill;
+    uint64_t folded = static_cast<uint64_t>(down) & static_cast<uint64_t>(down >> (5 * kStride));
+    folded &= (folded >> kStride) & (folded >> (2 * kStride)) & (folded >> (3 * kStride)) & (folded >> (4 * kStride));
+    const auto columns = static_cast<uint16_t>(folded & static_cast<uint64_t>(m_Row));
+    if (!rowSpare && !columns) return {};
+    FullLines lines;
+    const CellMask rowStarts = rowSpare >> (kStride - 1);
+    lines.rowCells = (rowSpare - rowStarts) & m_Inside;  // the ten bits below each carry
+    lines.columnCells = columns * m_Column;              // each column's bit spread down it
+    // Row y's start is bit 11y: a multiply gathers bits 0, 11 … 55 of the low word to 54 + y, and
+    // 66 … 99 (from the high word) to 30 + y − 6; no two of its products meet.
+    constexpr uint64_t gatherLow = (1ull << 54) | (1ull << 44) | (1ull << 34) | (1ull << 24) | (1ull << 14) | (1ull << 4);
+    constexpr uint64_t gatherHigh = (1ull << 30) | (1ull << 20) | (1ull << 10) | 1ull;
+    const auto low = static_cast<uint64_t>(rowStarts), high = static_cast<uint64_t>(rowStarts >> 64) >> 2;
+    lines.rows = static_cast<uint16_t>((((low * gatherLow) >> 54) & 0x3F) | ((((high * gatherHigh) >> 30) & 0xF) << 6));
+    lines.columns = columns;
+    return lines;
+}
 
 // The fit test as the game asks it: anchors (the pivot's cell) in reading order from the top
 // left. True as soon as two anchors fit, or when exactly one did (its cell in outX, outY); false

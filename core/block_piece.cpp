@@ -28,7 +28,8 @@ BlockPiece* MakePiece(int pieceId, GameObject* parent) {
                       piece->blockMatrix = t.Shape();
                       piece->pivotPosX = t.PivotX();
                       piece->pivotPosY = t.PivotY();
-                      piece->shapeMask = PieceMask::Of(piece->blockMatrix, piece->pivotPosX, piece->pivotPosY);
+                      piece->blockCells = t.BlockCells();
+                      piece->shapeMask = PieceMask::Of(piece->blockCells, piece->pivotPosX, piece->pivotPosY);
                       piece->blockColor = t.color;
                       piece->difficulty = t.difficulty;
                       // Blocks sit one cell apart around the centre of the shape's bounds, so a
@@ -192,7 +193,8 @@ void BlockPiece::Rotate(Orientation angle, bool instantly) {
 
 void BlockPiece::RotateBlockMatrix() {
     blockMatrix = RotateClockwise(blockMatrix);
-    shapeMask = PieceMask::Of(blockMatrix, pivotPosX, pivotPosY);
+    RotateCellsClockwise(blockCells);
+    shapeMask = PieceMask::Of(blockCells, pivotPosX, pivotPosY);
     Const::Rotate(blockMatrixOrientation, 1);
 }
 
@@ -210,6 +212,23 @@ bool BlockPiece::CheckPossibleMove() {
     }
     ToggleOpacity(fits);
     return fits;
+}
+
+TurnPiece BlockPiece::ForTurn() const {
+    TurnPiece turn;
+    if (shapeMask.blocks == 0) return turn;
+    turn.mask = &shapeMask;
+    for (int k = 0; k < shapeMask.blocks && k < static_cast<int>(m_Blocks.size()); ++k) {
+        const Block* block = m_Blocks[static_cast<std::size_t>(k)].Get();
+        if (!block) continue;
+        const CellMask bit = CellMask{1} << shapeMask.offsets[k];
+        const TileData& record = *block->m_TileData;
+        if (record.type == BlockType::Gem) turn.gem |= bit, turn.gemValue = block->gemValue;
+        else if (record.color >= BlockColor::Red && record.color <= BlockColor::Yellow)
+            turn.AddPlain(static_cast<int>(record.color) - 1, bit);
+        if (record.mod == BlockModifier::Frozen) turn.ice |= bit;
+    }
+    return turn;
 }
 
 void BlockPiece::ToggleOpacity(bool show) {

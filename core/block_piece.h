@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "base/piece_data.h"
-#include "core/block.h"
 #include "core/bit_board.h"
+#include "core/block.h"
 #include "core/board_rules.h"
 #include "core/draggable_script.h"
 #include "core/reference_block.h"
+#include "core/turn.h"
 #include "platform/tween/tween.h"
 
 namespace bf {
@@ -25,7 +26,10 @@ public:
     ShapeMatrix blockMatrix{};
     Orientation blockMatrixOrientation = Orientation::Up;
     int pivotPosX = 2, pivotPosY = 2;
-    PieceMask shapeMask;  // blockMatrix as the rules kernel reads it, kept in step with each turn
+    // Each block's matrix cell, in block order, turned with the matrix; and the blocks as the
+    // rules kernel reads them (offsets in block order), kept in step with each turn.
+    std::vector<std::pair<int, int>> blockCells;
+    PieceMask shapeMask;
     BlockColor blockColor = BlockColor::Unset;
     PieceDifficulty difficulty = PieceDifficulty::Easy;
     Ref<SpriteRenderer> rotateIcon;
@@ -53,6 +57,8 @@ public:
     void RotateBlockMatrix();
     void DoneRotate();
     bool CheckPossibleMove();
+    // The piece as a turn places it: its shape now and what its blocks carry.
+    TurnPiece ForTurn() const;
     void ToggleOpacity(bool show);
     void ToggleRotateIcon(bool isOn);
     void AllowSelectToRotate();

@@ -1,6 +1,7 @@
 #include "core/board_rules.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace bf {
 
@@ -9,6 +10,10 @@ ShapeMatrix RotateClockwise(const ShapeMatrix& m) {
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c) turned[c][4 - r] = m[r][c];
     return turned;
+}
+
+void RotateCellsClockwise(std::vector<std::pair<int, int>>& cells) {
+    for (auto& [x, y] : cells) std::tie(x, y) = std::pair{4 - y, x};
 }
 
 namespace {
@@ -129,6 +134,12 @@ std::vector<SweepStep> PlanSweep(const std::vector<int>& rows, const std::vector
         steps.push_back(std::move(step));
     }
     return steps;
+}
+
+int SweepSteps(uint16_t rows, uint16_t columns, int height) {
+    const int fullRows = __builtin_popcount(rows), fullColumns = __builtin_popcount(columns);
+    if (fullRows == 0 && fullColumns == 1) return 1;
+    return fullColumns > 0 ? height : fullRows;
 }
 
 }  // namespace bf

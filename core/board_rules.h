@@ -18,6 +18,8 @@ using ShapeMatrix = std::array<std::array<int, 5>, 5>;
 
 // One clockwise quarter turn about the centre cell (2, 2): new[c][4 - r] = old[r][c].
 ShapeMatrix RotateClockwise(const ShapeMatrix& m);
+// The same turn of a piece's block cells (x, y), each block keeping its place in the list.
+void RotateCellsClockwise(std::vector<std::pair<int, int>>& cells);
 
 // Points for n lines cleared at once: n(n + 1)/2 × perLine.
 constexpr int RowClearScore(int lines, int perLine = 10) { return lines * (lines + 1) * perLine / 2; }
@@ -40,6 +42,8 @@ struct SweepStep {
 // The order of the sweep after a drop: full rows vanish one at a time from the top, full
 // columns are wiped downward a cell per step; a lone full column goes in one step.
 std::vector<SweepStep> PlanSweep(const std::vector<int>& rows, const std::vector<int>& columns, int width, int height);
+// How many steps that sweep takes (each one sound and 0.1 s); rows and columns as bits.
+int SweepSteps(uint16_t rows, uint16_t columns, int height);
 
 // The cell a new time bomb takes, of `cells` in reading order: up to 10,001 draws of a start
 // cell, each trying the cells from there to the end; then the first plain one. −1 when no cell

@@ -11,15 +11,6 @@ constexpr int kLookAheadBeam = 10;  // first placements the look-ahead follows f
 constexpr float kWinValue = 100000.f;
 constexpr float kStuckValue = -5000.f;  // the pieces still held would no longer fit
 
-int Popcount(CellMask m) {
-    return __builtin_popcountll(static_cast<uint64_t>(m)) + __builtin_popcountll(static_cast<uint64_t>(m >> 64));
-}
-
-int LowestBit(CellMask m) {
-    const auto low = static_cast<uint64_t>(m);
-    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
-}
-
 PieceMask Box(int width, int height) {
     ShapeMatrix m{};
     for (int y = 0; y < height; ++y)
@@ -36,24 +27,24 @@ const std::array<PieceMask, 3>& Probes() {
 // The board's shape after a placement: edges between free and filled cells (walls count as
 // filled), single free cells no piece but the smallest can use, room for the big pieces, and the
 // lines through time bombs filled up so they can be cleared before they go off.
-float ShapeValue(const HeadlessBoard& board, const MoveOutcome& o) {
+float ShapeValue(const BoardState& board, const TurnOutcome& o) {
     const BitBoard& grid = board.cells;
     const CellMask inside = grid.Free() | grid.Cells();
-    const CellMask free = inside & ~o.after;
+    const CellMask free = inside & ~o.After();
     const CellMask rows = (CellMask{1} << (BitBoard::kStride * grid.Height())) - 1;       // with the spare column
     const CellMask withFloor = (CellMask{1} << (BitBoard::kStride * (grid.Height() + 1))) - 1;  // and the row below
     const int horizontal = Popcount((free ^ (free << 1)) & rows);
     const int vertical = Popcount((free ^ (free << BitBoard::kStride)) & withFloor);
     const int holes = Popcount(free & ~(free << 1) & ~(free >> 1) & ~(free << BitBoard::kStride) & ~(free >> BitBoard::kStride));
     BitBoard after = grid;
-    after.SetCells(o.after);
+    after.SetCells(o.After());
     float value = -1.f * static_cast<float>(horizontal + vertical) - 4.f * static_cast<float>(holes);
     for (const PieceMask& probe : Probes())
         if (after.FitsAnywhere(probe)) value += 6.f;
-    for (CellMask bombs = board.bombs & ~o.destroyed; bombs; bombs &= bombs - 1) {
+    for (CellMask bombs = board.bombs & ~o.clear.destroyed; bombs; bombs &= bombs - 1) {
         const int bit = LowestBit(bombs);
         const int x = bit % BitBoard::kStride, y = bit / BitBoard::kStride;
-        const int filled = std::max(Popcount(o.after & grid.RowMask(y)), Popcount(o.after & grid.ColumnMask(x)));
+        const int filled = std::max(Popcount(o.After() & grid.RowMask(y)), Popcount(o.After() & grid.ColumnMask(x)));
         const int urgency = std::max(1, 17 - board.bombTurns[static_cast<std::size_t>(bit)]);
         value += 0.5f * static_cast<float>(urgency * filled);
     }
@@ -61,22 +52,22 @@ float ShapeValue(const HeadlessBoard& board, const MoveOutcome& o) {
 }
 
 // What a placement gains at once: points, the stage's colours, time bombs taken off.
-float GainValue(const HeadlessBoard& board, const MoveOutcome& o, BotGoals& goals) {
-    float value = 2.f * static_cast<float>(o.points);
+float GainValue(const BoardState& board, const TurnOutcome& o, BotGoals& goals) {
+    float value = 2.f * static_cast<float>(o.Points());
     if (goals.collects) {
         bool done = true;
         for (int c = 0; c < 4; ++c) {
-            const int useful = std::min(o.collected[c], goals.left[static_cast<std::size_t>(c)]);
+            const int useful = std::min(o.clear.Collected(c), goals.left[static_cast<std::size_t>(c)]);
             value += 12.f * static_cast<float>(useful);
             goals.left[static_cast<std::size_t>(c)] -= useful;
             done = done && goals.left[static_cast<std::size_t>(c)] < 1;
         }
         if (done) value += kWinValue;
-    } else if (o.points >= goals.scoreToWin) {
+    } else if (o.Points() >= goals.scoreToWin) {
         value += kWinValue;
     }
-    goals.scoreToWin -= o.points;
-    for (CellMask bombs = o.destroyed & board.bombs; bombs; bombs &= bombs - 1) {
+    goals.scoreToWin -= o.Points();
+    for (CellMask bombs = o.clear.destroyed & board.bombs; bombs; bombs &= bombs - 1) {
         const int turns = board.bombTurns[static_cast<std::size_t>(LowestBit(bombs))];
         value += 20.f + 8.f * static_cast<float>(std::max(0, 12 - turns));
     }
@@ -85,28 +76,28 @@ float GainValue(const HeadlessBoard& board, const MoveOutcome& o, BotGoals& goal
 
 struct Candidate {
     HeadlessMove move;
-    MoveOutcome outcome;
+    TurnOutcome outcome;
     float gain = 0;
     float value = 0;
     BotGoals goals;
 };
 
 template <class F>
-void ForEachPlacement(const HeadlessBoard& board, const std::array<HeldPiece, HeadlessGame::kSlots>& held, int skipSlot, F&& f) {
+void ForEachPlacement(const BoardState& board, const std::array<TurnPiece, HeadlessGame::kSlots>& held, int skipSlot, F&& f) {
     for (int s = 0; s < HeadlessGame::kSlots; ++s) {
         if (s == skipSlot) continue;
-        const HeldPiece& piece = held[static_cast<std::size_t>(s)];
-        for (CellMask anchors = board.Anchors(piece); anchors; anchors &= anchors - 1) f(s, LowestBit(anchors));
+        const TurnPiece& piece = held[static_cast<std::size_t>(s)];
+        for (CellMask anchors = Anchors(board, piece); anchors; anchors &= anchors - 1) f(s, LowestBit(anchors));
     }
 }
 
-bool OthersFit(const HeadlessBoard& board, CellMask after, const std::array<HeldPiece, HeadlessGame::kSlots>& held, int slot,
+bool OthersFit(const BoardState& board, CellMask after, const std::array<TurnPiece, HeadlessGame::kSlots>& held, int slot,
                bool& othersHeld) {
     BitBoard next = board.cells;
     next.SetCells(after);
     othersHeld = false;
     for (int s = 0; s < HeadlessGame::kSlots; ++s) {
-        const HeldPiece& piece = held[static_cast<std::size_t>(s)];
+        const TurnPiece& piece = held[static_cast<std::size_t>(s)];
         if (s == slot || !piece) continue;
         othersHeld = true;
         if (next.FitsAnywhere(*piece.mask)) return true;
@@ -114,19 +105,19 @@ bool OthersFit(const HeadlessBoard& board, CellMask after, const std::array<Held
     return false;
 }
 
-using Held = std::array<HeldPiece, HeadlessGame::kSlots>;
+using Held = std::array<TurnPiece, HeadlessGame::kSlots>;
 
-std::vector<Candidate> Weigh(const HeadlessBoard& board, const Held& held, const BotGoals& goals) {
+std::vector<Candidate> Weigh(const BoardState& board, const Held& held, const BotGoals& goals) {
     std::vector<Candidate> candidates;
     ForEachPlacement(board, held, -1, [&](int slot, int corner) {
         Candidate c;
         c.move = {slot, corner};
-        c.outcome = board.Preview(held[static_cast<std::size_t>(slot)], corner);
+        c.outcome = PlayTurn(board, held[static_cast<std::size_t>(slot)], corner);
         c.goals = goals;
         c.gain = GainValue(board, c.outcome, c.goals);
         c.value = c.gain + ShapeValue(board, c.outcome);
         bool othersHeld = false;
-        if (c.gain < kWinValue && !OthersFit(board, c.outcome.after, held, slot, othersHeld) && othersHeld)
+        if (c.gain < kWinValue && !OthersFit(board, c.outcome.After(), held, slot, othersHeld) && othersHeld)
             c.value += kStuckValue;
         candidates.push_back(c);
     });
@@ -141,7 +132,7 @@ HeadlessMove Best(const std::vector<Candidate>& candidates) {
 
 HeadlessMove RandomMove(const HeadlessGame& game, RandomSource& random) {
     int total = 0;
-    for (const HeldPiece& piece : game.Held()) total += Popcount(game.Board().Anchors(piece));
+    for (const TurnPiece& piece : game.Held()) total += Popcount(Anchors(game.Board(), piece));
     if (total == 0) return {};
     int pick = random.Range(0, total);
     HeadlessMove chosen;
@@ -151,7 +142,7 @@ HeadlessMove RandomMove(const HeadlessGame& game, RandomSource& random) {
     return chosen;
 }
 
-HeadlessMove LookAheadMove(const HeadlessBoard& board, const Held& held, const BotGoals& goals) {
+HeadlessMove LookAheadMove(const BoardState& board, const Held& held, const BotGoals& goals) {
     std::vector<Candidate> candidates = Weigh(board, held, goals);
     const std::size_t beam = std::min<std::size_t>(kLookAheadBeam, candidates.size());
     std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(beam), candidates.end(),
@@ -159,12 +150,12 @@ HeadlessMove LookAheadMove(const HeadlessBoard& board, const Held& held, const B
     candidates.resize(beam);
     for (Candidate& first : candidates) {
         if (first.gain >= kWinValue) continue;
-        const HeldPiece& piece = held[static_cast<std::size_t>(first.move.slot)];
-        HeadlessBoard next = board;
-        next.Apply(piece, first.move.corner, first.outcome);
+        const TurnPiece& piece = held[static_cast<std::size_t>(first.move.slot)];
+        BoardState next = board;
+        Apply(next, piece, first.outcome);
         float bestSecond = -std::numeric_limits<float>::infinity();
         ForEachPlacement(next, held, first.move.slot, [&](int slot, int corner) {
-            const MoveOutcome o = next.Preview(held[static_cast<std::size_t>(slot)], corner);
+            const TurnOutcome o = PlayTurn(next, held[static_cast<std::size_t>(slot)], corner);
             BotGoals after = first.goals;
             bestSecond = std::max(bestSecond, GainValue(next, o, after) + ShapeValue(next, o));
         });
@@ -199,7 +190,7 @@ BotGoals BotGoals::Of(const HeadlessGame& game) {
     return goals;
 }
 
-HeadlessMove BestPlacement(const HeadlessBoard& board, const Held& held, const BotGoals& goals, bool lookAhead) {
+HeadlessMove BestPlacement(const BoardState& board, const Held& held, const BotGoals& goals, bool lookAhead) {
     return lookAhead ? LookAheadMove(board, held, goals) : Best(Weigh(board, held, goals));
 }
 

@@ -31,7 +31,7 @@ struct BotGoals {
 HeadlessMove ChooseMove(const HeadlessGame& game, BotKind kind, RandomSource& random);
 // The greedy weighing (with `lookAhead`, one placement further) of every placement of the held
 // pieces on a board; also what the bot on the live game screen plays by.
-HeadlessMove BestPlacement(const HeadlessBoard& board, const std::array<HeldPiece, HeadlessGame::kSlots>& held,
+HeadlessMove BestPlacement(const BoardState& board, const std::array<TurnPiece, HeadlessGame::kSlots>& held,
                            const BotGoals& goals, bool lookAhead);
 
 struct HeadlessResult {

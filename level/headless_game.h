@@ -14,7 +14,7 @@
 
 #include "base/const.h"
 #include "base/piece_data.h"
-#include "core/bit_board.h"
+#include "core/turn.h"
 #include "play/level_stage_data.h"
 #include "play/piece_spawn_pattern.h"
 
@@ -29,8 +29,7 @@ struct HeadlessRules {
         int id = 0;
         int blocks = 0;
         BlockColor color = BlockColor::Unset;
-        PieceMask masks[4];                    // by Orientation
-        std::array<uint8_t, 25> blockBit[4];   // per orientation: bit of template block k from the box corner
+        PieceMask masks[4];  // by Orientation, the template's blocks in their own order
     };
     std::vector<Shape> shapes;  // entry id − 1
     std::vector<PieceSpawnPatternData> arcadeTiers;
@@ -44,49 +43,11 @@ struct HeadlessRules {
 enum class GameEnd : uint8_t { Playing, Won, NoMove, TimeBomb };
 const char* GameEndName(GameEnd end);
 
-// A held piece as dealt: its blocks as masks from its box's top-left corner.
-struct HeldPiece {
-    int pieceId = 0;
-    Orientation rotation = Orientation::Up;
-    const PieceMask* mask = nullptr;  // null: the slot is empty
-    BlockColor color = BlockColor::Unset;
-    CellMask gem = 0, ice = 0;        // the diamond block and the frozen block, if any
-    int gemValue = 0;
-    explicit operator bool() const { return mask != nullptr; }
-};
-
 // A placement: the held piece of `slot` with its box's top-left corner on bit `corner`.
 struct HeadlessMove {
     int slot = -1;
     int corner = 0;
     bool Valid() const { return slot >= 0; }
-};
-
-// What a placement does, before it is made.
-struct MoveOutcome {
-    CellMask before = 0, after = 0;  // occupancy with the piece, and after the clear
-    CellMask destroyed = 0;          // blocks the sweep destroys (iced ones hit once only thaw)
-    CellMask swept = 0;              // every cell of the completed lines
-    uint16_t rows = 0, columns = 0;  // bit y: row y completed; bit x: column x
-    int lines = 0;
-    int points = 0;                  // placement and line points
-    int collected[4] = {};           // plain blocks destroyed per colour, Red first
-    int bombsCleared = 0;
-};
-
-// The board: occupancy and what lies where.
-struct HeadlessBoard {
-    BitBoard cells{10, 10};
-    CellMask ice = 0, gems = 0, bombs = 0, normal = 0;
-    CellMask plain[4] = {};  // normal blocks by colour, Red first
-    std::array<int16_t, 128> gemValue{};
-    std::array<int16_t, 128> bombTurns{};
-
-    MoveOutcome Preview(const HeldPiece& piece, int corner) const;
-    // Makes the placement `outcome` describes; the diamonds paid.
-    int Apply(const HeldPiece& piece, int corner, const MoveOutcome& outcome);
-    // Every corner where the piece fits, as bits.
-    CellMask Anchors(const HeldPiece& piece) const { return piece ? cells.Anchors(*piece.mask) : 0; }
 };
 
 // Told of each dealt piece as it is dealt, with the game's TierInUse().
@@ -115,8 +76,8 @@ public:
     GameEnd End() const { return m_End; }
     bool Over() const { return m_End != GameEnd::Playing; }
     GameMode Mode() const { return m_Stage ? GameMode::Level : GameMode::Arcade; }
-    const HeadlessBoard& Board() const { return m_Board; }
-    const std::array<HeldPiece, kSlots>& Held() const { return m_Held; }
+    const BoardState& Board() const { return m_Board; }
+    const std::array<TurnPiece, kSlots>& Held() const { return m_Held; }
     int Score() const { return m_Score; }
     int Turns() const { return m_Turns; }
     int Diamonds() const { return m_Diamonds; }
@@ -139,7 +100,7 @@ private:
     void Start();
     void DealSet();
     void MakeBatch();
-    HeldPiece Decorate(int pieceId);
+    TurnPiece Decorate(int pieceId);
     void AddScore(int points);
     void TurnEnd();
     const PieceSpawnPatternData& Pattern() const;
@@ -153,8 +114,8 @@ private:
     SeededRandom m_Shuffle;    // the batch shuffles, seeded as the game seeds them
     int m_ShuffleSteps = 0;
     std::vector<PieceRef> m_Batch;
-    std::array<HeldPiece, kSlots> m_Held{};
-    HeadlessBoard m_Board;
+    std::array<TurnPiece, kSlots> m_Held{};
+    BoardState m_Board;
     GameEnd m_End = GameEnd::Playing;
     int m_Score = 0, m_Turns = 0, m_Diamonds = 0, m_TierId = 0, m_ScoreTarget = 0;
     int m_TurnsUntilBomb = 0, m_FirstBombTurn = -1;

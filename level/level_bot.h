@@ -26,13 +26,11 @@ public:
         int score = 0;
     };
 
-    // The live position in the headless bot's terms: the board, the held pieces (their masks are
-    // the live pieces' own, valid while they are held), where each piece's first block lies in
-    // its box (the drop puts that block on the cell dropped on), and what the stage still wants.
+    // The live position in the headless bot's terms: the board's records, the held pieces (their
+    // masks are the live pieces' own, valid while they are held) and what the stage still wants.
     struct Position {
-        HeadlessBoard board;
-        std::array<HeldPiece, HeadlessGame::kSlots> held{};
-        std::array<std::pair<int, int>, HeadlessGame::kSlots> first{};
+        BoardState board;
+        std::array<TurnPiece, HeadlessGame::kSlots> held{};
         BotGoals goals;
         // The board cell a drop of `slot` with its box's corner on bit `corner` is aimed at.
         Move DropOf(int slot, int corner) const;

@@ -37,7 +37,7 @@ bool ScanFits(const ShapeMatrix& m, const std::vector<std::vector<bool>>& taken,
 }
 
 // Every shape turned four times, on random boards of two sizes and many fill levels: the kernel
-// answers as the plain scan does, and a placement reports exactly the full lines.
+// answers as the plain scan does, and the line test finds exactly the full lines after a placement.
 TEST(BitBoard, AnswersAsThePlainScanOnRandomBoards) {
     std::vector<ShapeMatrix> shapes = {
         FromCells({{2, 2}}),
@@ -75,24 +75,23 @@ TEST(BitBoard, AnswersAsThePlainScanOnRandomBoards) {
                         const bool fits = (anchors >> BitBoard::Bit(x, y)) & 1;
                         ASSERT_EQ(board.FitsAt(piece, x + piece.pivotX, y + piece.pivotY), fits);
                         if (!fits) continue;
-                        const Placement p = board.Place(piece, x, y);
-                        // The lines through the piece that are full now.
+                        const CellMask before = board.Cells() | (piece.cells << BitBoard::Bit(x, y));
+                        const FullLines lines = board.Full(before);
+                        // Every line that is full now, through the piece or not.
                         for (int row = 0; row < h; ++row) {
-                            bool full = row >= y && row < y + piece.height;
-                            for (int c = 0; c < w; ++c) full = full && ((p.before >> BitBoard::Bit(c, row)) & 1);
-                            ASSERT_EQ(((p.rows >> row) & 1) != 0, full);
+                            bool full = true;
+                            for (int c = 0; c < w; ++c) full = full && ((before >> BitBoard::Bit(c, row)) & 1);
+                            ASSERT_EQ(((lines.rows >> row) & 1) != 0, full);
                         }
                         for (int c = 0; c < w; ++c) {
-                            bool full = c >= x && c < x + piece.width;
-                            for (int row = 0; row < h; ++row) full = full && ((p.before >> BitBoard::Bit(c, row)) & 1);
-                            ASSERT_EQ(((p.columns >> c) & 1) != 0, full);
+                            bool full = true;
+                            for (int row = 0; row < h; ++row) full = full && ((before >> BitBoard::Bit(c, row)) & 1);
+                            ASSERT_EQ(((lines.columns >> c) & 1) != 0, full);
                         }
-                        CellMask cleared = 0;
-                        for (int row = 0; row < h; ++row)
-                            if ((p.rows >> row) & 1) cleared |= board.RowMask(row);
-                        for (int c = 0; c < w; ++c)
-                            if ((p.columns >> c) & 1) cleared |= board.ColumnMask(c);
-                        ASSERT_EQ(p.after, p.before & ~cleared);
+                        ASSERT_EQ(lines.rows >> h, 0);
+                        ASSERT_EQ(lines.columns >> w, 0);
+                        ASSERT_EQ(lines.rowCells, board.LineCells(lines.rows, 0));
+                        ASSERT_EQ(lines.columnCells, board.LineCells(0, lines.columns));
                     }
             }
         }
@@ -115,11 +114,11 @@ TEST(BitBoard, PiecesStayInsideTheBoard) {
     EXPECT_TRUE(FitsAnywhere(board, bar, x, y));
     EXPECT_EQ(x, 7);  // the pivot of the only fit
     EXPECT_EQ(y, 3);
-    const Placement p = board.Place(bar, 5, 3);
-    EXPECT_EQ(p.rows, 1u << 3);
-    EXPECT_EQ(p.columns, 0b1111100000u);  // every other cell of columns 5..9 is taken
-    EXPECT_EQ(p.Lines(), 6);
-    EXPECT_EQ(p.after & board.RowMask(3), CellMask{0});
+    const FullLines lines = board.Full(board.Cells() | (bar.cells << BitBoard::Bit(5, 3)));
+    // Every row but 4 (its two holes) and every column but 0 and 1 (their hole in row 4).
+    EXPECT_EQ(lines.rows, 0b1111101111u);
+    EXPECT_EQ(lines.columns, 0b1111111100u);
+    EXPECT_EQ(lines.Count(), 17);
 }
 
 }  // namespace

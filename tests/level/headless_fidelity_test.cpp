@@ -43,22 +43,22 @@ TEST_F(HeadlessFidelityTest, EveryTurnOfRealStagesIsPredictedByTheHeadlessRules)
             const LevelBot::Position before = LevelBot::Read(*controller);
             const HeadlessMove move = BestPlacement(before.board, before.held, before.goals, false);
             ASSERT_TRUE(move.Valid()) << "the screen still takes moves, so some placement must fit";
-            const HeldPiece& piece = before.held[static_cast<std::size_t>(move.slot)];
-            const MoveOutcome outcome = before.board.Preview(piece, move.corner);
-            HeadlessBoard expected = before.board;
-            expected.Apply(piece, move.corner, outcome);
+            const TurnPiece& piece = before.held[static_cast<std::size_t>(move.slot)];
+            const TurnOutcome outcome = PlayTurn(before.board, piece, move.corner);
+            BoardState expected = before.board;
+            Apply(expected, piece, outcome);
             const int score = controller->Score();
 
             ASSERT_TRUE(LevelBot::Drop(*controller, before.DropOf(move.slot, move.corner))) << "turn " << turns;
             if (!ReadyForDrop()) break;  // won or lost: the screen moves on
-            const HeadlessBoard after = LevelBot::Read(*controller).board;
+            const BoardState after = LevelBot::Read(*controller).board;
             EXPECT_EQ(after.cells.Cells(), expected.cells.Cells()) << "turn " << turns;
             EXPECT_EQ(after.ice, expected.ice) << "turn " << turns;
             EXPECT_EQ(after.gems, expected.gems) << "turn " << turns;
             // Bombs only leave with the sweep; a new one takes a plain block.
             EXPECT_EQ(after.bombs & expected.bombs, expected.bombs) << "turn " << turns;
             EXPECT_EQ(after.bombs & ~expected.bombs & ~expected.normal, 0) << "turn " << turns;
-            EXPECT_EQ(controller->Score() - score, outcome.points) << "turn " << turns;
+            EXPECT_EQ(controller->Score() - score, outcome.Points()) << "turn " << turns;
         }
         EXPECT_GT(turns, 5);
         Run(R"({"open": "Empty"})");

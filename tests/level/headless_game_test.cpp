@@ -17,8 +17,8 @@ PieceMask Single() {
 }
 
 // Row 0 full but for (9, 0), column 9 full but for (9, 0): a single block there completes both.
-HeadlessBoard CrossBoard() {
-    HeadlessBoard b;
+BoardState CrossBoard() {
+    BoardState b;
     for (int i = 0; i < 9; ++i) {
         b.cells.Set(i, 0, true), b.cells.Set(9, i + 1, true);
         b.normal |= BitBoard::CellBit(i, 0) | BitBoard::CellBit(9, i + 1);
@@ -44,25 +44,24 @@ TEST_F(HeadlessGameTest, SweepThawsIceHitOnceDestroysIceHitTwiceAndPaysEachDiamo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HeadlessBoard b = CrossBoard();
+        BoardState b = CrossBoard();
         b.ice = c.ice;
         if (c.gem) {
             b.gems = c.gem, b.normal &= ~c.gem, b.plain[0] &= ~c.gem;
             b.gemValue[static_cast<std::size_t>(BitBoard::Bit(9, 4))] = 10;
         }
-        HeldPiece piece;
+        TurnPiece piece;
         piece.mask = &single;
-        piece.color = BlockColor::Blue;
+        piece.AddPlain(2, single.cells);  // blue
         if (c.iceOnPiece) piece.ice = 1;
         const int corner = BitBoard::Bit(9, 0);
-        const MoveOutcome o = b.Preview(piece, corner);
-        EXPECT_EQ(o.lines, 2);
-        EXPECT_EQ(o.points, 1 + 30);
-        EXPECT_EQ(o.collected[0], c.red);
-        EXPECT_EQ(__builtin_popcountll(static_cast<uint64_t>(o.destroyed)) +
-                      __builtin_popcountll(static_cast<uint64_t>(o.destroyed >> 64)),
-                  c.destroyed);
-        EXPECT_EQ(b.Apply(piece, corner, o), c.diamonds);
+        const TurnOutcome o = PlayTurn(b, piece, corner);
+        EXPECT_EQ(o.clear.Lines(), 2);
+        EXPECT_EQ(o.Points(), 1 + 30);
+        EXPECT_EQ(o.clear.Collected(0), c.red);
+        EXPECT_EQ(Popcount(o.clear.destroyed), c.destroyed);
+        EXPECT_EQ(o.clear.diamonds, c.diamonds);
+        Apply(b, piece, o);
         EXPECT_EQ(b.ice, 0) << "every cell of a full line loses its ice";
         EXPECT_EQ(b.cells.Occupied(3, 0), c.ice != 0);
     }
