@@ -10,25 +10,26 @@
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "app/platform_hooks.h"
+#include "app/script_runner.h"
 #include "app/window_loop.h"
 #include "debug/debug_manager.h"
 #include "debug/debug_setup.h"
 #include "debug/fatal_report.h"
-#include "platform/services/os.h"
-#include "profile/user.h"
-#include "screens/shell_os.h"
-#include "app/script_runner.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/render/display.h"
+#include "platform/runtime/app_info.h"
 #include "platform/runtime/log.h"
-#include "platform/services/analytics_viewer.h"
-#include "platform/services/local_notifications.h"
-#include "services/notifications/notification_commands.h"
-#include "platform/services/remote_values.h"
 #include "platform/runtime/random.h"
 #include "platform/screens/screen_manager.h"
+#include "platform/services/analytics_viewer.h"
+#include "platform/services/local_notifications.h"
+#include "platform/services/os.h"
+#include "platform/services/remote_values.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
+#include "profile/user.h"
+#include "screens/shell_os.h"
+#include "services/notifications/notification_commands.h"
 
 namespace bf {
 namespace {
@@ -116,6 +117,10 @@ int RunApp(int argc, char** argv) {
     }
     if (options->showHelp) {
         std::cout << UsageText();
+        return 0;
+    }
+    if (options->showVersion) {
+        std::cout << "brightfold " << AppInfo::Version() << "\n";
         return 0;
     }
 

@@ -20,6 +20,7 @@ const char* UsageText() {
            "  --check-content        check every packaged data file against what the game needs and exit\n"
            "  --dev                  developer controls: frame rate, fast-forward, debug menu, error dialogs\n"
            "  --crash-test KIND      (tests) crash on purpose after the script: segv, abort or terminate\n"
+           "  --version              print the version and exit\n"
            "  --help                 this text\n";
 }
 
@@ -50,6 +51,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.showHelp = true;
+        } else if (a == "--version") {
+            o.showVersion = true;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--user-data") {
@@ -105,7 +108,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         error = "--crash-test needs --headless";
         return std::nullopt;
     }
-    if (o.headless && o.script.empty() && !o.showHelp) {
+    if (o.headless && o.script.empty() && !o.showHelp && !o.showVersion) {
         error = "--headless needs --script FILE";
         return std::nullopt;
     }

@@ -21,6 +21,7 @@ struct AppOptions {
     bool dev = false;          // --dev: the developer controls
     std::string crashTest;     // --crash-test KIND: crash on purpose once the script has run (tests)
     bool showHelp = false;
+    bool showVersion = false;  // --version
 };
 
 // Parses argv; on a wrong value returns nothing and fills `error` with a message for the user.

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 
 #include <cxxabi.h>
 
+#include "platform/runtime/app_info.h"
 #include "platform/runtime/stack_trace.h"
 
 namespace bf {
@@ -26,12 +28,13 @@ std::atomic<const std::string*> g_Path{nullptr};
 std::atomic<const std::string*> g_Prepared{nullptr};
 std::atomic<bool> g_Writing{false};
 
-void Put(int fd, const char* text) {
-    size_t left = std::strlen(text);
+void Put(int fd, std::string_view text) {
+    const char* next = text.data();
+    size_t left = text.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, text, left);
+        const ssize_t n = ::write(fd, next, left);
         if (n <= 0) return;
-        text += n;
+        next += n;
         left -= static_cast<size_t>(n);
     }
 }
@@ -68,7 +71,9 @@ void WriteReport(const char* cause, const char* detail) {
     if (!path) return;
     const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    Put(fd, "Brightfold crash report\ncause: ");
+    Put(fd, "Brightfold crash report\nversion: ");
+    Put(fd, AppInfo::Version());
+    Put(fd, "\ncause: ");
     Put(fd, cause);
     if (detail && *detail) {
         Put(fd, ": ");

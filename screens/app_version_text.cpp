@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "base/const.h"
-#include "platform/storage/settings.h"
+#include "platform/runtime/app_info.h"
 #include "services/localisation/localizes.h"
 
 namespace bf {
 
-std::string AppVersionText::VersionName() { return Settings::GetString("versionName", "1.0.0"); }
+std::string AppVersionText::VersionName() { return std::string(AppInfo::Version()); }
 
 std::string AppVersionText::Text() { return Localizes::Format("Version: {0} ({1})", VersionName(), Const::VERSION_CODE); }
 

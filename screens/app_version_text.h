@@ -9,7 +9,7 @@ class AppVersionText : public LanguageListener {
 public:
     Ref<Label> versionText;  // the label on the same object when left empty
 
-    // The version name is a per-build setting ("versionName").
+    // The version name is the build's (AppInfo::Version), the one every other place shows.
     static std::string VersionName();
     static std::string Text();
     void Show() override;

@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; skips what is already there.
+#   scripts/deps.sh            what the build, the tests and the project's tools need
+#   scripts/deps.sh --package  that and the tools that build and check the Debian package
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libspdlog-dev libfmt-dev libcurl4-openssl-dev libimgui-dev libnotify-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-comfortaa fonts-dejavu-core fonts-noto-cjk
+# What the game builds and its tests run with is written once, as the Debian package's
+# Build-Depends; debhelper itself comes with the packaging tools.
+mapfile -t BUILD_PACKAGES < <(
+  sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' debian/control |
+    tr ',' '\n' | sed -e 's/[[(<].*//' -e 's/|.*//' -e 's/:any//' -e 's/[[:space:]]//g' |
+    grep -v -e '^$' -e '^debhelper-compat$')
+
+# The developers' tools besides: the compiler set, the sound and plot tools, the fuzzers' clang,
+# and the window tests' X server and pointer.
+TOOL_PACKAGES=(
+  build-essential
   sox libsox-fmt-all
-  python3 python3-matplotlib
+  python3-matplotlib
   clang-14 libclang-rt-14-dev
   xvfb xdotool
 )
+PACKAGING_PACKAGES=(debhelper devscripts lintian appstream desktop-file-utils fakeroot dpkg-dev)
+
+PACKAGES=("${BUILD_PACKAGES[@]}" "${TOOL_PACKAGES[@]}")
+case "${1:-}" in
+  "") ;;
+  --package) PACKAGES+=("${PACKAGING_PACKAGES[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

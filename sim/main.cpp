@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "level/level_stages.h"
+#include "platform/runtime/app_info.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/storage/resources.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     }
     if (options->showHelp) {
         std::printf("%s\n%s", SimUsageLine(), SimUsageText());
+        return 0;
+    }
+    if (options->showVersion) {
+        std::printf("brightfold-sim %.*s\n", static_cast<int>(AppInfo::Version().size()), AppInfo::Version().data());
         return 0;
     }
     Log::SetConsoleLevel(LogLevel::Warning);

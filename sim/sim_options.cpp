@@ -37,6 +37,7 @@ const char* SimUsageText() {
            "  --out DIR                 write arcade.json, arcade_games.csv, arcade_pieces.csv, level.json,\n"
            "                            level_stages.csv there\n"
            "  --content DIR             folder of the packaged content\n"
+           "  --version                 print the version and exit\n"
            "  --help                    this text\n";
 }
 
@@ -65,6 +66,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         };
         if (a == "--help" || a == "-h") {
             o.showHelp = true;
+        } else if (a == "--version") {
+            o.showVersion = true;
         } else if (a == "--mode") {
             if (!value()) return std::nullopt;
             if (text != "arcade" && text != "level" && text != "both") {

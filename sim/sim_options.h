@@ -25,6 +25,7 @@ struct SimOptions {
     std::string out;                 // --out DIR: write the CSV and JSON files there
     std::string content;             // --content DIR
     bool showHelp = false;
+    bool showVersion = false;  // --version
 };
 
 // Parses the arguments after the program name; on a wrong option or value returns nothing and

@@ -88,6 +88,9 @@ bool Display::Open(const DisplayOptions& options) {
     // (llvmpipe where there is no GPU) would cost several threads, tens of megabytes and start-up
     // time for nothing.
     if (SoftwareRendererAsked()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window's class (X11) and app id (Wayland, which SDL 2 takes from the same variable) is
+    // the desktop entry's StartupWMClass, so the desktop shows the window under its menu entry.
+    setenv("SDL_VIDEO_X11_WMCLASS", std::string(AppInfo::Id()).c_str(), 0);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -122,6 +125,11 @@ bool Display::Open(const DisplayOptions& options) {
     ++s.generation;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) Log::Error("Display: font library init failed: {}", TTF_GetError());
     return true;
+}
+
+std::string Display::Title() {
+    SDL_Window* window = S().window;
+    return window ? SDL_GetWindowTitle(window) : "";
 }
 
 void Display::Close() {

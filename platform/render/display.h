@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/app_info.h"
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/math.h"
 
@@ -14,7 +15,7 @@ namespace bf {
 struct DisplayOptions {
     bool headless = false;
     int width = 450, height = 800;
-    std::string title = "Brightfold";
+    std::string title = "Brightfold " + std::string(AppInfo::Version());
 };
 
 enum class PointerAction { Press, Move, Release };
@@ -43,6 +44,8 @@ public:
     static void Close();
     static bool IsOpen();
     static bool Headless();
+    // The window's title as the desktop shows it; empty without a window.
+    static std::string Title();
 
     // Output pixels of the renderer; without a display, the virtual size (450 x 800 unless set).
     static Vector2 PixelSize();

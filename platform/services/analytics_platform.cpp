@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/runtime/app_info.h"
 #include "platform/runtime/log.h"
 #include "platform/services/main_thread.h"
 #include "platform/storage/preference_store.h"
@@ -160,6 +161,9 @@ Json AnalyticsPlatform::MakeRecord(std::string_view timestamp, std::string_view 
                                    Json parameters) {
     Json line = Json::object();
     line["timestamp"] = timestamp;
+    // As a vendor's SDK stamps every event: the file outlives an update, and a fault is read
+    // against the version that met it.
+    line["app_version"] = AppInfo::Version();
     line["kind"] = kind;
     line["name"] = name;
     line["parameters"] = parameters.is_object() ? std::move(parameters) : Json::object();

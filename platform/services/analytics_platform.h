@@ -2,7 +2,8 @@
 // user properties, crash-report keys, breadcrumbs and non-fatal exceptions, the installation
 // token and push messaging. Everything it is sent is appended as one JSON line to
 // "analytics.jsonl" in the user data folder:
-//   {"timestamp":"2024-05-01T09:30:00.250Z","kind":"event","name":"Playgame_Score","parameters":{"score":50}}
+//   {"timestamp":"2024-05-01T09:30:00.250Z","app_version":"1.0.0","kind":"event","name":"Playgame_Score",
+//    "parameters":{"score":50}}
 // Kinds: event, screen_view, user_property, custom_key, breadcrumb, exception, attribution.
 #pragma once
 
@@ -103,7 +104,7 @@ public:
     const std::deque<Json>& Recent() const { return m_Recent; }
     std::size_t RecordedCount() const { return m_Count; }
 
-    // One record as its line holds it: timestamp, kind, name, parameters (an object).
+    // One record as its line holds it: timestamp, app version, kind, name, parameters (an object).
     static Json MakeRecord(std::string_view timestamp, std::string_view kind, std::string_view name, Json parameters);
     // UTC wall-clock time with milliseconds, as the lines carry it.
     static std::string Timestamp();

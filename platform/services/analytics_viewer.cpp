@@ -28,7 +28,7 @@ void AppendField(std::string& text, const std::string& key, const Json& value) {
 std::string DetailText(const Json& record) {
     std::string text;
     for (auto it = record.begin(); it != record.end(); ++it) {
-        if (it.key() == "timestamp" || it.key() == "kind" || it.key() == "name") continue;
+        if (it.key() == "timestamp" || it.key() == "app_version" || it.key() == "kind" || it.key() == "name") continue;
         if (it.key() == "parameters" && it->is_object()) {
             for (auto p = it->begin(); p != it->end(); ++p) AppendField(text, p.key(), *p);
         } else {

@@ -52,7 +52,11 @@ fs::path SearchRoot(const RootState& state, std::string& note) {
         note = std::string("BF_CONTENT=") + env + " is not a folder; searching elsewhere";
     }
     if (fs::path exe = ExecutableFolder(); !exe.empty()) {
-        for (const fs::path& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
+        // A build tree first, then the installed layout (BF_INSTALLED_CONTENT: the content folder
+        // relative to the installed binary, "../share/brightfold"), so an installed tree may move.
+        for (const fs::path& candidate :
+             {exe / "content", exe.parent_path() / "content", exe.parent_path().parent_path() / "content",
+              (exe / BF_INSTALLED_CONTENT).lexically_normal()})
             if (IsFolder(candidate)) return candidate;
     }
     if (IsFolder(state.fallbackRoot)) return state.fallbackRoot;

@@ -22,7 +22,8 @@ public:
     static void SetFallbackRoot(std::filesystem::path root);
 
     // The content folder: SetRoot, else $BF_CONTENT, else "content" next to the executable or one
-    // or two folders up, else the fallback root. Empty when none of them is a folder.
+    // or two folders up (a build tree), else the installed content relative to the executable
+    // ("../share/brightfold"), else the fallback root. Empty when none of them is a folder.
     static std::filesystem::path Root();
 
     // The file of a resource path, or empty. The extension may be left out; then .json, .svg,

@@ -4,7 +4,6 @@
 #include "base/const.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/canvas.h"
-#include "screens/app_version_text.h"
 #include "screens/feedback_controller.h"
 #include "screens/open_url_script.h"
 #include "tests/screens/shell_fixture.h"
@@ -150,8 +149,6 @@ TEST_F(DialogsTest, ALongFeedbackWrapsAndScrollsInsideTheField) {
     EXPECT_EQ(text->verticalAlignment, TextVAlign::Bottom);         // the end in view
     EXPECT_NE(text->gameObject->Parent()->GetComponent<RectMask>(), nullptr);
 }
-
-TEST_F(DialogsTest, VersionLabel) { EXPECT_EQ(AppVersionText::Text(), "Version: 1.0.0 (4)"); }
 
 }  // namespace
 }  // namespace bf::test

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""The home-screen icons of the web build: four rounded blocks (red, green, blue, yellow) on the
-game's night-blue background, drawn with nothing but the standard library.
-    tools/web/make_icons.py OUT_DIR    writes icon-180.png, icon-192.png, icon-512.png"""
+"""The game's icon: four rounded blocks (red, green, blue, yellow) on the game's night-blue
+background, drawn with nothing but the standard library. The web build's home-screen icons fill
+their square (a phone crops them); the desktop's sit on a rounded tile with a margin, as the
+icons beside them in a menu do, in the sizes of the hicolor theme and as SVG.
+    tools/web/make_icons.py OUT_DIR                  writes icon-180.png, icon-192.png, icon-512.png
+    tools/web/make_icons.py --hicolor OUT_DIR NAME   writes OUT_DIR/hicolor/SIZE/apps/NAME.png, .svg"""
+import math
 import struct
 import sys
 import zlib
@@ -49,15 +53,104 @@ def icon(size):
                         pixel = mix(pixel, shade, cover)
             row += bytes(pixel)
         rows.append(bytes(row))
+    return png(size, 2, rows)
+
+
+def png(size, colour_type, rows):
+    """A square 8-bit PNG of filtered rows: colour type 2 is RGB, 6 RGBA."""
     raw = zlib.compress(b"".join(rows), 9)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) + chunk(b"IDAT", raw) + chunk(b"IEND", b"")
+    header = struct.pack(">IIBBBBB", size, size, 8, colour_type, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", raw) + chunk(b"IEND", b"")
+
+
+HICOLOR_SIZES = (48, 64, 128, 256, 512)
+
+
+def tile_geometry(size):
+    """The desktop tile (margin, side, corner radius) and its blocks (colour, x, y, side, radius)."""
+    margin = size / 16
+    side = size - 2 * margin
+    cell = side * 0.3
+    gap = side * 0.05
+    start = margin + (side - 2 * cell - gap) / 2
+    blocks = [(colour, start + gx * (cell + gap), start + gy * (cell + gap), cell, cell * 0.22) for colour, gx, gy in BLOCKS]
+    return (margin, side, side * 0.2), blocks
+
+
+def coverage(px, py, x0, y0, size, radius):
+    """Rounded-square coverage of a pixel: whole or none at once away from the edge, sampled near it."""
+    half = size / 2
+    qx = abs(px + 0.5 - (x0 + half)) - (half - radius)
+    qy = abs(py + 0.5 - (y0 + half)) - (half - radius)
+    distance = math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
+    if distance < -1:
+        return 1.0
+    if distance > 1:
+        return 0.0
+    return rounded_box_coverage(px, py, x0, y0, size, radius)
+
+
+def desktop_icon(size):
+    """The rounded tile with its blocks, RGBA."""
+    (margin, side, radius), blocks = tile_geometry(size)
+    rows = []
+    for py in range(size):
+        row = bytearray([0])
+        background = mix(TOP, BOTTOM, min(max((py + 0.5 - margin) / side, 0), 1))
+        for px in range(size):
+            alpha = coverage(px, py, margin, margin, side, radius)
+            pixel = background
+            if alpha:
+                for colour, x0, y0, cell, r in blocks:
+                    if x0 - 1 <= px <= x0 + cell and y0 - 1 <= py <= y0 + cell:
+                        cover = coverage(px, py, x0, y0, cell, r)
+                        if cover:
+                            shade = mix(colour, (255, 255, 255), max(0.0, 0.35 - (py - y0) / cell * 0.7))
+                            pixel = mix(pixel, shade, cover)
+            row += bytes(pixel) + bytes([round(alpha * 255)])
+        rows.append(bytes(row))
+    return png(size, 6, rows)
+
+
+def hex_colour(colour):
+    return "#%02x%02x%02x" % colour
+
+
+def desktop_svg():
+    """The same tile as SVG, on a 128 grid."""
+    size = 128
+    (margin, side, radius), blocks = tile_geometry(size)
+    defs = [f'<linearGradient id="tile" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{hex_colour(TOP)}"/>'
+            f'<stop offset="1" stop-color="{hex_colour(BOTTOM)}"/></linearGradient>']
+    shapes = [f'<rect x="{margin:g}" y="{margin:g}" width="{side:g}" height="{side:g}" rx="{radius:g}" fill="url(#tile)"/>']
+    for i, (colour, x0, y0, cell, r) in enumerate(blocks):
+        # The highlight of the pictures: a third lighter at the top edge, gone by the middle.
+        defs.append(f'<linearGradient id="block{i}" x1="0" y1="0" x2="0" y2="1">'
+                    f'<stop offset="0" stop-color="{hex_colour(mix(colour, (255, 255, 255), 0.35))}"/>'
+                    f'<stop offset="0.5" stop-color="{hex_colour(colour)}"/></linearGradient>')
+        shapes.append(f'<rect x="{x0:g}" y="{y0:g}" width="{cell:g}" height="{cell:g}" rx="{r:g}" fill="url(#block{i})"/>')
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 {size} {size}">\n'
+            f'<defs>{"".join(defs)}</defs>\n' + "\n".join(shapes) + "\n</svg>\n")
+
+
+def write_hicolor(out, name):
+    for size in HICOLOR_SIZES:
+        folder = out / "hicolor" / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / f"{name}.png").write_bytes(desktop_icon(size))
+    folder = out / "hicolor" / "scalable" / "apps"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / f"{name}.svg").write_text(desktop_svg())
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--hicolor":
+        write_hicolor(Path(sys.argv[2]), sys.argv[3])
+        return
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     out = Path(sys.argv[1])

@@ -71,9 +71,10 @@ TEST_F(AnalyticsPlatformTest, EveryKindIsOneJsonLineWithTimestampKindNameAndPara
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
         const Json& line = lines[i];
-        ASSERT_EQ(line.size(), 4u);
+        ASSERT_EQ(line.size(), 5u);
         auto it = line.begin();
         EXPECT_EQ((it++).key(), "timestamp");
+        EXPECT_EQ((it++).key(), "app_version");
         EXPECT_EQ((it++).key(), "kind");
         EXPECT_EQ((it++).key(), "name");
         EXPECT_EQ(it.key(), "parameters");
