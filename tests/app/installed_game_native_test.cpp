@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 class InstalledGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto install = test::RunProgram(BF_CMAKE, {"--install", BF_BUILD_DIR, "--prefix", prefix.string()});
+        // Stripped: a tenth of the disk for each test, the same files.
+        const auto install = test::RunProgram(BF_CMAKE, {"--install", BF_BUILD_DIR, "--prefix", prefix.string(), "--strip"});
         ASSERT_EQ(install.exitCode, 0) << install.output;
     }
 
