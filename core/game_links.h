@@ -70,6 +70,7 @@ public:
     virtual void ShowLoseTime(float /*fraction*/, int /*percent*/) {}
     virtual void ShowVictoryBanner(bool) {}
     virtual void ToggleObjectiveDialog(bool) {}
+    virtual bool ObjectiveDialogOpen() const { return false; }
 };
 
 // The unfinished-game reminder.

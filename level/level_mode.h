@@ -31,7 +31,7 @@ public:
 
     // Shows what is left of a colour's target; returns the game record's entry.
     int RefreshTargetDisplay(BlockColor color);
-    bool ObjectiveDialogOpen() const;
+    bool ObjectiveDialogOpen() const override;
 
     // The parts of the display, for the runner and tests.
     Ref<Label> levelNumberText, scoreObjectiveText;

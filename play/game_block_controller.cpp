@@ -140,6 +140,11 @@ void GameBlockController::OnReFocus() {
 void GameBlockController::OnKeyBack() {
     // With a piece in hand the back key only lets go of it: a dialog must not open under a drag.
     if (ReturnHeldPiece()) return;
+    // The objective panel closes as its PLAY button does.
+    if (GameLinks::Get().level->ObjectiveDialogOpen()) {
+        ToggleObjectiveDialog(false);
+        return;
+    }
     if (!CanMakeMove() || FirstGameLessonDue()) return;
     SubtractGameState(GameState::Playing);
     ScreenManager::Add("Pause");

@@ -101,6 +101,22 @@ TEST_F(LevelModeTest, TheObjectivePanelOpensAgainWithTheSameTargetsAndResumesOnc
     EXPECT_FALSE(LevelDump()["objective_panel_open"].get<bool>());
 }
 
+TEST_F(LevelModeTest, TheBackKeyClosesTheObjectivePanelAsItsButtonDoes) {
+    OpenLevel(5);
+    Run(R"({"advance": 1})");
+    ASSERT_TRUE(LevelDump()["objective_panel_open"].get<bool>());
+    Run(R"({"back": true})");
+    Run(R"({"back": true})");  // again while it hides: still only the panel
+    Run(R"({"advance": 1})");
+    EXPECT_FALSE(LevelDump()["objective_panel_open"].get<bool>());
+    EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    EXPECT_EQ(Top(), "GameBlock");
+    // With the panel gone the key pauses as ever.
+    Run(R"({"back": true})");
+    Run(R"({"advance": 0.5})");
+    EXPECT_EQ(Top(), "Pause");
+}
+
 // The Level display's buttons take the player's taps at every screen shape.
 TEST_F(LevelModeTest, TheLevelDisplaysButtonsAreTappableAtEveryShape) {
     for (const char* shape : {"[450, 800]", "[1080, 2340]", "[768, 1024]", "[1280, 720]"}) {
