@@ -293,6 +293,13 @@ void WinDialogController::OnActive(const std::any& data) {
     if (const auto* popup = std::any_cast<PopupData>(&data)) onClick = popup->onOk;
     else onClick = StartLevelGame;  // from a script: straight on to the next level
     canClick = true;
+    // The finished game's record is still the current one.
+    const GameSave* save = User::data().GetCurrentSave();
+    const GameBlockController* game = GameBlockController::instance;
+    const int level = game && game->WonLevel() > 0 ? game->WonLevel() : User::data().game_level;
+    if (Label* l = levelTitle.Get()) Localize(l, "LEVEL {0}", level);
+    if (Label* l = scoreNumber.Get()) l->text = std::to_string(save ? save->score : 0);
+    if (Label* l = diamondNumber.Get()) l->text = "+" + std::to_string(save ? save->gems_acquired : 0);
 }
 
 void WinDialogController::OnClick() {
@@ -447,14 +454,33 @@ ScreenController* BuildLose(GameObject& root) {
 ScreenController* BuildWinDialog(GameObject& root) {
     AddScreenCanvas(root);
     auto* c = root.AddComponent<WinDialogController>();
-    GameObject* g = c->BuildPanel(root, "WinPanel", {860, 1000}, "", {0, 0}, "").rect->gameObject;
-    RectTransform* card = Centered("WinCard", g, {860, 720}, {0, -100});
-    AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
-    RectTransform* banner = Centered("LevelCompleteBanner", g, {900, 360}, {0, 300});
+    GameObject* g = c->BuildPanel(root, "WinPanel", {900, 1160}, "", {0, 0}, "").rect->gameObject;
+    // The lettered banner crowns the card; the card's own band names the level.
+    RectTransform* banner = Centered("LevelCompleteBanner", g, {860, 320}, {0, 410});
     AddBanner(banner, "level_complete");
-    Localize(BodyText(card->gameObject, "WinText", "", {720, 200}, {0, 30}, 58), "Great job! Ready for the next one?");
-    AddButton(card->gameObject, "WinNextButton", "button_primary", {600, 170}, {0, -200}, "NEXT LEVEL", 70,
-              Call(c, &WinDialogController::OnClick));
+    RectTransform* card = Centered("WinCard", g, {860, 800}, {0, -170});
+    AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
+    GameObject* p = card->gameObject;
+    c->levelTitle = AddPanelTitle(p, "");
+
+    Localize(BodyText(p, "WinScoreCaption", "", {600, 70}, {0, 230}, 50), "SCORE");
+    RectTransform* score = Centered("WinScore", p, {700, 170}, {0, 120});
+    Label* scoreLabel = AddLabel(score, "0", 150, kInk);
+    scoreLabel->shadowColor = Color(0, 0, 0, 0.15f);
+    scoreLabel->shadowOffset = {0, -6};
+    c->scoreNumber = scoreLabel;
+
+    // The diamonds the level brought.
+    RectTransform* gems = Centered("WinDiamonds", p, {460, 130}, {0, -60});
+    AddImage(gems, UiSprite("panel_dark"), 64, 1.2f);
+    AddImage(Element("WinDiamondIcon", gems->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {104, 104}, {80, 4}), UiSprite("diamond"))
+        ->preserveAspect = true;
+    RectTransform* gemText = Element("WinDiamondText", gems->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-170, -20}, {55, 0});
+    Label* gemLabel = AddLabel(gemText, "+0", 80, Color::White());
+    Shadow(gemLabel);
+    c->diamondNumber = gemLabel;
+
+    AddButton(p, "WinNextButton", "button_primary", {600, 170}, {0, -255}, "NEXT LEVEL", 70, Call(c, &WinDialogController::OnClick));
     return c;
 }
 
@@ -499,6 +525,14 @@ Json LoseDump() {
                 {"homeShown", shown(lose->homeBtn)}};
 }
 
+// What the level-complete dialog shows.
+Json WinDump() {
+    WinDialogController* win = FindController<WinDialogController>();
+    if (!win) return nullptr;
+    auto text = [](const Ref<Label>& l) { return l ? l->text : std::string(); };
+    return Json{{"title", text(win->levelTitle)}, {"score", text(win->scoreNumber)}, {"diamonds", text(win->diamondNumber)}};
+}
+
 }  // namespace
 
 void RegisterGameScreens() {
@@ -511,6 +545,7 @@ void RegisterGameScreens() {
     SpriteAtlas::Register("trophy", Sprite(UiSprite("trophy")));
     RegisterScoreFeedbackPrefabs();
     ScriptRegistry::AddDumpSection("lose", LoseDump);
+    ScriptRegistry::AddDumpSection("win", WinDump);
 }
 
 }  // namespace bf

@@ -85,10 +85,13 @@ private:
     void FoldBonusRow(float amount);
 };
 
+// The level-complete dialog: the level won, its score and the diamonds it brought; one tap goes
+// on to the next level.
 class WinDialogController : public DialogController {
 public:
     std::function<void()> onClick;
     bool canClick = true;
+    Ref<Label> levelTitle, scoreNumber, diamondNumber;
 
     std::string SceneName() const override { return "WinDialog"; }
     void OnActive(const std::any& data) override;

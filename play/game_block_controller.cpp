@@ -449,11 +449,10 @@ void GameBlockController::StartNextLevel() {
     });
 }
 
-void GameBlockController::LoadResultScene() {
-    if (isLoadingResultScene) return;
-    isLoadingResultScene = true;
+void GameBlockController::GoOnAfterWin() {
+    // A test play goes back to the editor it came from.
     if (!m_SceneData.returnScene.empty()) ScreenManager::Load(m_SceneData.returnScene);
-    else ScreenManager::Load("ResultLevel", ResultLevelSceneData{true});
+    else StartNextLevel();
 }
 
 void GameBlockController::SkipLevel() {
@@ -538,6 +537,7 @@ void GameBlockController::OnWin() {
     if (HasFlag(gameState, GameState::Win)) return;
     gameState = GameState::Win;
     if (GameSave* save = CurrentSave()) save->is_completed = true;
+    m_WonLevel = User::data().game_level;
     User::data().SetGameLevelID(User::data().game_level + 1);
     StartRoutine(WinSequence());
     const int id = LevelId();
@@ -559,13 +559,15 @@ Routine GameBlockController::WinSequence() {
     for (int y = 0; y < BoardHeight(); ++y) rows.push_back(y);
     for (int x = 0; x < BoardWidth(); ++x) columns.push_back(x);
     co_await boardGrid->ClearRowsAndColumns(rows, columns);
+    // The sweep's diamonds came after the win's save: keep them too.
+    User::Save();
     co_await WaitForSeconds(2);
     GameLinks::Get().level->ShowVictoryBanner(false);
     AudioManager::Instance()->PlaySfx("hoanthanhlevel");
-    // The dialog goes on to the result screen, whose next button starts the next level.
+    // The dialog shows what the level brought; its button starts the next level.
     Ref<GameBlockController> self(this);
     PopupData popup(PopupType::OK, "", [self] {
-        if (self) self->LoadResultScene();
+        if (self) self->GoOnAfterWin();
     }, nullptr);
     ScreenManager::Add("WinDialog", popup);
 }

@@ -70,7 +70,6 @@ public:
     int currentScoreParamCheck = 1, currentScoreEventCheck = 1;
     bool isShowingSecondChanceDialog = false;
     static constexpr float defaultTimeToLose = 10.0f;
-    bool isLoadingResultScene = false;
 
     std::string SceneName() const override { return "GameBlock"; }
     void OnActive(const std::any& data) override;
@@ -148,9 +147,12 @@ public:
     void SkipLevel();
     void OnShowObjectiveButton();
     void OnRetryButton();
-    void LoadResultScene();
+    // The win dialog's step: the next level (a test play: back to the editor).
+    void GoOnAfterWin();
     // After a win: the "Interstitial_NextLevel" step, then the profile's next level.
     static void StartNextLevel();
+    // The level number this game won (the one it was played as); 0 before a win.
+    int WonLevel() const { return m_WonLevel; }
     void ToggleObjectiveDialog(bool show);
 
     void OnLose(bool isGiveUp, const std::string& reason);
@@ -176,6 +178,7 @@ private:
     bool m_IsCountingDownToLose = false;
     bool m_SaveWhenAtRest = false;
     int m_BestToBeat = 0;
+    int m_WonLevel = 0;
 };
 
 struct GameSubsystems;

@@ -11,6 +11,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/script_registry.h"
+#include "platform/storage/preference_store.h"
 #include "platform/ui/locate.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
@@ -47,6 +48,34 @@ TEST_F(LevelModeTest, AScoreStageGlidesItsBarToScoreOverTargetAndWinsAtTheTarget
     EXPECT_EQ(controller->gameState, GameState::Win);
     EXPECT_EQ(User::data().game_level, 8);
     EXPECT_EQ(Recorded("event", "Playgame_WinLevel_7"), 1);
+}
+
+TEST_F(LevelModeTest, OneWinDialogShowsWhatTheLevelBroughtKeepsItAndStartsTheNext) {
+    OpenLevel(7);  // Score, target 500
+    Mode().ToggleObjectiveDialog(false);
+    Run(R"({"advance": 1})");
+    // A diamond block the win's sweep of the board will pay.
+    std::string board = "25";
+    for (int cell = 1; cell < 100; ++cell) board += cell % 10 ? " 00" : ",\n00";
+    ASSERT_TRUE(controller->boardGrid->LoadFromString(board));
+    controller->AddScore(500);
+    Run(R"({"advance": 6})");
+    ASSERT_EQ(Top(), "WinDialog");
+    const Json win = ScriptRegistry::Dump()["win"];
+    EXPECT_EQ(win["title"], "LEVEL 7");
+    EXPECT_EQ(win["score"], "500");
+    EXPECT_EQ(win["diamonds"], "+10");
+    // What the sweep paid is on disk before the dialog asks for anything.
+    PlayerPrefs::Flush();
+    PreferenceStore disk;
+    ASSERT_TRUE(disk.Open(dir));
+    EXPECT_EQ(Json::parse(disk.GetString(User::kPrefKey))["gems_owned"], User::data().gems_owned);
+    EXPECT_EQ(User::data().gems_owned, 10);
+
+    Run(R"({"tap": {"object": "WinNextButton"}})");
+    Run(R"({"advance": 3})");
+    EXPECT_EQ(ScreenManager::Instance().SceneNames(), std::vector<std::string>{"GameBlock"});
+    EXPECT_EQ(LevelDump()["stage"]["id"], 8);
 }
 
 TEST_F(LevelModeTest, ACollectStageShowsOnlyWantedColoursAndChecksThemOffAtZero) {
