@@ -73,8 +73,9 @@ void LevelMode::InitLevelGame() {
             RefreshTargetDisplay(color);
             x += step;
         }
-    } else if (Label* l = scoreObjectiveText.Get()) {
-        Localize(l, "Target: {0}", stage->objective_values[0]);
+    } else {
+        for (const Ref<Label>& label : {scoreObjectiveText, scoreObjectiveTextOnFill})
+            if (Label* l = label.Get()) Localize(l, "Target: {0}", stage->objective_values[0]);
     }
     AudioManager::Instance()->PlaySfx("new level");
     c.StartRoutine(StartLevelMusic());
@@ -98,19 +99,32 @@ void LevelMode::BuildDisplay() {
     numberLabel->shadowOffset = {0, -4};
     levelNumberText = numberLabel;
 
-    RectTransform* track = Element("ScoreBar", h, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {580, 64}, {0, kTargetRow});
+    constexpr Vector2 kBar{580, 64};
+    constexpr float kInset = 7;  // the fill's margin inside the track
+    RectTransform* track = Element("ScoreBar", h, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, kBar, {0, kTargetRow});
     AddImage(track, UiSprite("progress_track"), 20, 1);
-    RectTransform* fillArea = Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-14, -14}, {7, 0});
+    // The target reads on both parts of the bar: in ink where the bar is filled, in white where it
+    // is not, each copy clipped to its part and laid over the whole bar, so the two join up.
+    auto targetLabel = [&](const std::string& name, RectTransform* part, Vector2 anchor, Color color) {
+        RectTransform* rt = Element(name, part->gameObject, anchor, anchor, anchor, kBar, {anchor.x == 0 ? -kInset : kInset, 2});
+        Label* label = AddLabel(rt, "", 38, color);
+        label->wordWrap = false;
+        return label;
+    };
+    RectTransform* fillArea = Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-2 * kInset, 0}, {kInset, 0});
     RectTransform* fill = Element("Fill", fillArea->gameObject, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
-    AddImage(fill, UiSprite("progress_fill"), 20, 1);
+    fill->gameObject->AddComponent<RectMask>();
+    AddImage(Element("FillPicture", fill->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2 * kInset}, {0, 0}), UiSprite("progress_fill"), 20, 1);
+    scoreObjectiveTextOnFill = targetLabel("ScoreObjectiveTextOnFill", fill, {0, 0.5f}, kInk);
+    RectTransform* empty = Element("Empty", fillArea->gameObject, {0, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {0, 0});
+    empty->gameObject->AddComponent<RectMask>();
+    Label* onTrack = targetLabel("ScoreObjectiveText", empty, {1, 0.5f}, Color::White());
+    Shadow(onTrack, 0.6f);
+    scoreObjectiveText = onTrack;
     auto* bar = track->gameObject->AddComponent<ProgressBar>();
     bar->fillRect = fill;
+    bar->emptyRect = empty;
     scoreBar = bar;
-    RectTransform* target = Element("ScoreObjectiveText", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 2});
-    Label* targetLabel = AddLabel(target, "", 38, Color::White());
-    targetLabel->wordWrap = false;
-    Shadow(targetLabel, 0.6f);
-    scoreObjectiveText = targetLabel;
 
     collectTargetGroup = Element("CollectTargetGroup", h, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {620, 96}, {0, kTargetRow});
 

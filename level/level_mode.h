@@ -34,7 +34,8 @@ public:
     bool ObjectiveDialogOpen() const override;
 
     // The parts of the display, for the runner and tests.
-    Ref<Label> levelNumberText, scoreObjectiveText;
+    // The target is written twice: on the track and, clipped to it, on the fill.
+    Ref<Label> levelNumberText, scoreObjectiveText, scoreObjectiveTextOnFill;
     Ref<ProgressBar> scoreBar;
     Ref<RectTransform> collectTargetGroup;
     std::array<Ref<CollectTargetDisplay>, 4> collectTargetDisplays;

@@ -19,7 +19,7 @@ using namespace ui;
 void ShowPrice(Label& label, long long total) {
     label.richText = true;
     Localize(&label, total == 0 ? "FREE" : fmt::format("{0}{1}", total, Const::DIAMOND_EMOJI));
-    label.color = User::data().gems_owned < total ? kPriceShort : Color::White();
+    label.color = PriceColor(total);
 }
 
 void ShowShopMessage(const std::string& text) {

@@ -98,6 +98,8 @@ void ItemAcquireController::OnPlayBtn() { HomeController::StartGame(GameMode::Le
 
 namespace {
 
+const std::string kPlayCaption = "<sprite=\"play\" index=0> PLAY";
+
 ScreenController* BuildItemAcquire(GameObject& root) {
     AddScreenCanvas(root);
     auto* controller = root.AddComponent<ItemAcquireController>();
@@ -141,13 +143,10 @@ ScreenController* BuildItemAcquire(GameObject& root) {
         if (self) self->OnKeyBack();
     });
     controller->okBtn = ok.button->GetComponent<RectTransform>();
-    ButtonParts play = AddButton(p, "ItemAcquirePlayButton", "button_secondary", {340, 170}, {190, -330}, "PLAY", 72, [self] {
+    // The play picture is part of the caption, so the text keeps its distance in every language.
+    ButtonParts play = AddButton(p, "ItemAcquirePlayButton", "button_secondary", {340, 170}, {190, -330}, kPlayCaption, 72, [self] {
         if (self) self->OnPlayBtn();
     });
-    RectTransform* playIcon = Element("ItemAcquirePlayIcon", play.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {70, 14});
-    AddImage(playIcon, UiSprite("play"))->preserveAspect = true;
-    RectTransform* playText = play.caption->GetComponent<RectTransform>();
-    playText->anchoredPosition = playText->anchoredPosition + Vector2{40, 0};
     play.button->gameObject->SetActive(false);
     controller->playBtn = play.button->gameObject;
     return controller;
@@ -156,6 +155,7 @@ ScreenController* BuildItemAcquire(GameObject& root) {
 }  // namespace
 
 void RegisterItemAcquireScene() {
+    SpriteAtlas::Register("play", Sprite(UiSprite("play")));
     ScreenManager::RegisterScene("ItemAcquire", BuildItemAcquire);
     ScriptRegistry::AddSceneDataCheck("ItemAcquire", MappingError<ScriptItemAcquire>);
 }

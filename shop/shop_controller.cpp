@@ -98,7 +98,7 @@ void ShopItem::OnDestroy() { Unsubscribe(this); }
 
 void ShopItem::Refresh() {
     if (!m_Data) return;
-    if (Label* p = priceLabel.Get()) p->color = User::data().gems_owned < m_Data->price ? kPriceShort : Color::White();
+    if (Label* p = priceLabel.Get()) p->color = PriceColor(m_Data->price);
     if (m_Data->buyOnceOnly) CheckOwnedAndHide();
 }
 
@@ -153,7 +153,7 @@ void ShopSkinItem::Refresh() {
         const int price = shop ? shop->price : 0;
         if (caption) {
             Localize(caption, price == 0 ? "FREE" : fmt::format("{0} {1}", price, Const::DIAMOND_EMOJI));
-            caption->color = user.gems_owned < price ? kPriceShort : Color::White();
+            caption->color = PriceColor(price);
         }
         if (button) button->sprite = Sprite(UiSprite("panel_dark"));  // a price, like the other entries
     }
@@ -195,7 +195,7 @@ void UnlockableUpgrade::Refresh() {
     if (Label* p = priceLabel.Get()) {
         const int price = m_Data->GetPrice(m_Level);
         Localize(p, isBought ? "OWNED" : fmt::format("{0}{1}", price, Const::DIAMOND_EMOJI));
-        p->color = !isBought && isUnlocked && user.gems_owned < price ? kPriceShort : Color::White();
+        p->color = isBought ? Color::White() : PriceColor(price);
     }
 }
 
@@ -214,6 +214,12 @@ void InventoryTab::ToggleShow(bool show) {
 void InventoryTabButton::SetOn(bool on) {
     m_On = on;
     if (Image* i = image.Get()) i->sprite = Sprite(UiSprite(on ? "button_secondary" : "button_grey"));
+    // White would be lost on the light grey of a tab not chosen: ink there.
+    if (Label* l = caption.Get()) {
+        l->color = on ? Color::White() : kInk;
+        if (on) Shadow(l, 0.35f);
+        else l->shadowColor.reset();
+    }
 }
 
 void InventoryTabManager::Start() {
@@ -249,6 +255,11 @@ constexpr float kTopBar = 230;     // the back button, title and wallet
 constexpr float kTabRow = 150;     // the tab buttons under it
 constexpr float kContentWidth = 960;
 constexpr float kCardGap = 30;
+// A card's panel is drawn at this scale, so its header band holds a name of two lines.
+constexpr float kCardBorderScale = 0.4f;
+constexpr float kCardBand = 56 / kCardBorderScale;  // the picture's band is its top 56 of 256 pixels
+constexpr float kCardNameMargin = 56;             // between a name and the card's edges (its band is round)
+constexpr float kCardNameSize = 44;
 
 // "ShopData/Bundle_Mega" → "Bundle_Mega".
 std::string ShopId(const ShopItemData& item) {
@@ -272,15 +283,17 @@ T* AddEntry(RectTransform* rt) {
 template <class T>
 T* AddCard(GameObject* list, const std::string& name, Vector2 size, Vector2 fromTop) {
     RectTransform* rt = Element(name, list, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, size, {fromTop.x, -fromTop.y});
-    AddImage(rt, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
+    AddImage(rt, UiSprite("panel"), 64, kCardBorderScale)->raycastTarget = true;
     return AddEntry<T>(rt);
 }
 
-// The entry's name in the header band of its card (as written, not in capitals: names are ids).
+// The entry's name in the header band of its card (as written, not in capitals: names are ids),
+// clear of the card's edges; a long one takes two lines rather than shrink.
 Label* CardName(GameObject* card, const std::string& text) {
-    RectTransform* rt = Element(card->name + "Name", card, {0, 1}, {1, 1}, {0.5f, 0.5f}, {-50, 76}, {0, -48});
-    Label* label = AddLabel(rt, "", 50, Color::White());
-    label->wordWrap = false;
+    RectTransform* rt = Element(card->name + "Name", card, {0, 1}, {1, 1}, {0.5f, 0.5f}, {-2 * kCardNameMargin, kCardBand - 14},
+                                {0, -kCardBand / 2 - 7});
+    Label* label = AddLabel(rt, "", kCardNameSize, Color::White());
+    label->lineSpacing = 0.9f;
     Shadow(label, 0.35f);
     Localize(label, text);
     return label;
@@ -315,7 +328,7 @@ TabList AddTab(GameObject* area, InventoryTabManager* manager, int index, const 
 
 void AddItemEntries(TabList tab) {
     const float width = (kContentWidth - 40 - kCardGap) / 2;
-    const float height = 470;
+    const float height = 500;
     int k = 0;
     for (const ShopItemData* item : ReferenceManager::Instance().shopEntries()) {
         const float x = (k % 2 == 0 ? -1 : 1) * (width + kCardGap) / 2;
@@ -324,8 +337,8 @@ void AddItemEntries(TabList tab) {
         GameObject* card = entry->gameObject;
         entry->m_Data = item;
         entry->nameLabel = CardName(card, item->itemName);
-        entry->icon = AddItemPicture(card, "ShopItemIcon", 230, {0, 10});
-        entry->priceLabel = AddPricePill(card, "ShopItemPrice", "ShopItemPriceText", {300, 100}, {0, -170});
+        entry->icon = AddItemPicture(card, "ShopItemIcon", 220, {0, -4});
+        entry->priceLabel = AddPricePill(card, "ShopItemPrice", "ShopItemPriceText", {300, 100}, {0, -182});
         ++k;
     }
     tab.content->sizeDelta.y = 40 + static_cast<float>((k + 1) / 2) * (height + kCardGap);
@@ -354,7 +367,7 @@ std::vector<const BlockSkinData*> SkinsForSale() {
 
 void AddSkinEntries(TabList tab) {
     const float width = (kContentWidth - 40 - kCardGap) / 2;
-    const float height = 560;
+    const float height = 580;
     int k = 0;
     for (const BlockSkinData* skin : SkinsForSale()) {
         const float x = (k % 2 == 0 ? -1 : 1) * (width + kCardGap) / 2;
@@ -363,11 +376,11 @@ void AddSkinEntries(TabList tab) {
         entry->m_Data = skin;
         GameObject* c = entry->gameObject;
         entry->nameLabel = CardName(c, skin->itemName);
-        RectTransform* glow = Centered("ShopSkinGlow", c, {330, 330}, {0, 30});
+        RectTransform* glow = Centered("ShopSkinGlow", c, {330, 330}, {0, 10});
         Image* glowImage = AddImage(glow, "Sprites/Boosters/slot_glow.svg");
         glowImage->preserveAspect = true;
         entry->glowMarker = glow->gameObject;
-        RectTransform* board = Centered("ShopSkinPreview", c, {260, 260}, {0, 30});
+        RectTransform* board = Centered("ShopSkinPreview", c, {260, 260}, {0, 10});
         AddImage(board, UiSprite("panel_dark"), 64, 0.9f);
         for (int i = 0; i < 4; ++i) {
             const Vector2 at{i % 2 == 0 ? -58.f : 58.f, i < 2 ? 58.f : -58.f};
@@ -375,8 +388,8 @@ void AddSkinEntries(TabList tab) {
             preview->preserveAspect = true;
             entry->previewImages.emplace_back(preview);
         }
-        entry->lockMarker = Marker(c, "ShopSkinLock", UiSprite("lock"), {100, 100}, {1, 1}, {-60, -150})->gameObject;
-        RectTransform* buttonRect = Centered("ShopSkinButton", c, {320, 110}, {0, -205});
+        entry->lockMarker = Marker(c, "ShopSkinLock", UiSprite("lock"), {100, 100}, {1, 1}, {-60, -kCardBand - 56})->gameObject;
+        RectTransform* buttonRect = Centered("ShopSkinButton", c, {320, 110}, {0, -215});
         entry->buttonImage = AddImage(buttonRect, UiSprite("panel_dark"), 40, 0.6f);
         RectTransform* captionRect = Element("ShopSkinCaption", buttonRect->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -30}, {0, 4});
         Label* caption = AddLabel(captionRect, "", 50, Color::White(), true);
@@ -389,7 +402,7 @@ void AddSkinEntries(TabList tab) {
 }
 
 void AddUpgradeRows(TabList tab) {
-    const float height = 470;
+    const float height = 500;
     int row = 0;
     for (const ShopUpgradeData* upgrade : ReferenceManager::Instance().shopUpgrades()) {
         if (!upgrade || !upgrade->blockUpgradeData) continue;  // reported when loading
@@ -397,30 +410,31 @@ void AddUpgradeRows(TabList tab) {
         const float y = 20 + static_cast<float>(row) * (height + kCardGap);
         RectTransform* rt = Element(fmt::format("ShopUpgradeRow{}", id), tab.list, {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
                                     {kContentWidth - 40, height}, {0, -y});
-        AddImage(rt, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
+        AddImage(rt, UiSprite("panel"), 64, kCardBorderScale)->raycastTarget = true;
         GameObject* card = rt->gameObject;
         CardName(card, upgrade->itemName);
         const int levels = static_cast<int>(upgrade->blockUpgradeData->blockSprites.size());
         const float step = 290;
         for (int level = 1; level <= levels; ++level) {
             const float x = (static_cast<float>(level) - (static_cast<float>(levels) + 1) / 2) * step;
-            RectTransform* cell = Centered(fmt::format("ShopUpgrade{}_{}", id, level), card, {230, 300}, {x, -40});
+            // Top to bottom: the level, its block picture, its price.
+            RectTransform* cell = Centered(fmt::format("ShopUpgrade{}_{}", id, level), card, {230, 320}, {x, -58});
             AddImage(cell, UiSprite("panel_dark"), 64, 0.9f)->raycastTarget = true;
             auto* entry = AddEntry<UnlockableUpgrade>(cell);
             entry->m_Data = upgrade;
             entry->m_Level = level;
-            RectTransform* glow = Centered("ShopUpgradeGlow", cell->gameObject, {250, 250}, {0, 40});
+            RectTransform* glow = Centered("ShopUpgradeGlow", cell->gameObject, {230, 230}, {0, 4});
             AddImage(glow, "Sprites/Boosters/slot_glow.svg")->preserveAspect = true;
             entry->glowMarker = glow->gameObject;
-            Image* icon = AddImage(Centered("ShopUpgradeIcon", cell->gameObject, {160, 160}, {0, 40}), UiSprite("diamond"));
+            Image* icon = AddImage(Centered("ShopUpgradeIcon", cell->gameObject, {150, 150}, {0, 4}), UiSprite("diamond"));
             icon->preserveAspect = true;
             entry->icon = icon;
-            entry->lockMarker = Marker(cell->gameObject, "ShopUpgradeLock", UiSprite("lock"), {90, 90}, {1, 1}, {-40, -40})->gameObject;
-            RectTransform* levelRect = Element("ShopUpgradeLevel", cell->gameObject, {0, 1}, {0, 1}, {0.5f, 0.5f}, {90, 56}, {56, -38});
+            entry->lockMarker = Marker(cell->gameObject, "ShopUpgradeLock", UiSprite("lock"), {62, 62}, {1, 1}, {-32, -34})->gameObject;
+            RectTransform* levelRect = Element("ShopUpgradeLevel", cell->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {90, 50}, {0, -40});
             Label* levelLabel = AddLabel(levelRect, "", 36, kGold);
             Shadow(levelLabel, 0.6f);
             Localize(levelLabel, "LV{0}", level);
-            RectTransform* priceRect = Element("ShopUpgradePrice", cell->gameObject, {0, 0}, {1, 0}, {0.5f, 0.5f}, {-30, 70}, {0, 50});
+            RectTransform* priceRect = Element("ShopUpgradePrice", cell->gameObject, {0, 0}, {1, 0}, {0.5f, 0.5f}, {-30, 64}, {0, 44});
             Label* price = AddLabel(priceRect, "", 46, Color::White(), true);
             price->wordWrap = false;
             Shadow(price, 0.35f);
@@ -428,7 +442,7 @@ void AddUpgradeRows(TabList tab) {
             if (level < levels) {
                 // Shown once the next level is reached too.
                 Image* link = Marker(card, fmt::format("ShopUpgradeLink{}_{}", id, level), UiSprite("play"), {56, 56}, {0.5f, 0.5f},
-                                     {x + step / 2, -40});
+                                     {x + step / 2, -58});
                 link->gameObject->SetActive(false);
                 entry->linkMarker = link->gameObject;
             }
@@ -481,6 +495,7 @@ ScreenController* BuildShop(GameObject& root) {
         rt->anchoredPosition = {x, -kTopBar - kTabRow / 2 + 10};
         auto* tabButton = tab.button->gameObject->AddComponent<InventoryTabButton>();
         tabButton->image = tab.button->GetComponent<Image>();
+        tabButton->caption = tab.caption;
         *holder = tabButton;
         tabs->m_TabButtons.emplace_back(tabButton);
     }

@@ -123,6 +123,7 @@ public:
     int id = 0;
     CallbackList<void(int)> onClick;
     Ref<Image> image;  // gold while on, grey while off
+    Ref<Label> caption;  // white on gold, ink on grey
     bool IsOn() const { return m_On; }
     void SetOn(bool on);
     void OnClick() { onClick.Invoke(id); }

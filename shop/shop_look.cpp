@@ -1,6 +1,10 @@
 #include "shop/shop_look.h"
 
+#include "profile/user.h"
+
 namespace bf::ui {
+
+Color PriceColor(long long cost) { return User::data().gems_owned < cost ? kPriceShort : Color::White(); }
 
 Image* AddItemPicture(GameObject* parent, const std::string& name, float size, Vector2 position) {
     RectTransform* glow = Centered(name + "Glow", parent, {size * 1.5f, size * 1.5f}, position);

@@ -10,6 +10,8 @@ namespace bf::ui {
 
 // A price the player cannot pay yet.
 inline const Color kPriceShort = Color::Hex(0xff5a6a);
+// The one rule for every price shown: red while the player holds fewer diamonds, else white.
+Color PriceColor(long long cost);
 
 // A picture kept in its shape inside a square of `size`, on a soft light.
 Image* AddItemPicture(GameObject* parent, const std::string& name, float size, Vector2 position);

@@ -119,6 +119,10 @@ void ProgressBar::Apply() {
         f->anchorMin.x = 0;
         f->anchorMax.x = value;
     }
+    if (RectTransform* e = emptyRect.Get()) {
+        e->anchorMin.x = value;
+        e->anchorMax.x = 1;
+    }
     if (Image* i = fillImage.Get()) i->fillAmount = value;
 }
 

@@ -99,6 +99,7 @@ class ProgressBar : public Component {
 public:
     float value = 0;                 // 0..1
     Ref<RectTransform> fillRect;     // anchorMax.x follows the value
+    Ref<RectTransform> emptyRect;    // optional: the rest, anchorMin.x follows the value
     Ref<Image> fillImage;            // or: fillAmount follows the value
 
     void SetValue(float v) { value = Clamp01(v), Apply(); }

@@ -16,6 +16,7 @@
 #include "profile/game_save.h"
 #include "profile/user.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/legibility.h"
 
 namespace bf {
 namespace {
@@ -76,6 +77,28 @@ TEST_F(LevelModeTest, OneWinDialogShowsWhatTheLevelBroughtKeepsItAndStartsTheNex
     Run(R"({"advance": 3})");
     EXPECT_EQ(ScreenManager::Instance().SceneNames(), std::vector<std::string>{"GameBlock"});
     EXPECT_EQ(LevelDump()["stage"]["id"], 8);
+}
+
+TEST_F(LevelModeTest, TheTargetReadsOnTheScoreBarEmptyHalfOrFull) {
+    test::HeadlessDisplay display;
+    OpenLevel(7);  // Score, target 500
+    Mode().ToggleObjectiveDialog(false);
+    Run(R"({"advance": 1})");
+    for (int score : {0, 250, 499}) {
+        SCOPED_TRACE(score);
+        controller->SetScore(score);
+        Mode().scoreBar->SetValue(static_cast<float>(score) / 500);
+        Run(R"({"advance": 0.1})");
+        int shown = 0;
+        for (const Ref<Label>& label : {Mode().scoreObjectiveText, Mode().scoreObjectiveTextOnFill}) {
+            EXPECT_EQ(label->text, "Target: 500");
+            if (const auto contrast = test::TextContrast(*label)) {
+                ++shown;
+                EXPECT_GE(*contrast, test::kLegibleContrast) << label->gameObject->name;
+            }
+        }
+        EXPECT_GE(shown, 1);
+    }
 }
 
 TEST_F(LevelModeTest, ACollectStageShowsOnlyWantedColoursAndChecksThemOffAtZero) {

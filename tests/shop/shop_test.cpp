@@ -8,7 +8,10 @@
 #include "profile/user.h"
 #include "shop/shop_controller.h"
 #include "shop/shop_look.h"
+#include "platform/ui/locate.h"
+#include "services/localisation/localizes.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/legibility.h"
 
 namespace bf {
 namespace {
@@ -193,6 +196,117 @@ TEST_F(ShopTest, MakeRichAddsTwoHundredDiamondsAndRefreshesThePrices) {
     ShopController::instance->DebugMakeRich();
     EXPECT_EQ(User::data().gems_owned, 230);
     EXPECT_EQ(runtime.FindActiveObject("ShopItem11")->GetComponent<ShopItem>()->priceLabel->color, Color::White());
+}
+
+// ---- Readability ----------------------------------------------------------------------------
+
+TEST_F(ShopTest, ATabNotChosenReadsOnItsGrey) {
+    test::HeadlessDisplay display;
+    for (int chosen = 0; chosen < 3; ++chosen) {
+        Tap("ShopTab" + std::to_string(chosen));
+        for (int tab = 0; tab < 3; ++tab) {
+            if (tab == chosen) continue;
+            SCOPED_TRACE("ShopTab" + std::to_string(tab) + " with " + std::to_string(chosen) + " chosen");
+            const auto contrast = test::TextContrast(*runtime.FindActiveObject("ShopTab" + std::to_string(tab) + "Text")->GetComponent<Label>());
+            ASSERT_TRUE(contrast);
+            EXPECT_GE(*contrast, test::kLegibleContrast);
+        }
+    }
+}
+
+// A card's name keeps clear of the card's edges at its own size, on two lines when it must.
+TEST_F(ShopTest, CardNamesKeepTheirSizeAndTheirMarginInEveryLanguage) {
+    for (const char* language : SupportedLanguage::All) {
+        Run(std::string(R"({"language": ")") + language + R"("})");
+        for (int tab = 0; tab < 3; ++tab) {
+            Tap("ShopTab" + std::to_string(tab));
+            for (GameObject* list : {runtime.FindActiveObject("ShopList" + std::to_string(tab))})
+                for (auto& card : list->Children())
+                    if (GameObject* name = card->Find(card->name + "Name")) {
+                        SCOPED_TRACE(std::string(language) + ": " + card->name);
+                        Label* label = name->GetComponent<Label>();
+                        const TextLayout& layout = label->Layout();
+                        EXPECT_EQ(layout.fontSize, label->fontSize) << label->text;
+                        EXPECT_LE(layout.lineCount, 2) << label->text;
+                        // A letter's height at least between the text and each edge (canvas units).
+                        const float width = card->GetComponent<RectTransform>()->Size().x;
+                        EXPECT_GE((width - layout.size.x) / 2, label->fontSize) << label->text;
+                    }
+        }
+    }
+}
+
+TEST_F(ShopTest, AnUpgradesLevelMarkKeepsOffItsPicture) {
+    Tap("ShopTab2");
+    std::vector<UnlockableUpgrade*> levels;
+    ShopController::instance->gameObject->GetComponentsInChildren(levels);
+    ASSERT_FALSE(levels.empty());
+    for (UnlockableUpgrade* level : levels) {
+        SCOPED_TRACE(level->gameObject->name);
+        Rect mark, picture, lock;
+        ASSERT_TRUE(ScreenRectOf(*level->gameObject->Find("ShopUpgradeLevel"), mark));
+        ASSERT_TRUE(ScreenRectOf(*level->icon->gameObject, picture));
+        ASSERT_TRUE(ScreenRectOf(*level->lockMarker, lock));
+        EXPECT_LE(mark.y + mark.height, picture.y);  // screen y grows downwards
+        EXPECT_TRUE(mark.x + mark.width <= lock.x || mark.y + mark.height <= lock.y);
+    }
+}
+
+// One rule for every price the shop shows: red exactly while it cannot be paid.
+TEST_F(ShopTest, EveryPriceIsRedExactlyWhileItCannotBePaid) {
+    for (int diamonds : {0, 1000000}) {
+        SCOPED_TRACE(diamonds);
+        User::data().gems_owned = diamonds;
+        ShopController::instance->Refresh();
+        const Color expected = diamonds == 0 ? ui::kPriceShort : Color::White();
+        GameObject* shop = ShopController::instance->gameObject;
+        for (int tab = 2; tab >= 0; --tab) Tap("ShopTab" + std::to_string(tab));  // every entry has been shown
+        std::vector<ShopItem*> items;
+        shop->GetComponentsInChildren(items, true);
+        for (ShopItem* item : items) EXPECT_EQ(item->priceLabel->color, item->m_Data->price > 0 ? expected : Color::White()) << item->gameObject->name;
+        std::vector<ShopSkinItem*> skins;
+        shop->GetComponentsInChildren(skins, true);
+        for (ShopSkinItem* skin : skins)
+            if (!skin->isBought && skin->m_Data->ShopItemData()->price > 0) {
+                EXPECT_EQ(skin->priceLabel->color, expected) << skin->gameObject->name;
+            }
+        std::vector<UnlockableUpgrade*> levels;
+        shop->GetComponentsInChildren(levels, true);
+        for (UnlockableUpgrade* level : levels)
+            if (!level->isBought) {
+                EXPECT_EQ(level->priceLabel->color, expected) << level->gameObject->name;
+            }
+        Run(R"({"add": "BuyDialog", "data": {"shopId": "11"}})");
+        Advance(0.6);
+        EXPECT_EQ(runtime.FindActiveObject("BuyPriceText")->GetComponent<Label>()->color, expected);
+        Tap("BuyCloseButton");
+        Run(R"({"add": "BuySkinDialog", "data": {"skinId": 101}})");
+        Advance(0.6);
+        EXPECT_EQ(runtime.FindActiveObject("BuySkinPriceText")->GetComponent<Label>()->color, expected);
+        Tap("BuySkinCloseButton");
+    }
+}
+
+TEST_F(ShopTest, ThePlayPictureOfAnAcquiredSkinKeepsOffItsText) {
+    for (const char* language : SupportedLanguage::All) {
+        SCOPED_TRACE(language);
+        Run(std::string(R"({"language": ")") + language + R"("})");
+        Run(R"({"add": "ItemAcquire", "data": {"itemId": 101, "amount": 1, "isSkinData": true}})");
+        Advance(1);
+        const TextLayout& caption = runtime.FindActiveObject("ItemAcquirePlayButtonText")->GetComponent<Label>()->Layout();
+        // The picture first, then a space, then the word, all on one line.
+        std::string after;
+        bool picture = false;
+        for (const TextItem& item : caption.items) {
+            if (item.kind == TextItem::Kind::Picture) picture = true;
+            else if (picture) after += item.text;
+        }
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(after.front(), ' ');
+        EXPECT_NE(after.find_first_not_of(' '), std::string::npos);
+        EXPECT_EQ(caption.lineCount, 1);
+        Tap("ItemAcquireOkButton");
+    }
 }
 
 TEST_F(ShopTest, TheLoseScreenLeadsToTheShop) {
