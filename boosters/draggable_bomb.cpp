@@ -83,6 +83,7 @@ bool DraggableBomb::Drop(const std::function<void(BoardTile&)>& use) {
         used = true;
     }
     if (board) board->HideBombRadius();
+    if (!used && !onDropRefused.Empty()) onDropRefused.Invoke();
     return used;
 }
 

@@ -26,6 +26,8 @@ public:
     TutorialActionType m_ActionType = TutorialActionType::BoosterBomb;
     // A veto on the drop cell (the tutorial's); every cell is allowed without it.
     std::function<bool(int x, int y)> onBombDropValid;
+    // A release after a real drag that used nothing (off the board, vetoed, or no move allowed).
+    Const::NoParamDelegate onDropRefused;
     BoosterControl* control = nullptr;
 
     bool IsBomb() const;

@@ -291,6 +291,12 @@ void GameBlockController::HideGhost() {
 }
 
 bool GameBlockController::CheckValidDrop(bool showGhost, bool isDropping) {
+    const bool valid = DropTest(showGhost, isDropping);
+    if (isDropping && !valid && !pieceDropRefusedHandler.Empty()) pieceDropRefusedHandler.Invoke();
+    return valid;
+}
+
+bool GameBlockController::DropTest(bool showGhost, bool isDropping) {
     HideGhost();
     BlockPiece* piece = draggingPiece();
     if (!piece) {
@@ -352,7 +358,8 @@ void GameBlockController::AddScore(int totalRowsCleared, int gemGained, Vector3 
     AudioManager::Instance()->PlaySfx(sound);
     const int points = GetRowClearScore(totalRowsCleared);
     AddScore(points);
-    if (showFloatingScore) showFloatingScore(scorePosition, points, gemGained);
+    // No points float up while the score stands still (the lesson).
+    if (showFloatingScore && !HasFlag(gameState, GameState::DontAddScore)) showFloatingScore(scorePosition, points, gemGained);
 }
 
 void GameBlockController::QueueWaitAnim() {

@@ -46,6 +46,8 @@ public:
     PieceEventHandler pieceDropEventHandler;
     CheckPieceDropPositionDelegate additionPieceDropHandler;
     Const::NoParamDelegate clearAnimationEndHandler;
+    // A piece let go over a place it may not go: it goes back to its slot.
+    Const::NoParamDelegate pieceDropRefusedHandler;
     Const::CallbackParamInt callbackOnScore;
     const Prefab* scoreFloatTextTemplate = nullptr;
     std::function<void(int)> highScoreText;  // shows the best score
@@ -168,6 +170,8 @@ protected:
     void Update() override;
 
 private:
+    // The drop test itself; CheckValidDrop reports a refused release.
+    bool DropTest(bool showGhost, bool isDropping);
     Routine PlayClock();
     Routine PreloadClearSounds();
     Routine LossSequence();

@@ -7,8 +7,10 @@
 
 #include "boosters/booster_control.h"
 #include "boosters/draggable_bomb.h"
+#include "core/draggable_script.h"
 #include "core/game_links.h"
 #include "core/reference_block.h"
+#include "platform/input/input_system.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/prefab.h"
@@ -20,6 +22,7 @@
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
 #include "services/analytics/analytics_manager.h"
+#include "services/audio/audio_manager.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_overlay.h"
 #include "ui/mg_anim.h"
@@ -30,6 +33,15 @@ namespace {
 void LogLessonEvent(const std::string& name) {
     AnalyticsManager::LogEvent(name);
     Attribution::SendEvent(name);
+}
+
+// How long the cells of a refused drop stay lit under their callout.
+constexpr float kWhereToDropSeconds = 2.5f;
+
+// A bubble that takes the place of another at once: no pop, no empty shape in between.
+void ShowAtOnce(GameObject& bubble) {
+    Tweens::KillOwner(&bubble);
+    bubble.transform.localScale = Vector3::One();
 }
 
 }  // namespace
@@ -55,13 +67,24 @@ void PlacePieceTutorial::Init() {
         this, [this](BlockPiece* piece, BoardTile* tile) { return CheckDropPiecePosition(piece, tile); });
     game->clearAnimationEndHandler.Subscribe(this, [this] { HandleClearAnimationEnd(); });
     game->boardGrid->thunderClearEndHandler.Subscribe(this, [this] { HandleClearAnimationEnd(); });
+    game->pieceDropRefusedHandler.Subscribe(this, [this] {
+        if (PieceStep()) ShowWhereToDrop(false);
+    });
 
     BoosterControl* bar = BoosterControl::instance;
     if (bar) {
-        if (DraggableBomb* bomb = bar->boosterBomb.Get())
+        if (DraggableBomb* bomb = bar->boosterBomb.Get()) {
             bomb->onBombDropValid = [this](int x, int y) { return CheckBombDropPosition(x, y); };
-        if (DraggableBomb* thunder = bar->boosterThunder.Get())
+            bomb->onDropRefused.Subscribe(this, [this] {
+                if (running && currentStep == content.stepToShowBombTut) ShowWhereToDrop(true);
+            });
+        }
+        if (DraggableBomb* thunder = bar->boosterThunder.Get()) {
             thunder->onBombDropValid = [this](int x, int y) { return CheckThunderDropPos(x, y); };
+            thunder->onDropRefused.Subscribe(this, [this] {
+                if (running && currentStep == content.stepToShowBombTut + 3) ShowWhereToDrop(true);
+            });
+        }
     }
 
     if (isFreeModeForRecord) {
@@ -93,7 +116,7 @@ void PlacePieceTutorial::Init() {
         if (booster && profile.GetItem(booster->id).owned_amount == 0) profile.AddItem(booster->id, 1);
 
     game->AddGameState(GameState::DontAddScore);
-    ShowHint(content.hints.empty() ? "" : content.hints[0]);
+    ShowHint(StepHint(0));
     LogLessonEvent("Playgame_Tutorial_Begin");
     if (!HeldPieceFitsTarget()) EndEarly("the first piece cannot be placed on its target");
 }
@@ -120,7 +143,8 @@ void PlacePieceTutorial::GoToStep(int step) {
         EndEarly(fmt::format("the board of step {} cannot be loaded", step));
         return;
     }
-    ShowHint(step < static_cast<int>(content.hints.size()) ? content.hints[static_cast<size_t>(step)] : "");
+    HideWhereToDrop();
+    // A booster lesson's own bubble takes over from the hint on screen when its slot is in.
     if (step == bomb) {
         Log::Info("begin bomb tut");
         m_BoosterLessonStarted = true;
@@ -133,14 +157,15 @@ void PlacePieceTutorial::GoToStep(int step) {
     } else if (step == bomb + 4) {
         m_RefreshUsed = false;
         m_BoosterLesson = StartRoutine(CoBoosterLesson(BoosterType::Refresh));
+    } else if (step == content.stepToCollectDiamond) {
+        // The explanation shows on the board of diamond blocks (also after the skip control), and
+        // there is nothing left to skip.
+        ShowDragePieceGuide(step, false);
+        ShowLessonTutorial(tutCollectDiamond.Get());
+        if (RectTransform* skip = skipButton.Get()) skip->gameObject->SetActive(false);
     } else {
         ShowDragePieceGuide(step, false);
-    }
-    // The explanation shows on the board of diamond blocks (also after the skip control), and
-    // there is nothing left to skip.
-    if (step == content.stepToCollectDiamond) {
-        if (TutorialItem* diamond = tutCollectDiamond.Get()) diamond->Init();
-        if (RectTransform* skip = skipButton.Get()) skip->gameObject->SetActive(false);
+        ShowHint(StepHint(step));
     }
     LogLessonEvent(fmt::format("Playgame_TutorialPlacePiece_Step{0}", currentStep));
     if (!HeldPieceFitsTarget()) EndEarly(fmt::format("the piece of step {} cannot be placed on its target", step));
@@ -222,19 +247,27 @@ bool PlacePieceTutorial::CheckThunderDropPos(int x, int y) {
 
 void PlacePieceTutorial::OnBeginUsingRotate() {
     if (!running || currentStep != content.stepToShowBombTut + 2) return;
+    // Its bubble stays until the next one is in place.
+    const bool bubbleUp = BubbleShown();
     if (TutorialItem* anchor = tutUseRotate.Get()) anchor->DoneTutorial();
     GameBlockController* game = controller.Get();
     if (game) ShowTapGuide(HoldSlotPoint());
-    if (TutorialItem* anchor = tutRotatePiece.Get()) anchor->Init();
+    if (TutorialItem* anchor = tutRotatePiece.Get()) {
+        anchor->Init();
+        if (TutorialBaseScript* overlay = anchor->TutObject(); overlay && bubbleUp) ShowAtOnce(*overlay->gameObject);
+    }
 }
 
 void PlacePieceTutorial::OnUsingBooster(const BoosterItem& booster) {
     if (!running) return;
     if (booster.boostType == BoosterType::Rotate && currentStep == content.stepToShowBombTut + 2) {
         m_RotateUsed = true;
+        // The step's hint takes over from the turning one: the piece is still to be placed.
+        ShowHint(StepHint(currentStep));
         if (TutorialItem* anchor = tutRotatePiece.Get()) anchor->DoneTutorial();
         ShowDragePieceGuide(currentStep, false);
     } else if (booster.boostType == BoosterType::Refresh && currentStep == content.stepToShowBombTut + 4) {
+        ShowHint(StepHint(currentStep));
         if (TutorialItem* anchor = tutUseRefresh.Get()) anchor->DoneTutorial();
         m_RefreshUsed = true;
         ShowDragePieceGuide(currentStep, false);
@@ -260,7 +293,8 @@ PlacePieceTutorial::HandPoint PlacePieceTutorial::HoldSlotPoint() const {
 Routine PlacePieceTutorial::CoBoosterLesson(BoosterType type) {
     BoosterControl* bar = BoosterControl::instance;
     if (!bar) co_return;
-    if (type == BoosterType::Rotate || type == BoosterType::Refresh) HideDragGuide();
+    // The hand leaves the piece, which this lesson does not move (yet).
+    HideDragGuide();
     bar->ToggleSlot(type, true, false);
     float wait = MgAnimBase::ANIM_TIME;
     if (BoosterWorldSpace* slot = bar->Slot(type))
@@ -270,19 +304,20 @@ Routine PlacePieceTutorial::CoBoosterLesson(BoosterType type) {
     switch (type) {
         case BoosterType::Bomb:
         case BoosterType::CrossThunder: {
-            if (TutorialItem* anchor = (type == BoosterType::Bomb ? bombTutItem : thunderTutItem).Get()) anchor->Init();
+            ShowLessonTutorial((type == BoosterType::Bomb ? bombTutItem : thunderTutItem).Get());
             int x = 0, y = 0;
             GameBlockController* game = controller.Get();
             BoardTile* tile = game && Target(x, y) ? game->boardGrid->Tile(x, y) : nullptr;
-            if (tile) ShowDragGuide(SlotPoint(type), TilePoint(x, y, {}), true);
+            Ref<DraggableBomb> icon(type == BoosterType::Bomb ? bar->boosterBomb.Get() : bar->boosterThunder.Get());
+            if (tile) ShowDragGuide(SlotPoint(type), TilePoint(x, y), true, [icon] { return icon ? icon->gameObject : nullptr; });
             break;
         }
         case BoosterType::Rotate:
-            if (TutorialItem* anchor = tutUseRotate.Get()) anchor->Init();
+            ShowLessonTutorial(tutUseRotate.Get());
             ShowTapGuide(SlotPoint(type));
             break;
         case BoosterType::Refresh:
-            if (TutorialItem* anchor = tutUseRefresh.Get()) anchor->Init();
+            ShowLessonTutorial(tutUseRefresh.Get());
             ShowTapGuide(SlotPoint(type));
             break;
         default: break;
@@ -365,6 +400,7 @@ void PlacePieceTutorial::Finish() {
     RemoveHooks();
     TutorialManager::DoneTutorial(TutorialManager::Reference().tutPlacePiece);
     HideDragGuide();
+    HideWhereToDrop();
     ShowHint("");
     if (RectTransform* skip = skipButton.Get()) skip->gameObject->SetActive(false);
     GameBlockController::HoldCapacity = GameBlockController::DefaultHoldCapacity;
@@ -382,27 +418,48 @@ void PlacePieceTutorial::Finish() {
             game->pieceGenerator->MakeNextBatch();
             game->pieceGenerator->MakeNewPieces();
         }
-        if (BoosterControl* bar = BoosterControl::instance) bar->ToggleBoosterGroup(true, false);
-        else GameLinks::Get().booster->ShowBoosterGroup();
-        StartRoutine([](Ref<GameBlockController> self) -> Routine {
-            co_await WaitForSeconds(1);
-            if (self) self->ToggleObjectiveDialog(true);
-        }(game));
+        // The game after the lesson is a new one: the lesson's boosters do not cool down in it.
+        if (GameSave* save = game->CurrentSave()) save->booster_cooldowns.Clear();
+        if (BoosterControl* bar = BoosterControl::instance) {
+            bar->Refresh();
+            bar->ToggleBoosterGroup(true, false);
+        } else {
+            GameLinks::Get().booster->ShowBoosterGroup();
+        }
+        StartRoutine(CoReadyBeat());
         game->SaveData();
     }
     LogLessonEvent("Playgame_TutorialPlacePiece_Finish");
     LogLessonEvent(fmt::format("Playgame_TutorialPlacePiece_Step{0}", currentStep));
 }
 
+Routine PlacePieceTutorial::CoReadyBeat() {
+    // The lesson's own moment: one line, then the game (in Level mode its objective panel).
+    if (RectTransform* banner = readyBanner.Get()) {
+        banner->gameObject->SetActive(true);
+        if (MgObject* pop = banner->gameObject->GetComponent<MgObject>()) pop->Show(false);
+    }
+    AudioManager::Instance()->PlaySfx("thuthapthanhcong");
+    co_await WaitForSeconds(kReadyBeat);
+    if (RectTransform* banner = readyBanner.Get()) {
+        if (MgObject* pop = banner->gameObject->GetComponent<MgObject>()) pop->Hide(false);
+    }
+    if (GameBlockController* game = controller.Get()) game->ToggleObjectiveDialog(true);
+}
+
 void PlacePieceTutorial::RemoveHooks() {
     if (GameBlockController* game = controller.Get()) {
         game->additionPieceDropHandler.UnsubscribeAll(this);
         game->clearAnimationEndHandler.UnsubscribeAll(this);
+        game->pieceDropRefusedHandler.UnsubscribeAll(this);
         if (BoardGrid* board = game->boardGrid.Get()) board->thunderClearEndHandler.UnsubscribeAll(this);
     }
     if (BoosterControl* bar = BoosterControl::instance) {
-        if (DraggableBomb* bomb = bar->boosterBomb.Get()) bomb->onBombDropValid = nullptr;
-        if (DraggableBomb* thunder = bar->boosterThunder.Get()) thunder->onBombDropValid = nullptr;
+        for (DraggableBomb* icon : {bar->boosterBomb.Get(), bar->boosterThunder.Get()}) {
+            if (!icon) continue;
+            icon->onBombDropValid = nullptr;
+            icon->onDropRefused.UnsubscribeAll(this);
+        }
         if (BoosterRotateButton* rotate = bar->boosterRotateButton.Get()) rotate->onBeginUsingRotate.UnsubscribeAll(this);
         bar->useBoosterHandler.UnsubscribeAll(this);
     }
@@ -423,16 +480,40 @@ void PlacePieceTutorial::ShowDragePieceGuide(int, bool circleEnd) {
     int x = 0, y = 0;
     if (!game || !Target(x, y)) return;
     if (!game->boardGrid->Tile(x, y)) return;
-    const auto& t = content.handGuideTargets[static_cast<size_t>(currentStep)];
-    const Vector3 offset(t[0] - std::trunc(t[0]), t[1] - std::trunc(t[1]), 0);
-    ShowDragGuide(HoldSlotPoint(), TilePoint(x, y, offset), circleEnd);
+    ShowDragGuide(HoldSlotPoint(), GoalPoint(), circleEnd, [game = controller]() -> GameObject* {
+        NewPieceGenerator* generator = game ? game->pieceGenerator.Get() : nullptr;
+        BlockPiece* piece = generator && !generator->holdingPieces.empty() ? generator->holdingPieces[0].Get() : nullptr;
+        return piece ? piece->gameObject : nullptr;
+    });
 }
 
-void PlacePieceTutorial::ShowDragGuide(HandPoint begin, HandPoint end, bool circleEnd) {
+PlacePieceTutorial::HandPoint PlacePieceTutorial::GoalPoint() const {
+    // A piece is carried by the middle of its shape's bounds, so that is the middle of the cells
+    // it fills once dropped.
+    return [this] {
+        GameBlockController* game = controller.Get();
+        BoardGrid* board = game ? game->boardGrid.Get() : nullptr;
+        int x = 0, y = 0;
+        if (!board || !Target(x, y)) return Vector3();
+        Vector3 low(1e9f, 1e9f, 0), high(-1e9f, -1e9f, 0);
+        for (auto [cx, cy] : m_GoalCells)
+            if (const BoardTile* t = board->Tile(cx, cy)) {
+                const Vector3 p = t->transform().Position();
+                low = {std::min(low.x, p.x), std::min(low.y, p.y), 0};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y), 0};
+            }
+        if (low.x > high.x) return board->Tile(x, y) ? board->Tile(x, y)->transform().Position() : Vector3();
+        return (low + high) * 0.5f;
+    };
+}
+
+void PlacePieceTutorial::ShowDragGuide(HandPoint begin, HandPoint end, bool circleEnd, Carried carried) {
     if (isFreeModeForRecord) return;
     showingHandGuide = true;
     if (RectTransform* hand = handGuide.Get()) hand->gameObject->SetActive(true);
     StopCoDragGuide();
+    m_Carrier = std::move(carried);
+    BuildCarriedGhost(nullptr);
     m_Tapping = false;
     m_DragGuideStarted = true;
     m_DragGuide = StartRoutine(CoDragGuide(std::move(begin), std::move(end), circleEnd));
@@ -457,6 +538,8 @@ void PlacePieceTutorial::ShowTapGuide(HandPoint position) {
     showingHandGuide = true;
     if (RectTransform* hand = handGuide.Get()) hand->gameObject->SetActive(true);
     StopCoDragGuide();
+    m_Carrier = nullptr;
+    BuildCarriedGhost(nullptr);
     m_HandBegin = m_HandEnd = std::move(position);
     m_HandT = 0;
     m_Tapping = true;
@@ -475,16 +558,23 @@ void PlacePieceTutorial::StopCoDragGuide() {
 
 void PlacePieceTutorial::HideDragGuide() {
     StopCoDragGuide();
+    m_Carrier = nullptr;
+    BuildCarriedGhost(nullptr);
     showingHandGuide = false;
     if (RectTransform* hand = handGuide.Get()) hand->gameObject->SetActive(false);
     if (RectTransform* circle = handGuideCircleTarget.Get()) circle->gameObject->SetActive(false);
 }
 
-PlacePieceTutorial::HandPoint PlacePieceTutorial::TilePoint(int x, int y, Vector3 offset) const {
-    return [game = controller, x, y, offset] {
+PlacePieceTutorial::HandPoint PlacePieceTutorial::TilePoint(int x, int y) const {
+    return [game = controller, x, y] {
         BoardTile* tile = game && game->boardGrid ? game->boardGrid->Tile(x, y) : nullptr;
-        return tile ? tile->transform().Position() + offset : Vector3();
+        return tile ? tile->transform().Position() : Vector3();
     };
+}
+
+Vector3 PlacePieceTutorial::ReleasePoint(Vector3 landing) const {
+    // The player's own pointer: the device of the last press (a phone's finger, or the mouse).
+    return landing - DraggableScript::Lift(InputSystem::Current().Device());
 }
 
 Vector2 PlacePieceTutorial::ScreenOf(const HandPoint& point) const {
@@ -502,12 +592,22 @@ void PlacePieceTutorial::Place(RectTransform* rt, Vector2 screen) const {
     rt->anchoredPosition = local;
 }
 
-bool PlacePieceTutorial::HandScreenPoint(Vector2& out) const {
+bool PlacePieceTutorial::HandPath(Vector2& from, Vector2& to, bool& tap) const {
     const RectTransform* hand = handGuide.Get();
-    if (!hand || !hand->gameObject->ActiveInHierarchy()) return false;
-    const Vector2 a = ScreenOf(m_HandBegin), b = ScreenOf(m_HandEnd);
+    if (!hand || !hand->gameObject->ActiveInHierarchy() || !m_HandBegin || !m_HandEnd) return false;
+    tap = m_Tapping;
+    from = ScreenOf(m_HandBegin);
+    // The end of a drag is where the pointer lets go, so that what it carries lands there.
+    to = tap ? from : ScreenOf([this] { return ReleasePoint(m_HandEnd()); });
+    return true;
+}
+
+bool PlacePieceTutorial::HandScreenPoint(Vector2& out) const {
+    Vector2 a, b;
+    bool tap = false;
+    if (!HandPath(a, b, tap)) return false;
     // A tap lifts the finger off the control and presses again (the hand points down at it).
-    out = m_Tapping ? a - Vector2(0, 22 * m_HandT) : a + (b - a) * m_HandT;
+    out = tap ? a - Vector2(0, 22 * m_HandT) : a + (b - a) * m_HandT;
     return true;
 }
 
@@ -518,27 +618,207 @@ void PlacePieceTutorial::LateUpdate() {
         // Tapping, the hand comes from above, clear of the hint beneath the controls.
         handGuide->transform().localRotation = m_Tapping ? 180.f : 0.f;
     }
+    PlaceCarriedGhost();
+    // The circle marks where the icon lands, above the finger that carries it.
     if (RectTransform* circle = handGuideCircleTarget.Get(); circle && circle->gameObject->ActiveSelf())
         Place(circle, ScreenOf(m_HandEnd));
+    // The next try takes the cue away: the drag shows its own preview.
+    if (m_WhereToDropShown && InputSystem::Current().down) HideWhereToDrop();
+}
+
+void PlacePieceTutorial::BuildCarriedGhost(GameObject* carried) {
+    if (GameObject* old = m_Ghost.Get()) Runtime::Current().Destroy(old);
+    m_Ghost = nullptr;
+    m_GhostParts.clear();
+    m_Carried = carried;
+    if (!carried) return;
+    GameObject* ghost = CreateGameObject("TutorialCarriedGhost", gameObject);
+    // A piece is its blocks (not its rotate mark); an icon is its picture.
+    std::vector<SpriteRenderer*> sources;
+    if (const BlockPiece* piece = carried->GetComponent<BlockPiece>()) {
+        for (const auto& block : piece->Blocks())
+            if (block) block->gameObject->GetComponentsInChildren(sources);
+    } else {
+        carried->GetComponentsInChildren(sources);
+    }
+    for (SpriteRenderer* source : sources) {
+        if (!source->visible || !source->gameObject->ActiveInHierarchy()) continue;
+        GameObject* part = CreateGameObject("GhostPart", ghost);
+        SpriteRenderer* copy = AddSpriteRenderer(part, source->sprite, "Piece", -10);
+        copy->color = Color(source->color.r, source->color.g, source->color.b, source->color.a * 0.55f);
+        m_GhostParts.push_back({source, copy});
+    }
+    ghost->SetActive(false);
+    m_Ghost = ghost;
+}
+
+void PlacePieceTutorial::PlaceCarriedGhost() {
+    // A new piece (dealt, or turned into another by a refresh) makes a new copy.
+    if (GameObject* now = m_Carrier ? m_Carrier() : nullptr; now != m_Carried.Get()) BuildCarriedGhost(now);
+    GameObject* ghost = m_Ghost.Get();
+    GameObject* carried = m_Carried.Get();
+    const DraggableScript* drag = carried ? carried->GetComponent<DraggableScript>() : nullptr;
+    Vector2 hand;
+    const Camera* camera = Camera::main;
+    // Shown while the hand moves and waits at its end; not while the player drags for real.
+    const bool show = ghost && drag && camera && !m_Tapping && m_HandT > 0.001f && !InputSystem::Current().down && HandScreenPoint(hand);
+    if (ghost) ghost->SetActive(show);
+    if (!show) return;
+    Vector3 at = camera->ScreenToWorldPoint({hand.x, hand.y, 0});
+    at.z = 0;
+    // Where a drag holds it: above a finger, under a mouse pointer that took it by its middle.
+    const Vector3 centre = at + DraggableScript::Lift(InputSystem::Current().Device());
+    const Vector3 origin = carried->transform.Position();
+    // A drag sets the carried scale in place of its scale at rest.
+    const float rest = carried->transform.localScale.x;
+    const float grow = std::fabs(rest) > 1e-4f ? drag->pickUpScale.x / rest : 1;
+    for (GhostPart& part : m_GhostParts) {
+        SpriteRenderer* source = part.source.Get();
+        SpriteRenderer* copy = part.copy.Get();
+        if (!source || !copy) continue;
+        const Vector3 scale = source->transform().LossyScale();
+        const Rect r = source->LocalRect();
+        copy->size = Vector2{r.width * std::fabs(scale.x) * grow, r.height * std::fabs(scale.y) * grow};
+        copy->transform().SetPosition(centre + (source->transform().Position() - origin) * grow);
+    }
+}
+
+// ---- Bubbles -------------------------------------------------------------------------------
+
+const std::string& PlacePieceTutorial::StepHint(int step) const {
+    static const std::string none;
+    return step >= 0 && step < static_cast<int>(content.hints.size()) ? content.hints[static_cast<size_t>(step)] : none;
+}
+
+bool PlacePieceTutorial::BubbleShown() const {
+    if (const GameObject* hint = m_Hint.Get(); hint && hint->ActiveInHierarchy()) return true;
+    for (const Ref<TutorialItem>& item : {bombTutItem, thunderTutItem, tutUseRotate, tutRotatePiece, tutUseRefresh, tutCollectDiamond}) {
+        const TutorialItem* anchor = item.Get();
+        const TutorialBaseScript* overlay = anchor ? anchor->TutObject() : nullptr;
+        if (overlay && overlay->gameObject->ActiveInHierarchy()) return true;
+    }
+    return false;
+}
+
+const std::string* PlacePieceTutorial::BubbleText() const {
+    const TutorialBaseScript* shown = nullptr;
+    if (const GameObject* hint = m_Hint.Get(); hint && hint->ActiveInHierarchy()) shown = hint->GetComponent<TutorialBaseScript>();
+    for (const Ref<TutorialItem>& item : {bombTutItem, thunderTutItem, tutUseRotate, tutRotatePiece, tutUseRefresh, tutCollectDiamond}) {
+        const TutorialItem* anchor = item.Get();
+        const TutorialBaseScript* overlay = anchor ? anchor->TutObject() : nullptr;
+        // The newest one: an overlay done this frame is still there until the frame's end.
+        if (overlay && overlay->gameObject->ActiveInHierarchy() && !anchor->isDone) shown = overlay;
+    }
+    return shown && shown->m_Data ? &shown->m_Data->textDialog : nullptr;
 }
 
 void PlacePieceTutorial::ShowHint(const std::string& text) {
-    if (GameObject* old = m_Hint.Get()) {
-        old->SetActive(false);
-        Runtime::Current().Destroy(old);
+    GameObject* bubble = m_Hint.Get();
+    if (text.empty()) {
+        if (bubble) bubble->SetActive(false);
+        return;
     }
-    m_Hint = nullptr;
+    const bool bubbleUp = BubbleShown();
     RectTransform* anchor = hintAnchor.Get();
-    if (text.empty() || !anchor) return;
-    const Prefab* bubble = Prefabs::Find("TutorialBubble");
-    if (!bubble) return;
-    GameObject* obj = Instantiate(*bubble, anchor->gameObject);
-    // Not a registry tutorial: the step's own hint, gone with the step.
-    TutorialBaseScript* overlay = obj->GetComponent<TutorialBaseScript>();
-    overlay->isUnexpectedDestroy = false;
+    if (!bubble) {
+        const Prefab* prefab = Prefabs::Find("TutorialBubble");
+        if (!anchor || !prefab) return;
+        bubble = Instantiate(*prefab, anchor->gameObject);
+        // Not a registry tutorial: the step's own hint, which the lesson keeps and changes.
+        bubble->GetComponent<TutorialBaseScript>()->isUnexpectedDestroy = false;
+        m_Hint = bubble;
+    } else if (!bubble->ActiveSelf()) {
+        bubble->transform.localScale = Vector3();  // back after a pause in the talk: it pops in
+    }
+    bubble->SetActive(true);
     m_HintData.textDialog = text;
-    overlay->Setup(m_HintData, anchor->gameObject);
-    m_Hint = obj;
+    bubble->GetComponent<TutorialBaseScript>()->Setup(m_HintData, anchor ? anchor->gameObject : nullptr);
+    if (bubbleUp) ShowAtOnce(*bubble);
+}
+
+void PlacePieceTutorial::ShowLessonTutorial(TutorialItem* anchor) {
+    if (!anchor) return;
+    const bool bubbleUp = BubbleShown();
+    anchor->Init();
+    TutorialBaseScript* overlay = anchor->TutObject();
+    if (!overlay || anchor->isDone) return;  // not shown: the hint stays
+    ShowHint("");
+    if (bubbleUp) ShowAtOnce(*overlay->gameObject);
+}
+
+// ---- A refused drop ------------------------------------------------------------------------
+
+bool PlacePieceTutorial::PieceStep() const {
+    if (!running || isFreeModeForRecord) return false;
+    const int bomb = content.stepToShowBombTut;
+    if (currentStep == bomb || currentStep == bomb + 3) return false;
+    if (currentStep == bomb + 2) return m_RotateUsed;
+    if (currentStep == bomb + 4) return m_RefreshUsed;
+    return true;
+}
+
+void PlacePieceTutorial::ShowWhereToDrop(bool booster) {
+    GameBlockController* game = controller.Get();
+    int x = 0, y = 0;
+    if (!game || !Target(x, y)) return;
+    BoardGrid& board = *game->boardGrid;
+    BoardTile* target = board.Tile(x, y);
+    if (!target) return;
+    HideWhereToDrop();
+    // The cells light as the drop would fill them: the piece's ghost, the booster's reach.
+    std::vector<BoardTile*> cells;
+    BlockPiece* piece = game->pieceGenerator->holdingPieces.empty() ? nullptr : game->pieceGenerator->holdingPieces[0].Get();
+    if (booster) {
+        if (currentStep == content.stepToShowBombTut) board.ShowBombRadius(target, 1);
+        else board.ShowThunderRadius(target);
+        cells.push_back(target);
+    } else if (piece && !piece->Blocks().empty() && piece->Blocks()[0]) {
+        for (auto [cx, cy] : m_GoalCells)
+            if (BoardTile* t = board.Tile(cx, cy)) {
+                t->ShowGhost(*piece->Blocks()[0]);
+                cells.push_back(t);
+            }
+    }
+    if (cells.empty()) cells.push_back(target);
+    // The callout points down at the middle of the cells' top edge.
+    float left = 1e9f, right = -1e9f, top = -1e9f;
+    for (const BoardTile* t : cells) {
+        const Vector3 p = t->transform().Position();
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::max(top, p.y);
+    }
+    if (RectTransform* tag = dropHereTag.Get(); tag && Camera::main) {
+        const Vector3 at((left + right) / 2, top + board.tileHeight * 0.5f, 0);
+        const Vector3 screen = Camera::main->WorldToScreenPoint(at);
+        tag->gameObject->SetActive(true);
+        Place(tag, {screen.x, screen.y});
+        tag->transform().localScale = Vector3();
+        if (MgObject* pop = tag->gameObject->GetComponent<MgObject>()) pop->Show(false);
+    }
+    m_WhereToDropShown = true;
+    m_WhereToDropStarted = true;
+    m_WhereToDrop = StartRoutine(CoWhereToDrop());
+    // The hand shows the way again from its start.
+    if (!m_Tapping && m_DragGuideStarted && m_HandBegin && m_HandEnd)
+        ShowDragGuide(m_HandBegin, m_HandEnd, handGuideCircleTarget.Get() && handGuideCircleTarget->gameObject->ActiveSelf());
+}
+
+Routine PlacePieceTutorial::CoWhereToDrop() {
+    co_await WaitForSeconds(kWhereToDropSeconds);
+    m_WhereToDropStarted = false;  // ends by itself
+    HideWhereToDrop();
+}
+
+void PlacePieceTutorial::HideWhereToDrop() {
+    if (m_WhereToDropStarted) {
+        m_WhereToDropStarted = false;
+        StopRoutine(m_WhereToDrop);
+    }
+    if (RectTransform* tag = dropHereTag.Get()) tag->gameObject->SetActive(false);
+    if (!m_WhereToDropShown) return;
+    m_WhereToDropShown = false;
+    if (GameBlockController* game = controller.Get(); game && game->boardGrid) game->boardGrid->HideBombRadius();
 }
 
 }  // namespace bf

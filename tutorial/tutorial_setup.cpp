@@ -25,26 +25,29 @@ constexpr const char* kLessonPath = "Tutorials/PlacePiece";
 // Above the game's display, below every dialog (dialogs are screens of their own, drawn above).
 constexpr int kOverlaySortingOrder = 50;
 
-// The lesson's hint sits in the hold tray beside the single held piece; the skip control at
-// the board's top right corner. Both follow the screen's shape.
+// The lesson's hint sits in the hold tray beside the single held piece; the skip control in the
+// header beside the pause button, the one place of the header that is free in both modes and
+// clear of the board at every shape; the closing line over the board's middle. All follow the
+// screen's shape.
 class LessonLayout : public Component {
 public:
     Ref<PlacePieceTutorial> lesson;
-    Ref<RectTransform> holdTray;
+    Ref<RectTransform> holdTray, pauseButton;
     Ref<BoardGrid> board;
 
 protected:
     void LateUpdate() override {
         PlacePieceTutorial* l = lesson.Get();
         if (!l) return;
-        Rect tray;
+        Rect tray, pause;
         if (RectTransform* t = holdTray.Get(); t && t->ScreenRect(tray))
             Put(l->hintAnchor.Get(), {tray.x + tray.width * 0.37f, tray.y + tray.height * 0.96f});
+        if (RectTransform* p = pauseButton.Get(); p && p->ScreenRect(pause))
+            Put(l->skipButton.Get(), {pause.x + pause.width * 1.2f, pause.y + pause.height / 2});
         if (BoardGrid* b = board.Get(); b && Camera::main && b->Width() > 0) {
-            const Vector3 corner =
-                b->Tile(b->Width() - 1, 0)->transform().Position() + Vector3(b->tileWidth * 0.5f, b->tileHeight * 0.5f, 0);
-            const Vector3 s = Camera::main->WorldToScreenPoint(corner);
-            Put(l->skipButton.Get(), {s.x, s.y});
+            const Vector3 middle = (b->Tile(0, 0)->transform().Position() + b->Tile(b->Width() - 1, b->Height() - 1)->transform().Position()) * 0.5f;
+            const Vector3 s = Camera::main->WorldToScreenPoint(middle);
+            Put(l->readyBanner.Get(), {s.x, s.y});
         }
     }
 
@@ -104,11 +107,44 @@ void FirstGameLesson::StartFirstGameLesson() {
         ui::Element("TutorialHintAnchor", layer->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Ref<PlacePieceTutorial> self(lesson);
     ui::ButtonParts skip =
-        ui::AddButton(layer->gameObject, "TutorialSkipButton", "button_secondary", {230, 92}, {0, 0}, "Skip", 40, [self] {
+        ui::AddButton(layer->gameObject, "TutorialSkipButton", "button_secondary", {210, 92}, {0, 0}, "Skip", 40, [self] {
             if (self) self->OnSkipBtn();
         });
-    skip.button->gameObject->GetComponent<RectTransform>()->pivot = {1, 0};
+    skip.button->gameObject->GetComponent<RectTransform>()->pivot = {0, 0.5f};
     lesson->skipButton = skip.button->gameObject->GetComponent<RectTransform>();
+
+    // After a refused drop: a golden callout whose tail points down at the cells to drop on.
+    RectTransform* tag = Point("TutorialDropHere", layer->gameObject);
+    tag->sizeDelta = {380, 238};
+    tag->pivot = {0.5f, 4.f / 160};
+    tag->gameObject->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    ui::AddImage(tag, ui::UiSprite("callout"));
+    RectTransform* tagText = ui::Element("TutorialDropHereText", tag->gameObject, {0, 1 - 126.f / 160}, {1, 1}, {0.5f, 0.5f}, {-56, -26}, {0, 0});
+    Label* tagLabel = ui::AddLabel(tagText, "", 42, ui::kInk);
+    tagLabel->autoSize = true;
+    tagLabel->minFontSize = 24;
+    ui::Localize(tagLabel, "Drop it here!");
+    ui::AddPop(tag, 0.25f);
+    tag->gameObject->SetActive(false);
+    lesson->dropHereTag = tag;
+
+    // The lesson's last moment: one golden line over the emptied board.
+    RectTransform* ready = Point("TutorialReady", layer->gameObject);
+    ready->sizeDelta = {860, 200};
+    ready->gameObject->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    ui::AddImage(ready, ui::UiSprite("panel_dark"), 64, 1.2f)->color = Color(1, 1, 1, 0.94f);
+    RectTransform* readyText = ui::Fill("TutorialReadyText", ready->gameObject);
+    readyText->sizeDelta = {-80, -40};
+    Label* readyLabel = ui::AddLabel(readyText, "", 100, ui::kGold);
+    readyLabel->autoSize = true;
+    readyLabel->minFontSize = 48;
+    readyLabel->wordWrap = false;
+    readyLabel->shadowColor = Color::Hex(0x7a4300);
+    readyLabel->shadowOffset = {0, -6};
+    ui::Localize(readyLabel, "You're ready!");
+    ui::AddPop(ready, 0.35f);
+    ready->gameObject->SetActive(false);
+    lesson->readyBanner = ready;
 
     // The anchors of the lesson's tutorials: their bubbles show beside the piece like the hints,
     // while the hand points at the control.
@@ -137,6 +173,8 @@ void FirstGameLesson::StartFirstGameLesson() {
     layout->lesson = lesson;
     layout->board = controller->boardGrid;
     if (GameScreenLayout* screen = root.GetComponent<GameScreenLayout>()) layout->holdTray = screen->holdTray;
+    if (RectTransform* header = controller->header.Get())
+        if (GameObject* pause = header->gameObject->FindDeep("PauseButton", false)) layout->pauseButton = pause->GetComponent<RectTransform>();
 
     lesson->Init();
 }
@@ -162,6 +200,12 @@ Json TutorialDump() {
     const PlacePieceTutorial* lesson = CurrentLesson();
     int x = 0, y = 0;
     const bool target = lesson && lesson->running && lesson->Target(x, y);
+    Vector2 from, to;
+    bool tap = false;
+    Json hand;
+    if (lesson && lesson->HandPath(from, to, tap)) hand = Json{{"from", {from.x, from.y}}, {"to", {to.x, to.y}}, {"tap", tap}};
+    const std::string* bubble = lesson ? lesson->BubbleText() : nullptr;
+    const RectTransform* ready = lesson ? lesson->readyBanner.Get() : nullptr;
     return Json{{"registry", registry},
                 {"showing", TutorialManager::IsShowing()},
                 {"lessonRunning", lesson && lesson->running},
@@ -169,8 +213,51 @@ Json TutorialDump() {
                 {"currentMoveStep", lesson ? Json(lesson->currentMoveStep) : Json()},
                 {"target", target ? Json{x, y} : Json()},
                 {"handShown", lesson && lesson->showingHandGuide},
+                {"hand", hand},
+                {"bubble", bubble ? Json(*bubble) : Json()},
+                {"dropHere", lesson && lesson->ShowsWhereToDrop()},
+                {"ready", ready && ready->gameObject->ActiveInHierarchy() && ready->transform().localScale.x > 0.5f},
                 {"holdCapacity", GameBlockController::HoldCapacity},
                 {"gate", gate}};
+}
+
+// The player's own hand on the lesson's: presses where the hand starts, moves along its path and
+// lets go where it stops (a tap guide: taps the control it points at). A mouse's unless "touch".
+std::string FollowHandCommand(const Json& arg) {
+    const char* usage = R"(followHand expects {} or {"touch": true})";
+    if (!arg.is_object() || (arg.contains("touch") && !arg["touch"].is_boolean())) return usage;
+    const bool touch = arg.value("touch", false);
+    PlacePieceTutorial* lesson = CurrentLesson();
+    if (!lesson || !lesson->running) return "followHand: no lesson is running";
+    Runtime& rt = Runtime::Current();
+    const float dt = 1.0f / 60.0f;
+    Ref<PlacePieceTutorial> ref(lesson);
+    // A piece still coming into its slot is waited for, as a player would.
+    for (int i = 0; i < 60 && ref && GameBlockController::instance && !GameBlockController::instance->pieceGenerator->holdingPieces.empty(); ++i) {
+        BlockPiece* piece = GameBlockController::instance->pieceGenerator->holdingPieces[0].Get();
+        if (!piece || !piece->Settling()) break;
+        rt.Step(dt);
+    }
+    Vector2 from, to;
+    bool tap = false;
+    if (!ref || !ref->HandPath(from, to, tap)) return "followHand: the hand is not shown";
+    const ScriptCommand* press = ScriptRegistry::FindCommand("press");
+    const ScriptCommand* move = ScriptRegistry::FindCommand("move");
+    const ScriptCommand* release = ScriptRegistry::FindCommand("release");
+    if (!press || !move || !release) return "followHand: pointer commands are not available";
+    auto at = [touch](Vector2 screen) { return Json{{"screen", {screen.x, screen.y}}, {"touch", touch}}; };
+    if (auto e = (*press)(at(from)); !e.empty()) return e;
+    rt.Step(dt);
+    if (!tap) {
+        constexpr int steps = 10;
+        for (int i = 1; i <= steps; ++i) {
+            if (auto e = (*move)(at(from + (to - from) * (static_cast<float>(i) / steps))); !e.empty()) return e;
+            rt.Step(dt);
+        }
+    }
+    if (auto e = (*release)(at(to)); !e.empty()) return e;
+    rt.Step(dt);
+    return "";
 }
 
 }  // namespace
@@ -228,6 +315,7 @@ void AddTutorialSubsystem(GameSubsystems& subsystems) {
 
 void RegisterTutorialScriptCommands() {
     ScriptRegistry::AddCommand("tutorial", TutorialCommand);
+    ScriptRegistry::AddCommand("followHand", FollowHandCommand);
     ScriptRegistry::AddDumpSection("tutorial", TutorialDump);
 }
 

@@ -74,6 +74,19 @@ def bubble_up():
     return s.save(UI + "bubble_up.svg")
 
 
+def callout():
+    """A golden label with its tail in the middle of its bottom edge, over the cells it names."""
+    s = Svg(256, 160, prefix="cal")
+    shape = ("M36,6 H220 Q250,6 250,36 V96 Q250,126 220,126 H148 L128,154 L108,126 H36 Q6,126 6,96 V36 "
+             "Q6,6 36,6 Z")
+    s.add(path(shape, transform="translate(2,4)", fill="#000000", fill_opacity=0.25))
+    s.add(path(shape, fill=s.lin([(0, "#fff3b0"), (0.55, "#ffd54a"), (1, "#ffb22e")]), stroke="#7a4300", stroke_width=6,
+               stroke_linejoin="round"))
+    s.add(path("M22,44 Q22,20 46,20 H124", fill="none", stroke="#ffffff", stroke_width=6, stroke_linecap="round",
+               stroke_opacity=0.75))
+    return s.save(UI + "callout.svg")
+
+
 # ---- round buttons and their glyphs --------------------------------------------------------
 
 def round_button(s, top, bottom, edge):
@@ -525,6 +538,7 @@ def build():
     out.append(panel("panel_dark", "#0b0a24", "#252358", "#4a4bb8", "#2c2a80", "#5a5cc8"))
     out.append(bubble())
     out.append(bubble_up())
+    out.append(callout())
     out.append(round_icon("close", "red", g_close))
     out.append(round_icon("pause", "blue", g_pause))
     out.append(round_icon("play", "green", g_play))
