@@ -661,7 +661,8 @@ void PlacePieceTutorial::PlaceCarriedGhost() {
     Vector2 hand;
     const Camera* camera = Camera::main;
     // Shown while the hand moves and waits at its end; not while the player drags for real.
-    const bool show = ghost && drag && camera && !m_Tapping && m_HandT > 0.001f && !InputSystem::Current().down && HandScreenPoint(hand);
+    const bool show =
+        ghost && drag && camera && !m_Tapping && m_HandT > 0.001f && !InputSystem::Current().down && HandScreenPoint(hand);
     if (ghost) ghost->SetActive(show);
     if (!show) return;
     Vector3 at = camera->ScreenToWorldPoint({hand.x, hand.y, 0});
@@ -692,7 +693,8 @@ const std::string& PlacePieceTutorial::StepHint(int step) const {
 
 bool PlacePieceTutorial::BubbleShown() const {
     if (const GameObject* hint = m_Hint.Get(); hint && hint->ActiveInHierarchy()) return true;
-    for (const Ref<TutorialItem>& item : {bombTutItem, thunderTutItem, tutUseRotate, tutRotatePiece, tutUseRefresh, tutCollectDiamond}) {
+    for (const Ref<TutorialItem>& item :
+         {bombTutItem, thunderTutItem, tutUseRotate, tutRotatePiece, tutUseRefresh, tutCollectDiamond}) {
         const TutorialItem* anchor = item.Get();
         const TutorialBaseScript* overlay = anchor ? anchor->TutObject() : nullptr;
         if (overlay && overlay->gameObject->ActiveInHierarchy()) return true;
@@ -702,8 +704,10 @@ bool PlacePieceTutorial::BubbleShown() const {
 
 const std::string* PlacePieceTutorial::BubbleText() const {
     const TutorialBaseScript* shown = nullptr;
-    if (const GameObject* hint = m_Hint.Get(); hint && hint->ActiveInHierarchy()) shown = hint->GetComponent<TutorialBaseScript>();
-    for (const Ref<TutorialItem>& item : {bombTutItem, thunderTutItem, tutUseRotate, tutRotatePiece, tutUseRefresh, tutCollectDiamond}) {
+    if (const GameObject* hint = m_Hint.Get(); hint && hint->ActiveInHierarchy())
+        shown = hint->GetComponent<TutorialBaseScript>();
+    for (const Ref<TutorialItem>& item :
+         {bombTutItem, thunderTutItem, tutUseRotate, tutRotatePiece, tutUseRefresh, tutCollectDiamond}) {
         const TutorialItem* anchor = item.Get();
         const TutorialBaseScript* overlay = anchor ? anchor->TutObject() : nullptr;
         // The newest one: an overlay done this frame is still there until the frame's end.

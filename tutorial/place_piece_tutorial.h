@@ -153,7 +153,7 @@ private:
     bool m_BoosterLessonStarted = false;
     bool m_RefreshUsed = false;
     bool m_RotateUsed = false;
-    Ref<GameObject> m_Hint;   // the step's own hint, not a registry tutorial
+    Ref<GameObject> m_Hint;  // the step's own hint, not a registry tutorial
     TutorialData m_HintData;
     std::set<std::pair<int, int>> m_GoalCells;  // where the held piece must land this step
     // The faint copy: one sprite per visible sprite of the carried thing.

@@ -43,9 +43,10 @@ protected:
         if (RectTransform* t = holdTray.Get(); t && t->ScreenRect(tray))
             Put(l->hintAnchor.Get(), {tray.x + tray.width * 0.37f, tray.y + tray.height * 0.96f});
         if (RectTransform* p = pauseButton.Get(); p && p->ScreenRect(pause))
-            Put(l->skipButton.Get(), {pause.x + pause.width * 1.2f, pause.y + pause.height / 2});
+            Put(l->skipButton.Get(), {pause.x + pause.width * 1.12f, pause.y + pause.height / 2});
         if (BoardGrid* b = board.Get(); b && Camera::main && b->Width() > 0) {
-            const Vector3 middle = (b->Tile(0, 0)->transform().Position() + b->Tile(b->Width() - 1, b->Height() - 1)->transform().Position()) * 0.5f;
+            const Vector3 middle =
+                (b->Tile(0, 0)->transform().Position() + b->Tile(b->Width() - 1, b->Height() - 1)->transform().Position()) * 0.5f;
             const Vector3 s = Camera::main->WorldToScreenPoint(middle);
             Put(l->readyBanner.Get(), {s.x, s.y});
         }
@@ -107,7 +108,7 @@ void FirstGameLesson::StartFirstGameLesson() {
         ui::Element("TutorialHintAnchor", layer->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Ref<PlacePieceTutorial> self(lesson);
     ui::ButtonParts skip =
-        ui::AddButton(layer->gameObject, "TutorialSkipButton", "button_secondary", {210, 92}, {0, 0}, "Skip", 40, [self] {
+        ui::AddButton(layer->gameObject, "TutorialSkipButton", "button_secondary", {180, 84}, {0, 0}, "Skip", 38, [self] {
             if (self) self->OnSkipBtn();
         });
     skip.button->gameObject->GetComponent<RectTransform>()->pivot = {0, 0.5f};
@@ -119,7 +120,8 @@ void FirstGameLesson::StartFirstGameLesson() {
     tag->pivot = {0.5f, 4.f / 160};
     tag->gameObject->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     ui::AddImage(tag, ui::UiSprite("callout"));
-    RectTransform* tagText = ui::Element("TutorialDropHereText", tag->gameObject, {0, 1 - 126.f / 160}, {1, 1}, {0.5f, 0.5f}, {-56, -26}, {0, 0});
+    RectTransform* tagText =
+        ui::Element("TutorialDropHereText", tag->gameObject, {0, 1 - 126.f / 160}, {1, 1}, {0.5f, 0.5f}, {-56, -26}, {0, 0});
     Label* tagLabel = ui::AddLabel(tagText, "", 42, ui::kInk);
     tagLabel->autoSize = true;
     tagLabel->minFontSize = 24;
@@ -174,7 +176,8 @@ void FirstGameLesson::StartFirstGameLesson() {
     layout->board = controller->boardGrid;
     if (GameScreenLayout* screen = root.GetComponent<GameScreenLayout>()) layout->holdTray = screen->holdTray;
     if (RectTransform* header = controller->header.Get())
-        if (GameObject* pause = header->gameObject->FindDeep("PauseButton", false)) layout->pauseButton = pause->GetComponent<RectTransform>();
+        if (GameObject* pause = header->gameObject->FindDeep("PauseButton", false))
+            layout->pauseButton = pause->GetComponent<RectTransform>();
 
     lesson->Init();
 }
@@ -233,7 +236,9 @@ std::string FollowHandCommand(const Json& arg) {
     const float dt = 1.0f / 60.0f;
     Ref<PlacePieceTutorial> ref(lesson);
     // A piece still coming into its slot is waited for, as a player would.
-    for (int i = 0; i < 60 && ref && GameBlockController::instance && !GameBlockController::instance->pieceGenerator->holdingPieces.empty(); ++i) {
+    for (int i = 0;
+         i < 60 && ref && GameBlockController::instance && !GameBlockController::instance->pieceGenerator->holdingPieces.empty();
+         ++i) {
         BlockPiece* piece = GameBlockController::instance->pieceGenerator->holdingPieces[0].Get();
         if (!piece || !piece->Settling()) break;
         rt.Step(dt);

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
+#include "platform/render/camera.h"
 #include "platform/render/display.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/runtime/script_registry.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/locate.h"
 #include "platform/ui/widgets.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/localisation/localizes.h"
 #include "tests/support/game_fixture.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace bf {
 namespace {
@@ -86,6 +91,42 @@ void Collect(const GameObject& obj, std::vector<Element>& out) {
     for (const auto& child : obj.Children()) Collect(*child, out);
 }
 
+// Every button and text of the screen under `root` lies on the screen; no two interactive elements
+// overlap, and each can be tapped where it is drawn.
+void ExpectFits(const GameObject& root) {
+    const Vector2 size = Display::PixelSize();
+    const Rect screen{-1, -1, size.x + 2, size.y + 2};
+    std::vector<Element> elements;
+    Collect(root, elements);
+    for (const Element& e : elements) {
+        const Rect& r = e.rect;
+        EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.x + r.width <= screen.x + screen.width &&
+                    r.y + r.height <= screen.y + screen.height)
+            << "'" << e.obj->name << "' at " << r.x << ", " << r.y << " size " << r.width << " x " << r.height;
+        if (!e.interactive) continue;
+        EXPECT_EQ(TapObstacle(*e.obj, r.Center()), "");
+        for (const Element& f : elements) {
+            if (&f <= &e || !f.interactive || Within(f.obj, e.obj) || Within(e.obj, f.obj)) continue;
+            EXPECT_FALSE(Overlap(e.rect, f.rect)) << "'" << e.obj->name << "' and '" << f.obj->name << "'";
+        }
+    }
+}
+
+// Every text under `root` fits the box it is drawn in.
+void ExpectTextsFit(const GameObject& root) {
+    std::vector<Label*> labels;
+    root.GetComponentsInChildren(labels);
+    for (Label* label : labels) {
+        const RectTransform* rt = label->rectTransform();
+        if (label->text.empty() || !rt) continue;
+        const Rect box = rt->LocalRect();
+        const Vector2 used = label->Layout().size;
+        EXPECT_TRUE(used.x <= box.width + 1 && used.y <= box.height + 1)
+            << "'" << label->gameObject->name << "' \"" << label->text << "\" needs " << used.x << " x " << used.y << " in "
+            << box.width << " x " << box.height;
+    }
+}
+
 class ScreenWalkTest : public test::FreshGameTest {
 protected:
     void SetUp() override {
@@ -131,26 +172,11 @@ TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
             if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
             Open(o);
             // The screen as it is now (the level editor sets a window size of its own).
-            const Vector2 size = Display::PixelSize();
-            const Rect screen{-1, -1, size.x + 2, size.y + 2};
             ASSERT_EQ(ScreenManager::Instance().Entries().empty() ? "" : ScreenManager::Instance().Entries().back().sceneName,
                       std::string(o.scene) == "Loading" ? "Home" : o.scene);
             const GameObject* root = TopRoot(o);
             ASSERT_NE(root, nullptr);
-            std::vector<Element> elements;
-            Collect(*root, elements);
-            for (const Element& e : elements) {
-                const Rect& r = e.rect;
-                EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.x + r.width <= screen.x + screen.width &&
-                            r.y + r.height <= screen.y + screen.height)
-                    << "'" << e.obj->name << "' at " << r.x << ", " << r.y << " size " << r.width << " x " << r.height;
-                if (!e.interactive) continue;
-                EXPECT_EQ(TapObstacle(*e.obj, r.Center()), "");
-                for (const Element& f : elements) {
-                    if (&f <= &e || !f.interactive || Within(f.obj, e.obj) || Within(e.obj, f.obj)) continue;
-                    EXPECT_FALSE(Overlap(e.rect, f.rect)) << "'" << e.obj->name << "' and '" << f.obj->name << "'";
-                }
-            }
+            ExpectFits(*root);
             // Under a dialog nothing of the screen below can be tapped.
             if (o.below && ScreenManager::Instance().Entries().size() > 1) {
                 std::vector<Element> below;
@@ -180,18 +206,53 @@ TEST_F(ScreenWalkTest, EveryTextFitsItsBoxInEveryLanguage) {
             Run(R"({"advance": 0.1})");  // a frame more: scrolled content takes its text's height
             const GameObject* root = TopRoot(o);
             ASSERT_NE(root, nullptr);
-            std::vector<Label*> labels;
-            root->GetComponentsInChildren(labels);
-            for (Label* label : labels) {
-                const RectTransform* rt = label->rectTransform();
-                if (label->text.empty() || !rt) continue;
-                const Rect box = rt->LocalRect();
-                const Vector2 used = label->Layout().size;
-                EXPECT_TRUE(used.x <= box.width + 1 && used.y <= box.height + 1)
-                    << "'" << label->gameObject->name << "' \"" << label->text << "\" needs " << used.x << " x " << used.y
-                    << " in " << box.width << " x " << box.height;
-            }
+            ExpectTextsFit(*root);
             if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
+        }
+    }
+}
+
+// The first game's lesson, step by step as a player follows its hand, in both modes at every
+// shape and in every language: its bubbles, callouts, hand and skip control fit like any screen,
+// and the skip control keeps off the board and the header's own controls.
+TEST_F(ScreenWalkTest, TheLessonFitsEveryShapeAtEveryStepInEveryLanguage) {
+    // After each move, the time until the next one is shown in full.
+    const double moves[] = {2.0, 3.5, 2.5, 3.0, 1.0, 1.5, 3.0, 4.5, 1.5, 3.0, 0.3};
+    for (const Shape& s : kShapes) {
+        Display::SetVirtualSize(s.width, s.height);
+        for (const char* mode : {"1", "2"}) {
+            for (const char* language : SupportedLanguage::All) {
+                // Every language at the narrowest shape; the others in English.
+                if (&s != &kShapes[0] && std::string(language) != SupportedLanguage::English) continue;
+                SCOPED_TRACE(std::string(mode[0] == '1' ? "Level" : "Arcade") + " at " + std::to_string(s.width) + "x" +
+                             std::to_string(s.height) + " in " + language);
+                Localizes::SetLanguage(language);
+                TutorialManager::ResetData();
+                Run(std::string(R"({"open": "GameBlock", "data": {"gameMode": )") + mode + R"(, "isContinue": false}})");
+                Run(R"({"advance": 2})");
+                for (size_t m = 0; m <= std::size(moves); ++m) {
+                    SCOPED_TRACE("after move " + std::to_string(m));
+                    const GameObject* root = ScreenManager::Instance().Entries().back().root.Get();
+                    ASSERT_NE(root, nullptr);
+                    ExpectFits(*root);
+                    ExpectTextsFit(*root);
+                    if (GameObject* skip = Runtime::Current().FindActiveObject("TutorialSkipButton")) {
+                        Rect r;
+                        const auto frame =
+                            Runtime::Current().FindActiveObject("BoardFrame")->GetComponent<SpriteRenderer>()->WorldBounds();
+                        ASSERT_TRUE(ScreenRectOf(*skip, r) && frame);
+                        const Vector3 a = Camera::main->WorldToScreenPoint({frame->x, frame->y, 0});
+                        const Vector3 b =
+                            Camera::main->WorldToScreenPoint({frame->x + frame->width, frame->y + frame->height, 0});
+                        const Rect board{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+                        EXPECT_FALSE(Overlap(r, board)) << "the skip control on the board";
+                    }
+                    if (m == std::size(moves)) break;
+                    Run(R"({"followHand": {}})");
+                    Run(R"({"advance": )" + std::to_string(moves[m]) + "}");
+                }
+                EXPECT_EQ(ScriptRegistry::Dump()["tutorial"]["lessonRunning"], false);
+            }
         }
     }
 }
