@@ -108,7 +108,7 @@ void FirstGameLesson::StartFirstGameLesson() {
         ui::Element("TutorialHintAnchor", layer->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Ref<PlacePieceTutorial> self(lesson);
     ui::ButtonParts skip =
-        ui::AddButton(layer->gameObject, "TutorialSkipButton", "button_secondary", {180, 84}, {0, 0}, "Skip", 38, [self] {
+        ui::AddButton(layer->gameObject, "TutorialSkipButton", "button_secondary", {200, 84}, {0, 0}, "Skip", 38, [self] {
             if (self) self->OnSkipBtn();
         });
     skip.button->gameObject->GetComponent<RectTransform>()->pivot = {0, 0.5f};
@@ -123,7 +123,8 @@ void FirstGameLesson::StartFirstGameLesson() {
     RectTransform* tagText =
         ui::Element("TutorialDropHereText", tag->gameObject, {0, 1 - 126.f / 160}, {1, 1}, {0.5f, 0.5f}, {-56, -26}, {0, 0});
     Label* tagLabel = ui::AddLabel(tagText, "", 42, ui::kInk);
-    tagLabel->autoSize = true;
+    tagLabel->autoSize = true;  // one line, smaller where a language needs it
+    tagLabel->wordWrap = false;
     tagLabel->minFontSize = 24;
     ui::Localize(tagLabel, "Drop it here!");
     ui::AddPop(tag, 0.25f);

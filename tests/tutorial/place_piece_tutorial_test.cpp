@@ -427,7 +427,9 @@ TEST_F(LessonTest, TheLessonEndsWithAReadyBeatAndARealGameWithoutCooldowns) {
     EXPECT_EQ(Dump("tutorial")["lessonRunning"], false);
     EXPECT_EQ(Dump("tutorial")["ready"], true);
     EXPECT_EQ(Dump("level")["objective_panel_open"], false);
-    for (const Json& slot : Dump("boosters")["slots"]) EXPECT_EQ(slot["cooldown"], 0) << slot["name"];
+    const Json slots = Dump("boosters")["slots"];
+    ASSERT_EQ(slots.size(), 4u);
+    for (const Json& slot : slots) EXPECT_EQ(slot["cooldown"], 0) << slot["name"];
     runtime.Advance(PlacePieceTutorial::kReadyBeat + 0.5);
     EXPECT_EQ(Dump("tutorial")["ready"], false);
     EXPECT_EQ(Dump("level")["objective_panel_open"], true);
