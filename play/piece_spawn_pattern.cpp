@@ -12,8 +12,11 @@
 namespace bf {
 namespace {
 
+// The two tables load apart: the level patterns hold no choice, so a content check may read
+// them early; the Arcade tiers wait for their first use, when the remote switch has its value.
 struct Tables {
-    bool loaded = false;
+    bool arcadeLoaded = false;
+    bool levelsLoaded = false;
     std::string arcadeSource;
     std::vector<PieceSpawnPatternData> arcade;
     std::vector<PieceSpawnPatternData> levels;
@@ -51,8 +54,14 @@ std::vector<PieceSpawnPatternData> ReadTable(const char* path, bool rising) {
     return table;
 }
 
-void EnsureLoaded() {
-    if (!State().loaded) PieceSpawnPattern::Load();
+const std::vector<PieceSpawnPatternData>& Levels() {
+    auto& state = State();
+    if (!state.levelsLoaded) {
+        JsonMapperSetup::Initialize();
+        state.levels = ReadTable(PieceSpawnPattern::kLevelFile, false);
+        state.levelsLoaded = true;
+    }
+    return state.levels;
 }
 
 }  // namespace
@@ -74,25 +83,22 @@ void PieceSpawnPattern::Load(int remoteValue) {
     if (remoteValue == 1) Log::Info("Alternate pattern will be used");
     state.arcadeSource = ArcadeFile(remoteValue);
     state.arcade = ReadTable(state.arcadeSource.c_str(), true);
-    state.levels = ReadTable(kLevelFile, false);
-    state.loaded = true;
+    state.arcadeLoaded = true;
+    Levels();
 }
 
 void PieceSpawnPattern::CheckFiles() {
     ReadTable(kArcadeFile, true);
     ReadTable(kAlternateArcadeFile, true);
-    ReadTable(kLevelFile, false);
+    Levels();
 }
 
 const std::vector<PieceSpawnPatternData>& PieceSpawnPattern::data() {
-    EnsureLoaded();
+    if (!State().arcadeLoaded) Load();
     return State().arcade;
 }
 
-const std::vector<PieceSpawnPatternData>& PieceSpawnPattern::levelData() {
-    EnsureLoaded();
-    return State().levels;
-}
+const std::vector<PieceSpawnPatternData>& PieceSpawnPattern::levelData() { return Levels(); }
 
 const std::string& PieceSpawnPattern::ArcadeSource() { return State().arcadeSource; }
 

@@ -28,20 +28,23 @@ public:
     static inline const char* const kAlternateArcadeFile = "Data/PieceSpawnPattern.json";
     static inline const char* const kLevelFile = "Data/PieceSpawnPatternLevels.json";
 
-    // The Arcade tiers in order of rising scoreGoal, and the level patterns (number k is entry
-    // k − 1). The first use loads them.
+    // The Arcade tiers in order of rising scoreGoal; the first use (the first batch of the first
+    // Arcade game) reads the remote switch and fixes the file for the run.
     static const std::vector<PieceSpawnPatternData>& data();
+    // The level patterns (number k is entry k − 1), read on first use; they hold no choice.
     static const std::vector<PieceSpawnPatternData>& levelData();
 
     // Level pattern number `level`; a number outside the table is a content fault: logged and
     // clamped to the table.
     static const PieceSpawnPatternData& GetLevelSpawnPattern(int level);
 
-    // Reads the remote switch and both tables (what the first use does). The choice holds for
-    // the rest of the run unless Load is called again.
+    // Reads the remote switch and the Arcade tiers (what the first use of data does), and the
+    // level patterns if not yet read. The choice holds for the rest of the run unless Load is
+    // called again.
     static void Load();
     static void Load(int remoteValue);
-    // Reads all three files with the checks of loading, leaving the tables in use as they are.
+    // Checks both Arcade files without choosing one (the tiers in use stay as they are, or unread)
+    // and reads the level patterns.
     static void CheckFiles();
     // The Arcade file for a remote value: only exactly 1 selects the alternate curve.
     static const char* ArcadeFile(int remoteValue);
