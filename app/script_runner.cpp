@@ -3,8 +3,10 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "platform/screens/screen_manager.h"
+#include "platform/storage/files.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/preference_store.h"
 
@@ -55,11 +57,12 @@ void ScriptRunner::RegisterBuiltins() {
 }
 
 int ScriptRunner::RunFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot open the script";
+    const FileRead read = ReadRegularFile(file, kMaxScriptBytes);
+    if (!read.Ok()) {
+        error = file.string() + ": cannot run the script: it " + read.why;
         return 1;
     }
+    std::istringstream in(read.bytes);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (std::string message = RunLine(line); !message.empty()) {

@@ -15,7 +15,11 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(Runtime& runtime) : m_Runtime(runtime) {}
 
-    // 0 when every line passed; 1 with `error` set ("FILE:LINE: message") otherwise.
+    // The longest script read: the longest scenario is a few hundred lines.
+    static constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+
+    // 0 when every line passed; 1 with `error` set ("FILE:LINE: message", or "FILE: cannot run
+    // the script: it is a folder, not a file") otherwise. Only a regular file is read.
     int RunFile(const std::filesystem::path& file, std::string& error);
     // One line; returns an error message or "".
     std::string RunLine(const std::string& line);

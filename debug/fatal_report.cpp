@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <typeinfo>
@@ -16,7 +15,9 @@
 #include <cxxabi.h>
 
 #include "platform/runtime/app_info.h"
+#include "platform/runtime/log.h"
 #include "platform/runtime/stack_trace.h"
+#include "platform/storage/files.h"
 
 namespace bf {
 namespace {
@@ -69,8 +70,14 @@ void WriteReport(const char* cause, const char* detail) {
     if (g_Writing.exchange(true)) return;  // a crash while reporting one
     const std::string* path = g_Path.load();
     if (!path) return;
-    const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Non-blocking and checked, so a pipe or a device under the name cannot hang a crashing game.
+    const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
     Put(fd, "Brightfold crash report\nversion: ");
     Put(fd, AppInfo::Version());
     Put(fd, "\ncause: ");
@@ -148,15 +155,17 @@ void FatalReport::Prepare(const std::string& gameDetail, const std::string& prof
 
 std::optional<std::string> FatalReport::TakePending(const std::filesystem::path& folder) {
     const auto path = folder / kFileName;
+    FileRead read = ReadRegularFile(path, kMaxFileBytes);
+    if (read.Missing()) return std::nullopt;
+    // Kept as sent either way, so a report that cannot be read is not tried at every start.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
     std::filesystem::rename(path, folder / kSentFileName, ec);
-    return text.str();
+    if (!read.Ok()) {
+        // A warning: an error line would itself become a crash report.
+        Log::Warning("Crash report {} {}; kept unread as {}", path.string(), read.why, (folder / kSentFileName).string());
+        return std::nullopt;
+    }
+    return std::move(read.bytes);
 }
 
 bool FatalReport::IsCrashKind(const std::string& kind) { return kind == "segv" || kind == "abort" || kind == "terminate"; }

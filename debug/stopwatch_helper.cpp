@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
-#include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 
 #include "platform/runtime/log.h"
+#include "platform/storage/files.h"
 
 namespace bf {
 
@@ -27,9 +28,10 @@ void StopwatchHelper::EndMeasureMemory() { Log::Info(MemoryLine(functionName, la
 
 std::int64_t StopwatchHelper::CurrentMemory() {
     // Two numbers in pages: the whole size, then the resident part.
-    std::ifstream statm("/proc/self/statm");
+    const FileRead statm = ReadRegularFile("/proc/self/statm", 4096);
+    std::istringstream numbers(statm.bytes);
     std::int64_t size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
+    if (!(numbers >> size >> resident)) return 0;
     return resident * static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
 }
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <fstream>
 
 #include <fmt/format.h>
 
@@ -16,6 +15,7 @@
 #include "platform/runtime/random.h"
 #include "platform/services/form_post.h"
 #include "platform/services/os.h"
+#include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/canvas.h"
@@ -551,12 +551,11 @@ void LevelEditorController::Export() {
     line["exported_at"] = static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
                                                      std::chrono::system_clock::now().time_since_epoch()).count());
     for (const auto& [id, value] : fields) line[id] = value;
-    std::string kept;
-    {
-        std::ofstream out(file, std::ios::app | std::ios::binary);
-        out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
-        kept = Localizes::Format(out ? "The stage is kept in {0}." : "It could not be kept in {0} either.", file.string());
-    }
+    // Never blocks: a pipe or a device under the name is refused, not written to.
+    const std::string notKept = AppendToFile(file, line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+    if (!notKept.empty()) Log::Warning("Editor: the stage could not be kept in {}: it {}", file.string(), notKept);
+    const std::string kept =
+        Localizes::Format(notKept.empty() ? "The stage is kept in {0}." : "It could not be kept in {0} either.", file.string());
 
     Ref<LevelEditorController> self(this);
     const std::string url = Settings::GetString("levelEditorFormUrl", "");

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/storage/files.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// A corpus input is small; libFuzzer's own default bound is 1 MB.
+constexpr std::size_t kMaxInputBytes = std::size_t{16} << 20;
 
 int main(int argc, char** argv) {
     int inputs = 0;
@@ -21,9 +24,12 @@ int main(int argc, char** argv) {
             files.emplace_back(argv[i]);
         }
         for (const auto& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            const bf::FileRead read = bf::ReadRegularFile(file, kMaxInputBytes);
+            if (!read.Ok()) {
+                std::fprintf(stderr, "%s %s\n", file.string().c_str(), read.why.c_str());
+                return 1;
+            }
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size());
             ++inputs;
         }
     }

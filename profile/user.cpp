@@ -2,10 +2,10 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
+#include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
 
 namespace bf {
@@ -22,24 +22,24 @@ UserData& Profile() {
     return profile;
 }
 
-// Keeps the unreadable text where a person finds it: a file beside the preference store named
-// after the key and the moment, or, when no file can be written, another preference key.
+// Keeps the unreadable text where a person finds it: a new file beside the preference store named
+// after the key and the moment, on the disk before the fresh profile is saved over the old one;
+// or, when no file can be made, another preference key (written by that same save).
 std::string SetAside(const std::string& text) {
     const std::string stamp = SetAsideStamp();
     fs::path folder = PlayerPrefs::Store().FilePath().parent_path();
     if (folder.empty()) folder = UserDataDir();
     const std::string stem = User::kPrefKey + ".set-aside-" + stamp;
-    std::error_code ec;
-    fs::path file = folder / (stem + ".json");
-    for (int n = 2; fs::exists(file, ec) && n < 1000; ++n) file = folder / (stem + "-" + std::to_string(n) + ".json");
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (out) return file.string();
+    std::string why;
+    for (int n = 1; n <= 1000; ++n) {
+        const fs::path file = folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".json");
+        const FileError made = CreateNewFile(file, text, &why);
+        if (made == FileError::None) return file.string();
+        if (made != FileError::Exists) break;  // the name is free, the folder is not writable
     }
-    fs::remove(file, ec);
     const std::string key = User::kPrefKey + "_SET_ASIDE_" + stamp;
+    Log::Warning("Profile: no file could be made for the set-aside copy in {} ({}); it goes under the preference key {}",
+                 folder.string(), why, key);
     PlayerPrefs::SetString(key, text);
     return "preference key " + key;
 }

@@ -8,6 +8,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/tween/tween.h"
 #include "screens/launch_counters.h"
+#include "screens/storage_notices.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/remote_config_helper.h"
@@ -30,6 +31,7 @@ void MainController::OnShown() {
     if (m_Started) return;
     m_Started = true;
     StartNotifyOnAppFocus();
+    StorageNotices::Create();
     m_Start = CoStart();
 }
 

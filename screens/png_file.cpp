@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 
 #include "platform/runtime/log.h"
+#include "platform/storage/files.h"
 
 namespace bf {
 namespace {
@@ -71,10 +71,12 @@ bool WritePngRgb(const std::string& path, int width, int height, const std::vect
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", {});
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!file) {
-        Log::Error("Cannot write the picture {0}", path);
+    // Written beside and renamed over: whatever was under the name (a pipe, too) is replaced,
+    // never written into.
+    static std::uint64_t generation = 0;
+    const std::string failure = WriteAtomically(path, std::string(png.begin(), png.end()), ++generation);
+    if (!failure.empty()) {
+        Log::Error("Cannot write the picture {0}: {1}", path, failure);
         return false;
     }
     return true;

@@ -27,7 +27,12 @@ namespace {
 Json ShellDump() {
     Json os = Json::array();
     for (const OsRequest& r : ShellOs::Get().requests) os.push_back({{"kind", r.kind}, {"detail", r.detail}});
-    return Json{{"os", os}};
+    // The message of the topmost popup (its text id), or null.
+    Json popup;
+    const auto& stack = ScreenManager::Instance().Entries();
+    for (auto it = stack.rbegin(); it != stack.rend() && popup.is_null(); ++it)
+        if (const auto* p = dynamic_cast<const PopupController*>(it->controller.Get()); p && p->Data()) popup = p->Data()->text;
+    return Json{{"os", os}, {"popup", popup}};
 }
 
 }  // namespace

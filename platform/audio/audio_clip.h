@@ -21,6 +21,10 @@ public:
 
 class AudioClip {
 public:
+    // The largest sound file read: a few minutes of uncompressed music. The packaged ones are
+    // under 0.5 MB.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
     AudioClip(std::string name, std::string path, std::filesystem::path file, bool stream);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/storage/files.h"
 
 namespace bf {
 namespace {
@@ -94,11 +95,9 @@ std::optional<float> ClipLengthFromBytes(std::string_view bytes, std::string* er
 }
 
 std::optional<float> ReadClipLength(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail(error, "cannot be opened");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail(error, "cannot be read");
-    return ClipLengthFromBytes(bytes, error);
+    const FileRead read = ReadRegularFile(file, AudioClip::kMaxFileBytes);
+    if (!read.Ok()) return Fail(error, read.why);
+    return ClipLengthFromBytes(read.bytes, error);
 }
 
 }  // namespace bf

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <vector>
 
 #include "platform/audio/clip_length.h"
 #include "platform/runtime/log.h"
+#include "platform/storage/files.h"
 
 namespace bf {
 namespace {
@@ -26,6 +28,23 @@ public:
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
 };
+
+// The clip's file through the checked reader (a regular file within the sound bound), as SDL
+// reads: null and why when it is none.
+SDL_RWops* OpenClip(const AudioClip& clip, std::string& error) {
+    OpenedFile opened = OpenRegularFile(clip.file, AudioClip::kMaxFileBytes);
+    if (!opened.fd.IsOpen()) {
+        error = clip.file.string() + " " + opened.why;
+        return nullptr;
+    }
+    FILE* file = ::fdopen(opened.fd.Get(), "rb");
+    if (!file) {
+        error = clip.file.string() + " cannot be opened";
+        return nullptr;
+    }
+    opened.fd.Release();  // the FILE owns it now, and the RWops the FILE
+    return SDL_RWFromFP(file, SDL_TRUE);
+}
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -156,14 +175,18 @@ private:
 
     bool LoadMusic(SdlClipData& d, const AudioClip& clip, std::string& error) {
         if (d.music) return true;
-        d.music = Mix_LoadMUS(clip.file.string().c_str());
+        SDL_RWops* rw = OpenClip(clip, error);
+        if (!rw) return false;
+        d.music = Mix_LoadMUS_RW(rw, 1);  // the stream keeps reading the checked descriptor
         if (!d.music) error = Mix_GetError();
         return d.music != nullptr;
     }
 
     bool LoadChunk(SdlClipData& d, const AudioClip& clip, std::string& error) {
         if (d.chunk) return true;
-        d.chunk = Mix_LoadWAV(clip.file.string().c_str());
+        SDL_RWops* rw = OpenClip(clip, error);
+        if (!rw) return false;
+        d.chunk = Mix_LoadWAV_RW(rw, 1);
         if (!d.chunk) error = Mix_GetError();
         return d.chunk != nullptr;
     }
@@ -177,7 +200,9 @@ private:
     // Formats whose decoder cannot tell its duration: read the headers, else decode once.
     float StreamLengthFallback(const AudioClip& clip) const {
         if (auto seconds = ReadClipLength(clip.file)) return *seconds;
-        Mix_Chunk* decoded = Mix_LoadWAV(clip.file.string().c_str());
+        std::string error;
+        SDL_RWops* rw = OpenClip(clip, error);
+        Mix_Chunk* decoded = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!decoded) return 0;
         float seconds = ChunkSeconds(*decoded);
         Mix_FreeChunk(decoded);

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -12,6 +13,7 @@
 #include "platform/render/draw_internal.h"
 #include "platform/render/sdl_context.h"
 #include "platform/runtime/log.h"
+#include "platform/storage/files.h"
 #include "platform/storage/resources.h"
 
 namespace bf {
@@ -26,6 +28,8 @@ constexpr const char* kFontNames[] = {"Comfortaa-Regular.ttf", "Comfortaa-Bold.t
                                       "NotoSansCJK-Bold.ttc"};
 constexpr int kFontCount = 7;
 constexpr int kFallbackRegular = 3, kFallbackBold = 4, kCjkRegular = 5, kCjkBold = 6;
+// Noto Sans CJK, the largest, is about 20 MB.
+constexpr std::size_t kMaxFontBytes = std::size_t{64} << 20;
 
 struct FontState {
     bool searched = false;
@@ -100,8 +104,12 @@ TTF_Font* FontAt(int file, int px) {
     px = std::clamp(px, 4, 600);
     auto key = std::make_pair(file, px);
     if (auto it = f.fonts.find(key); it != f.fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(f.files[file].c_str(), px);
-    if (!font) Log::Error("Text: cannot open '{}': {}", f.files[file], TTF_GetError());
+    // Through the checked reader: a font folder may hold anything under a font's name.
+    OpenedFile opened = OpenRegularFile(f.files[file], kMaxFontBytes);
+    FILE* stream = opened.fd.IsOpen() ? ::fdopen(opened.fd.Get(), "rb") : nullptr;
+    if (stream) opened.fd.Release();  // the FILE owns it now, and the font the FILE
+    TTF_Font* font = stream ? TTF_OpenFontRW(SDL_RWFromFP(stream, SDL_TRUE), 1, px) : nullptr;
+    if (!font) Log::Error("Text: cannot open '{}': {}", f.files[file], stream ? TTF_GetError() : opened.why.c_str());
     f.fonts[key] = font;
     return font;
 }

@@ -8,6 +8,7 @@
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/log.h"
 #include "platform/services/main_thread.h"
+#include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/settings.h"
 
@@ -37,27 +38,22 @@ std::string NewToken() {
 }
 
 std::optional<std::string> LoadOrMakeInstallationId() {
-    const auto path = UserDataDir() / "installation_id";
-    {
-        std::ifstream in(path);
-        std::string text;
-        if (in && std::getline(in, text) && IsHexToken(text)) return text;
+    const auto path = UserDataDir() / AnalyticsPlatform::kInstallationIdFile;
+    const FileRead read = ReadRegularFile(path, AnalyticsPlatform::kMaxInstallationIdBytes);
+    if (read.Ok()) {
+        const std::string token = read.bytes.substr(0, read.bytes.find('\n'));
+        if (IsHexToken(token)) return token;
     }
+    if (read.error == FileError::PermissionDenied) {
+        // Someone else's file, not ours to replace.
+        Log::Error("Analytics: the installation id {} {}; none is used", path.string(), read.why);
+        return std::nullopt;
+    }
+    if (!read.Ok() && !read.Missing()) Log::Warning("Analytics: the installation id {} {}; a new one replaces it", path.string(), read.why);
     const std::string token = NewToken();
-    const auto temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << token << "\n";
-        out.flush();
-        if (!out) {
-            Log::Error("Analytics: cannot write the installation id to {}", temp);
-            return std::nullopt;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        Log::Error("Analytics: cannot store the installation id at {}: {}", path.string(), ec.message());
+    static std::uint64_t generation = 0;
+    if (const std::string failure = WriteAtomically(path, token + "\n", ++generation); !failure.empty()) {
+        Log::Error("Analytics: cannot store the installation id: {}", failure);
         return std::nullopt;
     }
     return token;
@@ -171,28 +167,27 @@ Json AnalyticsPlatform::MakeRecord(std::string_view timestamp, std::string_view 
 }
 
 bool AnalyticsPlatform::OpenFile() {
-    if (m_OpenTried) return m_File.is_open();
+    if (m_OpenTried) return m_File.IsOpen();
     m_OpenTried = true;
     std::error_code ec;
-    if (std::filesystem::file_size(m_Path, ec) > kRotateBytes && !ec) {
+    if (std::filesystem::is_regular_file(m_Path, ec) && std::filesystem::file_size(m_Path, ec) > kRotateBytes && !ec) {
         auto old = m_Path;
         old.replace_filename("analytics.1.jsonl");
         std::filesystem::rename(m_Path, old, ec);
         if (ec) Log::Warning("Analytics: cannot rotate {}: {}", m_Path.string(), ec.message());
     }
-    m_File.open(m_Path, std::ios::binary | std::ios::app);
-    if (!m_File) Log::Error("Analytics: cannot open {}; events are kept in memory only", m_Path.string());
-    return m_File.is_open();
+    if (const std::string why = m_File.Open(m_Path); !why.empty())
+        Log::Error("Analytics: {} {}; events are kept in memory only", m_Path.string(), why);
+    return m_File.IsOpen();
 }
 
 void AnalyticsPlatform::Record(std::string_view kind, std::string_view name, Json parameters) {
     Json record = MakeRecord(Timestamp(), kind, name, std::move(parameters));
+    // Written at once, unbuffered: a crash must not lose the breadcrumbs before it.
     if (OpenFile() && !m_WriteFailed) {
-        m_File << DumpJson(record) << '\n';
-        m_File.flush();  // a crash must not lose the breadcrumbs before it
-        if (!m_File) {
+        if (const std::string why = m_File.Append(DumpJson(record) + '\n'); !why.empty()) {
             m_WriteFailed = true;
-            Log::Error("Analytics: writing {} failed; events are kept in memory only", m_Path.string());
+            Log::Error("Analytics: {} {}; events are kept in memory only", m_Path.string(), why);
         }
     }
     m_Recent.push_back(std::move(record));

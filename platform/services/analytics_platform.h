@@ -9,7 +9,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/runtime.h"
+#include "platform/storage/files.h"
 #include "platform/storage/json_mapper.h"
 
 namespace bf {
@@ -58,6 +58,10 @@ struct PushMessage {
 class AnalyticsPlatform : public RuntimeService {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
+    // What the viewer reads of it: a run's events, with a rotation at every start past 4 MiB.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+    static constexpr const char* kInstallationIdFile = "installation_id";
+    static constexpr std::size_t kMaxInstallationIdBytes = 4096;  // 32 hex digits and a line break
     // A file larger than this at start-up is moved to "analytics.1.jsonl" (replacing it).
     static constexpr std::uintmax_t kRotateBytes = 4u << 20;
     static constexpr std::size_t kRecentCount = 64;
@@ -114,7 +118,7 @@ private:
     bool OpenFile();
 
     std::filesystem::path m_Path;
-    std::ofstream m_File;
+    AppendFile m_File;
     bool m_OpenTried = false;
     bool m_WriteFailed = false;
     std::deque<Json> m_Recent;

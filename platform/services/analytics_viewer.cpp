@@ -1,7 +1,7 @@
 #include "platform/services/analytics_viewer.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -60,16 +60,16 @@ int RunAnalyticsViewer(const std::filesystem::path& userDataDir) {
 
 int RunAnalyticsViewer(const std::filesystem::path& userDataDir, std::ostream& out, std::ostream& err) {
     const auto path = userDataDir / AnalyticsPlatform::kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    const FileRead read = ReadRegularFile(path, AnalyticsPlatform::kMaxFileBytes);
+    if (read.Missing()) {
         out << "No analytics recorded yet: " << path.string() << " does not exist.\n";
         return 0;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "brightfold: cannot read " << path.string() << "\n";
+    if (!read.Ok()) {
+        err << "brightfold: " << path.string() << " " << read.why << "\n";
         return 1;
     }
+    std::istringstream in(read.bytes);
 
     std::vector<Row> rows;
     std::map<std::pair<std::string, std::string>, int> counts;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/runtime/log.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/services/house_ad_view.h"
 #include "platform/services/main_thread.h"
 #include "platform/services/os.h"
+#include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
 
 namespace bf {
@@ -69,12 +68,14 @@ const char* AdNetworkKey(AdNetworkId network) { return network == AdNetworkId::M
 
 HouseAds::HouseAds() {
     const auto path = UserDataDir() / kFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
+    const FileRead read = ReadRegularFile(path, kMaxFileBytes);
+    if (read.Missing()) return;
+    if (!read.Ok()) {
+        Log::Error("Ads: {} ignored: it {}", path.string(), read.why);
+        return;
+    }
     std::string error;
-    auto json = ParseJson(text.str(), &error);
+    auto json = ParseJson(read.bytes, &error);
     if (!json || !Apply(*json, &error)) Log::Error("Ads: {} ignored: {}", path.string(), error);
 }
 

@@ -45,6 +45,7 @@ class HouseAdBanner;
 class HouseAds : public RuntimeService {
 public:
     static constexpr const char* kFileName = "ads.json";
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
     static inline const std::string kNetworkError = "Network error";
 
     HouseAds();  // reads the user data folder's ads.json

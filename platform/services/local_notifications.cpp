@@ -103,9 +103,9 @@ void LocalNotifications::Open(const fs::path& dir) {
     m_Writable = !ec;
     if (ec) Log::Error("Notifications: the folder {} cannot be made ({}); nothing can be scheduled", dir.string(), ec.message());
     const FileRead read = ReadRegularFile(m_File, kMaxFileBytes);
-    if (read.missing) return;
+    if (read.Missing()) return;
     std::string why;
-    if (!read.failure.empty()) return SetAside(read.failure);
+    if (!read.Ok()) return SetAside(read.why);
     if (!Load(read.bytes, why)) SetAside("is damaged (" + why + ")");
 }
 
@@ -328,12 +328,12 @@ const std::vector<NotificationChannel>& LocalNotifications::Channels() { return 
 int RunNotificationsViewer(const fs::path& userDataDir, std::ostream& out, std::ostream& err) {
     const fs::path file = userDataDir / LocalNotifications::kFileName;
     const FileRead read = ReadRegularFile(file, LocalNotifications::kMaxFileBytes);
-    if (read.missing) {
+    if (read.Missing()) {
         out << "No notifications scheduled yet: " << file.string() << " does not exist.\n";
         return 0;
     }
-    if (!read.failure.empty()) {
-        err << "brightfold: " << file.string() << " " << read.failure << "\n";
+    if (!read.Ok()) {
+        err << "brightfold: " << file.string() << " " << read.why << "\n";
         return 1;
     }
     // Read through a service of its own, which never writes: viewing changes nothing.

@@ -180,8 +180,8 @@ void RemoteValues::ReadFileJob(Job& job) {
         return;
     }
     FileRead read = ReadRegularFile(*path, kMaxBytes);
-    if (read.missing) job.error = *path + " does not exist";
-    else if (!read.failure.empty()) job.error = *path + " " + read.failure;
+    if (read.Missing()) job.error = *path + " does not exist";
+    else if (!read.Ok()) job.error = *path + " " + read.why;
     else if (auto values = ParseDocument(read.bytes, &job.error)) job.values = std::move(*values), job.ok = true;
 }
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/storage/preference_store.h"
+#include "platform/storage/files.h"
 
 namespace bf {
 

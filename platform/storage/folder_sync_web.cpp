@@ -5,7 +5,7 @@
 // (the site's pre-script).
 #include <emscripten.h>
 
-#include "platform/storage/preference_store.h"
+#include "platform/storage/files.h"
 
 namespace bf {
 

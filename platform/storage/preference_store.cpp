@@ -23,17 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 // Temporaries sit in the same folder, so the rename cannot cross file systems, and each write
 // has a name of its own, so nothing left in the way (or a second process) can make it fail.
 std::string TempPrefix(const fs::path& file) { return file.filename().string() + ".tmp"; }
-
-fs::path TempPath(const fs::path& file, std::uint64_t generation) {
-    fs::path tmp = file;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(generation);
-    return tmp;
-}
 
 // Removes the regular files a cut-short save left; the store itself is intact.
 void RemoveStaleTemporaries(const fs::path& file) {
@@ -46,89 +38,7 @@ void RemoveStaleTemporaries(const fs::path& file) {
     }
 }
 
-
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a folder, not a file";
-    if (S_ISFIFO(mode)) return "is a pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-    if (S_ISSOCK(mode)) return "is a socket, not a file";
-    return "is not a regular file";
-}
-
 }  // namespace
-
-FileRead ReadRegularFile(const fs::path& file, std::size_t maxBytes) {
-    FileRead result;
-    // Non-blocking, so opening a pipe with no writer returns at once; a file ignores the flag.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) result.missing = true;
-        else result.failure = "cannot be opened (" + ErrnoText(errno) + ")";
-        return result;
-    }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        result.failure = "cannot be read (" + ErrnoText(errno) + ")";
-    } else if (!S_ISREG(st.st_mode)) {
-        result.failure = KindOf(st.st_mode);
-    } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        result.failure = "is too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) + ")";
-    } else {
-        result.bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        // The size may change under us: read to the end, but never past the bound.
-        for (;;) {
-            if (got == result.bytes.size()) {
-                if (got > maxBytes) break;
-                result.bytes.resize(std::min(maxBytes + 1, got + 4096));
-            }
-            ssize_t n = ::read(fd, result.bytes.data() + got, result.bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result.failure = "cannot be read (" + ErrnoText(errno) + ")";
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        result.bytes.resize(got);
-        if (result.failure.empty() && got > maxBytes)
-            result.failure = "is too large (over " + std::to_string(maxBytes) + " bytes)";
-    }
-    ::close(fd);
-    if (!result.failure.empty()) result.bytes.clear();
-    return result;
-}
-
-// Write, flush to the device, rename over the store, flush the folder entry. A kill at any moment
-// leaves the old file or the new one under the store's name; the temporary is never read.
-std::string WriteAtomically(const fs::path& file, const std::string& bytes, std::uint64_t generation) {
-    const fs::path tmp = TempPath(file, generation);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + tmp.string() + ": " + ErrnoText(errno);
-    std::string failure;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = "cannot write " + tmp.string() + ": " + ErrnoText(errno);
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (failure.empty() && ::fsync(fd) != 0) failure = "cannot flush " + tmp.string() + ": " + ErrnoText(errno);
-    if (::close(fd) != 0 && failure.empty()) failure = "cannot close " + tmp.string() + ": " + ErrnoText(errno);
-    if (failure.empty() && ::rename(tmp.c_str(), file.c_str()) != 0)
-        failure = "cannot rename " + tmp.string() + " to " + file.string() + ": " + ErrnoText(errno);
-    if (!failure.empty()) {
-        ::unlink(tmp.c_str());
-        return failure;
-    }
-    // Without this the rename itself may not survive a power cut (or a closed browser tab).
-    return SyncFolder(file.parent_path());
-}
-
 
 std::string SetAsideStamp() {
     std::time_t now = std::time(nullptr);
@@ -150,7 +60,8 @@ bool PreferenceStore::Open(const fs::path& dir, std::string fileName) {
     Unlock();
     m_Values.Clear();
     m_SetAside.clear();
-    m_ReadOnly = false;
+    m_SavesRefused.clear();
+    m_RefusalLogged = false;
     m_InUseElsewhere = false;
     m_File.clear();
     std::error_code ec;
@@ -165,7 +76,7 @@ bool PreferenceStore::Open(const fs::path& dir, std::string fileName) {
     if (m_LockFd >= 0 && ::flock(m_LockFd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
             m_InUseElsewhere = true;
-            m_ReadOnly = true;
+            m_SavesRefused = "its folder " + dir.string() + " is in use by another running game";
             Log::Error("Preference folder {} is in use by another running game; its store is read but nothing will be saved",
                        dir.string());
         }
@@ -183,12 +94,20 @@ void PreferenceStore::Unlock() {
 void PreferenceStore::Load() {
     if (!m_InUseElsewhere) RemoveStaleTemporaries(m_File);
     FileRead read = ReadRegularFile(m_File, kMaxFileBytes);
-    if (read.missing) {
+    if (read.Missing()) {
         Log::Info("Preferences: new store {}", m_File.string());
         return;
     }
-    if (!read.failure.empty()) {
-        SetAside(read.failure);
+    if (read.error == FileError::PermissionDenied) {
+        // The player's data is there, only not ours to read now (an owner or a mode to mend):
+        // nothing is set aside, and nothing may be saved over it.
+        m_SavesRefused = m_File.string() + " " + read.why;
+        Log::Error("Preference store {} {}; it is left untouched, the game starts without it and saves nothing",
+                   m_File.string(), read.why);
+        return;
+    }
+    if (!read.Ok()) {
+        SetAside(read.why);
         return;
     }
     LoadValues(read.bytes);
@@ -230,7 +149,7 @@ void PreferenceStore::LoadValues(const std::string& text) {
     if (!dropped.empty()) {
         std::string keys;
         for (const auto& d : dropped) keys += (keys.empty() ? "" : ", ") + d;
-        const bool kept = KeepCopyAside();
+        const bool kept = KeepCopyAside(text);
         Log::Error("Preference store {}: dropped {} over the bounds of {} bytes a key, {} a value: {}; {}", m_File.string(),
                    dropped.size() == 1 ? "an entry" : std::to_string(dropped.size()) + " entries", kMaxKeyBytes, kMaxValueBytes,
                    keys,
@@ -248,16 +167,22 @@ fs::path PreferenceStore::FreeAsideName() const {
     return aside;
 }
 
-// A copy, for a store read in part: the file stays in place until the next save replaces it.
-bool PreferenceStore::KeepCopyAside() {
-    const fs::path aside = FreeAsideName();
-    std::error_code ec;
-    if (m_InUseElsewhere || !fs::copy_file(m_File, aside, ec)) {
-        m_ReadOnly = true;
-        return false;
+// A copy, for a store read in part: the file stays in place until the next save replaces it,
+// so the copy is synced first and never written over another file.
+bool PreferenceStore::KeepCopyAside(const std::string& bytes) {
+    if (!m_InUseElsewhere) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path aside = FreeAsideName();
+            const FileError made = CreateNewFile(aside, bytes);
+            if (made == FileError::None) {
+                m_SetAside = aside;
+                return true;
+            }
+            if (made != FileError::Exists) break;
+        }
     }
-    m_SetAside = aside;
-    return true;
+    m_SavesRefused = m_File.string() + " could not be kept aside";
+    return false;
 }
 
 void PreferenceStore::SetAside(const std::string& why) {
@@ -273,7 +198,7 @@ void PreferenceStore::SetAside(const std::string& why) {
         // Copy only a regular file: copying a pipe or a device would block or never end.
         std::error_code copyError;
         if (!fs::is_regular_file(m_File, copyError) || !fs::copy_file(m_File, aside, copyError)) {
-            m_ReadOnly = true;
+            m_SavesRefused = m_File.string() + " could not be kept aside";
             Log::Error("Preference store {} {}; it could not be set aside as {} ({}), so it is left untouched "
                        "and nothing will be saved over it",
                        m_File.string(), why, aside.string(), ec.message());
@@ -385,14 +310,15 @@ std::string SerializeEntries(const Entries& entries, std::size_t sizeHint) {
 std::string PreferenceStore::Serialize() const { return SerializeEntries(m_Values, 0); }
 
 void PreferenceStore::Save() {
-    ReportWriteErrors();
+    ReportWriteResults();
     if (!IsOpen()) {
         Log::Error("Preferences saved before a store was opened; nothing written");
         return;
     }
-    if (m_ReadOnly) {
-        Log::Error("Preferences not saved: {}", m_InUseElsewhere ? "its folder is in use by another running game"
-                                                                  : m_File.string() + " could not be kept aside");
+    if (!m_SavesRefused.empty()) {
+        // Said once: every turn saves, and the reason does not change while the store is open.
+        if (!m_RefusalLogged) Log::Error("Preferences not saved: {}; nothing will be saved while the game runs", m_SavesRefused);
+        m_RefusalLogged = true;
         return;
     }
     // A copy of the values is all the caller pays; the writer thread turns it into the document.
@@ -420,7 +346,7 @@ bool PreferenceStore::Flush() {
         const std::uint64_t target = m_Requested;
         m_Changed.wait(lock, [&] { return m_Done >= target; });
     }
-    ReportWriteErrors();
+    ReportWriteResults();
     std::lock_guard lock(m_Mutex);
     return m_LastWriteOk;
 }
@@ -450,13 +376,24 @@ void PreferenceStore::WriteJob(const Job& job) {
     m_Changed.notify_all();
 }
 
-void PreferenceStore::ReportWriteErrors() {
+void PreferenceStore::ReportWriteResults() {
     std::vector<std::string> errors;
+    bool lastOk = true;
     {
         std::lock_guard lock(m_Mutex);
         errors.swap(m_WriteErrors);
+        lastOk = m_LastWriteOk;
     }
-    for (const auto& e : errors) Log::Error("{}", e);
+    // One line for a run of failures: a full disk fails every turn's save the same way.
+    if (!errors.empty() && m_FailedSaves == 0) Log::Error("{}; the game goes on and keeps trying", errors.front());
+    m_FailedSaves += static_cast<int>(errors.size());
+    if (lastOk && m_FailedSaves > 0) {
+        Log::Info("Preferences saved again after {} failed {}", m_FailedSaves, m_FailedSaves == 1 ? "save" : "saves");
+        m_FailedSaves = 0;
+    }
+    const bool wasFailing = m_Failing;
+    m_Failing = !lastOk && m_FailedSaves > 0;
+    if (m_Failing && !wasFailing && onSaveFailing) onSaveFailing(errors.empty() ? std::string() : errors.front());
 }
 
 void PreferenceStore::StopWriter() {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,27 +15,10 @@
 #include <variant>
 #include <vector>
 
+#include "platform/storage/files.h"
 #include "platform/storage/ordered_dict.h"
 
 namespace bf {
-
-struct FileRead {
-    bool missing = false;
-    std::string bytes;
-    std::string failure;  // "is a folder", "cannot be read (Input/output error)", ...
-};
-
-// Reads only a regular file (a pipe or a device would block or never end) of at most maxBytes;
-// every failure comes back as text, nothing throws.
-FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
-
-// Makes a finished rename in the folder last: fsync on the desktop, the browser's IndexedDB copy
-// of the folder (folder_sync_native.cpp, _web.cpp). The failure as text, or empty.
-std::string SyncFolder(const std::filesystem::path& dir);
-
-// Writes bytes to file so that a crash at any moment leaves the old file or the new one whole;
-// `generation` tells this process's temporaries apart. The failure as text, or empty.
-std::string WriteAtomically(const std::filesystem::path& file, const std::string& bytes, std::uint64_t generation);
 
 // The file is one compact JSON object, key → value in insertion order: ints as JSON integers,
 // floats with the mapper's float rule (always a point or an exponent), strings as strings.
@@ -55,8 +39,10 @@ public:
 
     // Locks dir (creating it when missing) and reads dir/fileName. A file that cannot be read or
     // parsed is renamed to "<fileName>.corrupt-YYYYMMDD-HHMMSS" and the store starts empty; one
-    // with values over the bounds is copied there and read without them. A store already open is
-    // flushed first. False when the folder cannot be made.
+    // with values over the bounds is copied there and read without them. A file this process may
+    // not read (its mode or owner) is no damage: it is left as it is, the store starts empty and
+    // saves nothing (SavesRefused). A store already open is flushed first. False when the folder
+    // cannot be made.
     bool Open(const std::filesystem::path& dir, std::string fileName = "prefs.json");
     bool IsOpen() const { return !m_File.empty(); }
     const std::filesystem::path& FilePath() const { return m_File; }
@@ -65,6 +51,9 @@ public:
     // Another store (in this process or another) holds the folder's lock: this one read the file
     // but never writes or moves anything there.
     bool InUseElsewhere() const { return m_InUseElsewhere; }
+    // Why this store saves nothing for as long as it is open (its file may not be read, a damaged
+    // one could not be kept aside, the folder is in use); empty when it saves.
+    const std::string& SavesRefused() const { return m_SavesRefused; }
 
     // A key holding another type reads as the default (an int reads as a float, though).
     std::string GetString(std::string_view key, std::string_view def = "") const;
@@ -85,6 +74,15 @@ public:
     void Save();
     // Waits until everything handed over is on disk; false (and logged) when a write failed.
     bool Flush();
+    // Takes what the writer finished: the first failure of a run of failed saves is logged and
+    // handed to onSaveFailing, the rest are counted until a save succeeds again. Save and Flush
+    // do it; the game does it once a frame too, so a failure is told at once.
+    void ReportWriteResults();
+    // Saves are failing (the last write failed).
+    bool SavesFailing() const { return m_Failing; }
+    // Called on the owner's thread when saves start failing (the disk is full, the folder went
+    // away), once until one succeeds again; every save still tries.
+    std::function<void(const std::string& why)> onSaveFailing;
 
     // The document Save writes.
     std::string Serialize() const;
@@ -100,21 +98,23 @@ private:
     void Load();
     void LoadValues(const std::string& text);
     void SetAside(const std::string& why);
-    bool KeepCopyAside();
+    bool KeepCopyAside(const std::string& bytes);
     std::filesystem::path FreeAsideName() const;
     bool Acceptable(std::string_view key, std::size_t valueBytes) const;
     void Unlock();
     void WriterLoop();
     // Writes one job and records how it went; the caller does not hold the mutex.
     void WriteJob(const Job& job);
-    void ReportWriteErrors();
     void StopWriter();
 
     OrderedDict<std::string, Value> m_Values;
     std::filesystem::path m_File;
     std::filesystem::path m_SetAside;
-    bool m_ReadOnly = false;  // the unreadable file could not be moved away, or the folder is in use
+    std::string m_SavesRefused;  // why nothing is saved; empty when saves are made
+    bool m_RefusalLogged = false;
     bool m_InUseElsewhere = false;
+    bool m_Failing = false;       // owner's thread: the last write reported failed
+    int m_FailedSaves = 0;
     int m_LockFd = -1;  // the folder, flock'ed while the store is open
 
     // Shared with the writer thread.

@@ -1,10 +1,10 @@
 #include "platform/storage/resources.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <iterator>
+
+#include "platform/storage/files.h"
 
 namespace bf {
 namespace fs = std::filesystem;
@@ -151,15 +151,13 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         if (IsSafePath(path)) Log::Error("Resource not found: \"{}\" (content folder {})", path, Root().string());
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        Log::Error("Resource \"{}\" could not be read from {}", path, file.string());
+    FileRead read = ReadRegularFile(file, kMaxFileBytes);
+    if (!read.Ok()) {
+        Log::Error("Resource \"{}\" could not be read: {} {}", path, file.string(), read.why);
         return std::nullopt;
     }
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    return text;
+    if (read.bytes.starts_with("\xEF\xBB\xBF")) read.bytes.erase(0, 3);
+    return std::move(read.bytes);
 }
 
 std::optional<Json> Resources::LoadJson(std::string_view path) {

@@ -14,6 +14,10 @@ namespace bf {
 
 class Resources {
 public:
+    // The most of one file read whole (a data file, a picture); the largest packaged one is
+    // under 0.5 MB. Sounds have a bound of their own (AudioClip::kMaxFileBytes).
+    static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
     // An explicit content folder (the --content option). An empty path returns to the search below.
     static void SetRoot(std::filesystem::path root);
 
@@ -33,7 +37,8 @@ public:
 
     static bool Exists(std::string_view path);
 
-    // Whole file as bytes (a leading UTF-8 byte-order mark removed); logs an error when missing.
+    // Whole file as bytes (a leading UTF-8 byte-order mark removed); logs an error when missing,
+    // when it is no regular file or over kMaxFileBytes.
     static std::optional<std::string> LoadText(std::string_view path);
 
     // Parsed JSON; a parse error is logged with the file and the line and column.

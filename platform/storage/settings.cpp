@@ -1,8 +1,6 @@
 #include "platform/storage/settings.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 
@@ -19,14 +17,19 @@ void Merge(Json& into, const Json& from) {
     for (auto it = from.begin(); it != from.end(); ++it) into[it.key()] = it.value();
 }
 
+// A person's own settings, a few lines of JSON.
+constexpr std::size_t kMaxUserSettingsBytes = std::size_t{1} << 20;
+
 Json LoadUserSettings() {
     const auto path = UserDataDir() / "settings.json";
-    std::ifstream in(path);
-    if (!in) return Json::object();
-    std::stringstream text;
-    text << in.rdbuf();
+    const FileRead read = ReadRegularFile(path, kMaxUserSettingsBytes);
+    if (read.Missing()) return Json::object();
+    if (!read.Ok()) {
+        Log::Error("Settings: {} {}; using the packaged settings", path.string(), read.why);
+        return Json::object();
+    }
     std::string error;
-    auto parsed = ParseJson(text.str(), &error);
+    auto parsed = ParseJson(read.bytes, &error);
     if (!parsed || !parsed->is_object()) {
         Log::Error("Settings: {} is not a JSON object ({}); using the packaged settings", path.string(), error);
         return Json::object();

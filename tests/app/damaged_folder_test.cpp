@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/storage/json_mapper.h"
+#include "tests/support/file_modes.h"
 #include "tests/support/test_support.h"
 
 namespace bf::test {
@@ -119,6 +120,76 @@ TEST(DamagedFolder, TheGameStartsKeepsTheDamageAsideAndLosesNothingElse) {
             EXPECT_EQ((*now)["BGM_VOLUME"], 0.25) << DumpJson(*now).substr(0, 300);
         }
     }
+}
+
+// Files of the user folder that are no files, or far too large: the game reads none of them
+// whole, blocks on none, copies none into its records, and reaches Home as always.
+TEST(DamagedFolder, FilesThatAreNoFilesNeitherHangNorFloodTheStart) {
+    BF_SKIP_IN_BROWSER_BUILD("pipes and devices are the desktop's");
+    const std::string report = "Brightfold crash report\ncause: test\nstack trace:\nprofile:\n{}\n";
+    auto pipe = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); };
+    const std::pair<const char*, std::function<void(const fs::path& user)>> cases[] = {
+        {"a pipe as the installation id", [&](auto& u) { pipe(u / "installation_id"); }},
+        {"an endless device as the installation id", [](auto& u) { fs::create_symlink("/dev/zero", u / "installation_id"); }},
+        // A report waiting to be sent makes the first records of the run.
+        {"a pipe as the analytics log", [&](auto& u) { pipe(u / "analytics.jsonl"); Write(u / "crash_report.txt", report); }},
+        {"a device as the analytics log", [&](auto& u) { fs::create_symlink("/dev/zero", u / "analytics.jsonl"); Write(u / "crash_report.txt", report); }},
+        {"a crash report over its bound", [&](auto& u) { Write(u / "crash_report.txt", report); fs::resize_file(u / "crash_report.txt", (4u << 20) + 1); }},
+        {"a pipe as the crash report", [&](auto& u) { pipe(u / "crash_report.txt"); }},
+        {"a pipe as the settings", [&](auto& u) { pipe(u / "settings.json"); }},
+        {"a pipe as the ad settings", [&](auto& u) { pipe(u / "ads.json"); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        TempDir dir;
+        const fs::path user = dir / "user";
+        fs::create_directories(user);
+        make(user);
+        Write(dir / "start.jsonl", "{\"open\": \"Main\"}\n{\"advance\": 5}\n{\"expect\": {\"screens.0\": \"Home\"}}\n");
+        auto run = RunGameWithin(60, {"--headless", "--script", (dir / "start.jsonl").string(), "--user-data", user.string(), "--seed", "7"});
+        ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 3000);
+        std::error_code ec;
+        if (fs::is_regular_file(user / "analytics.jsonl", ec)) {
+            EXPECT_LT(fs::file_size(user / "analytics.jsonl"), 64u << 10);
+        }
+        if (fs::is_regular_file(user / "installation_id", ec)) {
+            EXPECT_EQ(fs::file_size(user / "installation_id"), 33u);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(user / "crash_report.txt"))) << "kept as sent, read or not";
+    }
+}
+
+// A store the game may not read (its mode) is the player's progress all the same: the player is
+// told so on Home, and the file stays as it was, whatever the game does.
+TEST(DamagedFolder, AStoreTheGameMayNotReadIsToldOnScreenAndNothingIsSavedOverIt) {
+    BF_SKIP_IN_BROWSER_BUILD("file modes are the desktop's");
+    TempDir dir;
+    const fs::path user = dir / "user";
+    const std::string text = Store(R"({"gems_owned":500})");
+    Write(user / "prefs.json", text);
+    ::chmod((user / "prefs.json").c_str(), 0);
+    FileModesBind modes;
+    if (!modes.Holds()) GTEST_SKIP() << "root's file overrides cannot be dropped here";
+    Write(dir / "play.jsonl", R"({"tutorial": "seen"}
+{"open": "Main"}
+{"advance": 5}
+{"expect": {"screens.0": "Home", "screens.-1": "Popup", "shell.popup": "Your saved progress could not be opened. It is left as it was, and this game saves nothing over it."}}
+{"tap": {"object": "PopupOkButton"}}
+{"advance": 1}
+{"expect": {"screens.-1": "Home"}}
+{"tap": {"object": "ArcadeButton"}}
+{"advance": 2}
+{"deal": [1, 1, 1]}
+{"drag": {"slot": 0, "cell": [4, 4]}}
+{"advance": 2}
+{"expect": {"screens.0": "GameBlock", "score": 1}}
+)");
+    auto run = RunGameWithin(60, {"--headless", "--script", (dir / "play.jsonl").string(), "--user-data", user.string(), "--seed", "7"});
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 3000);
+    EXPECT_TRUE(Named(user, "prefs.json.").empty());
+    EXPECT_EQ(fs::status(user / "prefs.json").permissions(), fs::perms::none);
+    ::chmod((user / "prefs.json").c_str(), 0644);
+    EXPECT_EQ(ReadFile(user / "prefs.json"), text);
 }
 
 // A saved Arcade game at the top of the score range continues, takes a move and keeps its score.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/options.h"
 #include "app/script_runner.h"
@@ -95,6 +96,26 @@ TEST(RunnerProcess, ExitsNonZeroNamingTheFailingLine) {
     EXPECT_NE(bad.output.find("bad.jsonl:3: expect screens.0: wanted \"Home\", got \"Empty\""), std::string::npos) << bad.output;
     auto usage = test::RunGame({"--seed", "x"});
     EXPECT_EQ(usage.exitCode, 2);
+}
+
+// A script that cannot be read is an error, never an empty run that passes, nor a read that
+// never ends.
+TEST(RunnerProcess, AScriptThatIsNoFileFailsAtOnceSayingWhy) {
+    BF_SKIP_IN_BROWSER_BUILD("pipes and devices are the desktop's");
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "it is a device, not a file"},
+        {(dir / "folder").string(), "it is a folder, not a file"},
+        {(dir / "pipe").string(), "it is a pipe, not a file"},
+        {(dir / "missing.jsonl").string(), "it does not exist"},
+    };
+    for (const auto& [script, why] : cases) {
+        auto run = test::RunGameWithin(30, {"--headless", "--script", script, "--user-data", (dir / "ud").string()});
+        EXPECT_EQ(run.exitCode, 1) << script << "\n" << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find("Script failed: " + script + ": cannot run the script: " + why), std::string::npos) << run.output;
+    }
 }
 
 TEST(RunnerProcess, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {

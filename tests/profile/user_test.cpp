@@ -2,6 +2,7 @@
 // profile's operations.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <limits>
 
@@ -159,6 +160,28 @@ TEST_F(UserTest, ANumberStoredUnderTheKeyIsKeptAsideAsItsText) {
     PlayerPrefs::SetFloat(User::kPrefKey, 0.5f);
     User::Load();
     EXPECT_EQ(ReadFile(User::LastLoad().setAsideWhere), "0.5");
+}
+
+// Every name of the set-aside copy taken (this second's and the next's, a thousand each): no file
+// is written over, and the copy goes under a preference key instead.
+TEST_F(UserTest, TheSetAsideCopyNeverOverwritesAFile) {
+    std::vector<std::filesystem::path> taken;
+    for (int second = 0; second < 2; ++second) {
+        const std::time_t at = std::time(nullptr) + second;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        const std::string stem = "USER_DATA.set-aside-" + std::string(stamp);
+        for (int n = 1; n <= 1000; ++n) taken.push_back(dir / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".json"));
+    }
+    for (const auto& file : taken) WriteFile(file, "an earlier copy");
+    LoadFrom(R"({"gems_owned":)");
+    const auto& report = User::LastLoad();
+    ASSERT_TRUE(report.setAside);
+    EXPECT_TRUE(report.setAsideWhere.starts_with("preference key USER_DATA_SET_ASIDE_")) << report.setAsideWhere;
+    EXPECT_EQ(PlayerPrefs::GetString(report.setAsideWhere.substr(std::string("preference key ").size())), R"({"gems_owned":)");
+    for (const auto& file : taken) ASSERT_EQ(ReadFile(file), "an earlier copy") << file;
 }
 
 // Counters below their floor are damage: each is raised to it and named, the document kept aside

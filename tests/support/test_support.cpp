@@ -66,6 +66,10 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
 
 ProcessResult RunGame(const std::vector<std::string>& args) { return RunShell(GameCommand(args) + " 2>&1"); }
 
+ProcessResult RunGameWithin(int seconds, const std::vector<std::string>& args) {
+    return RunShell("timeout -k 5 " + std::to_string(seconds) + " " + GameCommand(args) + " 2>&1");
+}
+
 ProcessResult RunGameThenClose(const std::vector<std::string>& args, double seconds) {
     // The window opens the system's sound and video libraries, whose own never-freed allocations
     // LeakSanitizer would count against the game (the headless runs still check for leaks).

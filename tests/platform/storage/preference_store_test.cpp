@@ -14,6 +14,7 @@
 
 #include "platform/storage/json_mapper.h"
 #include "tests/platform/storage/storage_test_util.h"
+#include "tests/support/file_modes.h"
 #include "tests/support/test_support.h"
 
 namespace bf {
@@ -181,6 +182,72 @@ TEST(PreferenceStoreTest, WriteFailureIsReportedAndTheStoreKeepsItsValues) {
     store.Save();
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":1})");
+}
+
+// A full disk fails every save the same way: told once (one line, one call), every save still
+// tried, the recovery noted, and a later outage told again.
+TEST(PreferenceStoreTest, ARunOfFailedSavesIsToldOnceAndEverySaveStillTries) {
+    ScratchDir dir;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.Path()));
+    std::vector<std::string> told;
+    store.onSaveFailing = [&](const std::string& why) { told.push_back(why); };
+    store.SetInt("A", 1);
+    WriteAll(dir / "prefs.json/block", "");  // nothing can be renamed over it
+    ErrorLines errors;
+    for (int turn = 0; turn < 5; ++turn) {
+        store.Save();
+        store.Flush();
+        EXPECT_TRUE(store.SavesFailing());
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("Preferences not saved: cannot rename")) << told[0];
+    EXPECT_EQ(errors.Lines().size(), 1u) << errors.All();
+
+    std::filesystem::remove_all(dir / "prefs.json");
+    store.SetInt("A", 2);
+    store.Save();
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.SavesFailing());
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":2})");
+
+    WriteAll(dir / "prefs.json.bak/x", "");
+    std::filesystem::rename(dir / "prefs.json", dir / "prefs.json.old");
+    std::filesystem::rename(dir / "prefs.json.bak", dir / "prefs.json");
+    store.Save();
+    store.Flush();
+    EXPECT_EQ(told.size(), 2u);
+}
+
+// A store this process may not read is no damage: it stays where it is, as it is, and nothing is
+// saved over it, however often the game saves.
+TEST(PreferenceStoreTest, AStoreThisProcessMayNotReadIsLeftUntouchedAndNothingIsSavedOverIt) {
+    BF_SKIP_IN_BROWSER_BUILD("file modes are the desktop's");
+    ScratchDir dir;
+    const std::string text = R"({"USER_DATA":"{\"gems_owned\":500}"})";
+    WriteAll(dir / "prefs.json", text);
+    ::chmod((dir / "prefs.json").c_str(), 0);
+    ErrorLines errors;
+    {
+        test::FileModesBind modes;
+        if (!modes.Holds()) GTEST_SKIP() << "root's file overrides cannot be dropped here";
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.Path()));
+        EXPECT_TRUE(store.Keys().empty());
+        EXPECT_TRUE(store.SetAsidePath().empty());
+        EXPECT_EQ(store.SavesRefused(), (dir / "prefs.json").string() + " cannot be opened (Permission denied)");
+        for (int turn = 0; turn < 3; ++turn) {
+            store.SetInt("OPEN_COUNT", turn);
+            store.Save();
+            EXPECT_TRUE(store.Flush());
+        }
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+    ::chmod((dir / "prefs.json").c_str(), 0644);
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), text);
+    ASSERT_EQ(errors.Lines().size(), 2u) << errors.All();  // what was found, and once that nothing is saved
+    EXPECT_NE(errors.Lines()[0].find("it is left untouched"), std::string::npos) << errors.All();
+    EXPECT_NE(errors.Lines()[1].find("nothing will be saved while the game runs"), std::string::npos) << errors.All();
 }
 
 // Two stores on one folder would drop each other's saves: the second reads but never writes.
