@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/board_rules.h"
 #include "core/reference_block.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
 #include "platform/storage/resources.h"
+#include "play/game_block_controller.h"
 #include "play/piece_spawn_pattern.h"
 #include "profile/user_data.h"
 
@@ -29,6 +31,48 @@ Table& TheTable() {
 
 void EnsureLoaded() {
     if (!TheTable().loaded) LevelStages::Init();
+}
+
+// A target no game of the stage reaches in LevelStages::kLongestGameDrops drops.
+void CheckReachable(const LevelStageData& stage, const std::function<void(const char*, const std::string&)>& fault) {
+    const ReferenceBlock& pieces = ReferenceBlock::Instance();
+    const std::vector<int>& dealt = stage.piece_pattern_id > 0 ? PieceSpawnPattern::GetLevelSpawnPattern(stage.piece_pattern_id).availablePieces
+                                                               : stage.custom_available_pieces;
+    if (stage.ObjectiveType() == LevelStageData::ObjectiveTypes::Score) {
+        int largest = 0;
+        for (int id : dealt) largest = std::max(largest, pieces.IsDealable(id) ? pieces.BlockCount(id) : 0);
+        // A drop scores its blocks, and its lines: never more than every row and column at once.
+        const long long perDrop = largest * Const::SCORE_PLACE_BLOCK + RowClearScore(20, GameBlockController::scorePerRow);
+        const long long most = perDrop * LevelStages::kLongestGameDrops;
+        if (stage.objective_values[0] > most)
+            fault("objective_values", fmt::format("a score of {} is out of reach: {} drops score at most {}", stage.objective_values[0],
+                                                  LevelStages::kLongestGameDrops, most));
+        return;
+    }
+    std::string error;
+    const auto board = stage.board.empty() ? std::optional<TileGrid>(MakeTileGrid(10, 10)) : ParseBoardMap(stage.board, 10, 10, error);
+    for (std::size_t i = 0; i < stage.objective_values.size() && i < 4; ++i) {
+        const int wanted = stage.objective_values[i];
+        if (wanted < 1) continue;
+        const auto color = static_cast<BlockColor>(i + 1);
+        const bool isDealt = std::any_of(dealt.begin(), dealt.end(), [&](int id) {
+            const BlockColor c = pieces.IsDealable(id) ? pieces.GetPiece(id).color : BlockColor::Diamond;
+            return c == color || c == BlockColor::Unset;  // Unset: each block a colour of its own
+        });
+        long long most = 0;
+        if (isDealt) {
+            most = 100LL * LevelStages::kLongestGameDrops;  // a drop clears at most the whole board
+        } else {
+            for (const auto& column : *board)
+                for (const auto& cell : column) most += cell->type == BlockType::Normal && cell->color == color;
+        }
+        if (wanted > most)
+            fault("objective_values", isDealt ? fmt::format("{} {} blocks are out of reach: {} drops clear at most {}", wanted,
+                                                            ReferenceBlock::BlockColorStringName(color), LevelStages::kLongestGameDrops, most)
+                                              : fmt::format("{} {} blocks are out of reach: no piece of the stage is {}, and its board holds {}",
+                                                            wanted, ReferenceBlock::BlockColorStringName(color),
+                                                            ReferenceBlock::BlockColorStringName(color), most));
+    }
 }
 
 }  // namespace
@@ -112,6 +156,7 @@ std::vector<std::string> LevelStages::Check(const LevelStageData& stage, int pla
         for (int id : stage.custom_available_pieces)
             if (id < 1 || id > pieces) fault("custom_available_pieces", fmt::format("{} is no piece", id));
     }
+    if (faults.empty()) CheckReachable(stage, fault);
     return faults;
 }
 

@@ -35,7 +35,13 @@ public:
     static const std::string& FileError();
     static int GetCollectTargetArrayId(BlockColor color) { return static_cast<int>(color) - 1; }
 
-    // The faults of one stage read at `place` (1-based), each naming the stage and the field.
+    // No game plays longer than this many drops (many hours at a few seconds a drop): a target
+    // that even so many perfect drops could not reach is out of reach.
+    static constexpr int kLongestGameDrops = 10000;
+
+    // The faults of one stage read at `place` (1-based), each naming the stage and the field:
+    // what cannot be played, and a target no game of the stage could reach (a colour that
+    // neither its pieces nor its board have enough of, more than kLongestGameDrops could earn).
     static std::vector<std::string> Check(const LevelStageData& stage, int place);
 
     // The stage the profile plays next: a source id past the authored series (or past the table)

@@ -11,7 +11,7 @@
 namespace bf {
 
 struct FormPostResult {
-    bool ok = false;    // the endpoint answered with a 2xx status
+    bool ok = false;    // the endpoint answered with a 2xx status, in a whole answer
     long status = 0;    // the HTTP status, 0 when no answer came
     std::string error;  // why it failed, for a person to read
 };

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -11,6 +12,16 @@ namespace bf {
 namespace {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+// Whether the headers of the last answer came to their end: a connection that breaks off after
+// "200 OK" is no answer, though libcurl reports the status it read. Each status line (a redirect,
+// a "100 Continue") starts a new answer.
+size_t WatchHeaders(char* line, size_t size, size_t count, void* ended) {
+    const std::string_view text(line, size * count);
+    if (text.starts_with("HTTP/")) *static_cast<bool*>(ended) = false;
+    else if (text == "\r\n" || text == "\n") *static_cast<bool*>(ended) = true;
+    return size * count;
+}
 
 FormPostResult Post(const std::string& url, const std::string& body, long timeoutSeconds) {
     FormPostResult result;
@@ -35,6 +46,9 @@ FormPostResult Post(const std::string& url, const std::string& body, long timeou
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
+    bool headersEnded = false;
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, WatchHeaders);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headersEnded);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brightfold/1.0");
     const CURLcode code = curl_easy_perform(curl);
@@ -42,6 +56,7 @@ FormPostResult Post(const std::string& url, const std::string& body, long timeou
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
     if (code != CURLE_OK) result.error = curlError[0] ? curlError : curl_easy_strerror(code);
+    else if (!headersEnded) result.error = "the answer broke off before its headers ended (HTTP " + std::to_string(result.status) + ")";
     else if (result.status < 200 || result.status >= 300) result.error = "the server answered HTTP " + std::to_string(result.status);
     else result.ok = true;
     return result;

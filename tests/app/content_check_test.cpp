@@ -89,6 +89,31 @@ TEST(ContentCheck, TextsWithoutTheirTranslationsAreNamed) {
         EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
 }
 
+// A target no game of its stage could reach is named: more than any number of drops could earn,
+// or a colour the stage neither deals nor has enough of on its board.
+TEST(ContentCheck, ObjectivesOutOfReachAreNamed) {
+    BrokenContent content;
+    Json stages = content.Read("Data/LevelStages.json");
+    stages[0]["objective_values"] = Json::array({2147483647});  // pattern 1: four blocks at most
+    stages[2]["objective_values"] = Json::array({0, 0, 100000000, 0});
+    stages[4]["objective_id"] = 1;
+    stages[4]["objective_values"] = Json::array({0, 3, 0, 0});
+    stages[4]["piece_pattern_id"] = 0;
+    stages[4]["custom_available_pieces"] = Json::array({8, 9, 8});  // red pieces only
+    stages[4]["board"] = "";
+    content.Write("Data/LevelStages.json", stages);
+
+    const auto result = test::RunGame({"--check-content", "--content", content.Root().string()});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    for (const char* line : {
+             "stage 1, objective_values: a score of 2147483647 is out of reach: 10000 drops score at most 21040000",
+             "stage 3, objective_values: 100000000 Blue blocks are out of reach: 10000 drops clear at most 1000000",
+             "stage 5, objective_values: 3 Green blocks are out of reach: no piece of the stage is Green, and its board holds 0",
+         })
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+    EXPECT_NE(result.output.find(": 3 problems"), std::string::npos) << result.output;
+}
+
 // A lesson that could not be played through is named before a player meets it.
 TEST(ContentCheck, TheLessonsBoardsTargetsAndPiecesAreChecked) {
     BrokenContent content;

@@ -3,6 +3,7 @@
 #include "editor/level_editor_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -244,6 +245,17 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // A Collect stage the bot wins (pattern 16 deals red and blue pieces), by a named author.
+    void FillWinnableStage() {
+        editor->SetColorPlace(3);
+        editor->PaintCell(0, 0);
+        editor->SetObjectiveType(1);
+        Form().objectiveBoxes = {"5", "0", "3", "0"};
+        editor->SetLoseCondition(1);
+        Form().difficultBox = "2";
+        Form().piecePatternBox = "16";
+        Form().authorName = "Lan & Minh";
+    }
     // Export runs the bot check first when the last one does not fit the stage.
     void Export() {
         editor->SaveToString();
@@ -267,14 +279,7 @@ TEST_F(LevelEditorExportTest, PostsTheSevenFieldsAndSaysSuccessOnlyOnA2xxAnswerK
     LoopbackHttpServer server({{200, "ok"}, {500, "down"}});
     Settings::Override("levelEditorFormUrl", server.Url("/form"));
     Settings::Override("levelEditorFormFields", Json::array({"e1", "e2", "e3", "e4", "e5", "e6", "e7"}));
-    editor->SetColorPlace(3);
-    editor->PaintCell(0, 0);
-    editor->SetObjectiveType(1);
-    Form().objectiveBoxes = {"5", "0", "3", "0"};
-    editor->SetLoseCondition(1);
-    Form().difficultBox = "2";
-    Form().piecePatternBox = "16";  // deals red and blue pieces: the bot wins it
-    Form().authorName = "Lan & Minh";
+    FillWinnableStage();
 
     Export();
     ASSERT_TRUE(Form().lastCheck && editor->CheckIsCurrent());  // checked on the way
@@ -307,6 +312,33 @@ TEST_F(LevelEditorExportTest, PostsTheSevenFieldsAndSaysSuccessOnlyOnA2xxAnswerK
     EXPECT_EQ(KeptLines().size(), 3u);
     Settings::Override("levelEditorFormUrl", "");
     Settings::Override("levelEditorFormFields", nullptr);
+}
+
+// An answer cut off after "200 OK" is no answer; and a pipe where the stages are kept neither
+// freezes the export nor is written into.
+TEST_F(LevelEditorExportTest, OnlyAWholeAnswerIsASuccessAndAPipeAsTheKeptFileFreezesNothing) {
+    LoopbackHttpServer server({LoopbackHttpServer::Response::Raw("HTTP/1.1 200 OK\r\n"),
+                               LoopbackHttpServer::Response::Raw("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"),
+                               {500, "down"}});
+    Settings::Override("levelEditorFormUrl", server.Url("/form"));
+    FillWinnableStage();
+    for (int cut = 0; cut < 2; ++cut) {
+        Export();
+        const std::string message = TakeMessage();
+        EXPECT_TRUE(message.starts_with("The stage was not sent: the answer broke off before its headers ended (HTTP 200). "
+                                        "The stage is kept in "))
+            << message;
+    }
+    EXPECT_EQ(KeptLines().size(), 2u);
+
+    const auto kept = dir / LevelEditorController::kExportedFile;
+    std::filesystem::remove(kept);
+    ASSERT_EQ(::mkfifo(kept.c_str(), 0644), 0);
+    Export();
+    const std::string message = TakeMessage();
+    EXPECT_TRUE(message.starts_with("The stage was not sent: the server answered HTTP 500. It could not be kept in ")) << message;
+    EXPECT_EQ(std::filesystem::status(kept).type(), std::filesystem::file_type::fifo);
+    Settings::Override("levelEditorFormUrl", "");
 }
 
 TEST(StageCheckSummaryTest, WinShareTurnsToWinLossesAndHistogram) {

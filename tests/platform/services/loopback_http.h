@@ -19,8 +19,16 @@ namespace bf::test {
 class LoopbackHttpServer {
 public:
     struct Response {
+        Response(int s, std::string b) : status(s), body(std::move(b)) {}
+        // Bytes sent as they are (a broken answer).
+        static Response Raw(std::string bytes) {
+            Response r(0, "");
+            r.raw = std::move(bytes);
+            return r;
+        }
         int status = 200;
         std::string body;
+        std::string raw;
     };
 
     explicit LoopbackHttpServer(std::vector<Response> responses) : m_Responses(std::move(responses)) {
@@ -74,8 +82,10 @@ private:
             if (client < 0) continue;
             m_Requests.push_back(ReadRequest(client));
             const Response& r = m_Responses[next++];
-            std::string reply = "HTTP/1.1 " + std::to_string(r.status) + " Canned\r\nContent-Type: application/json\r\n" +
-                                "Content-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
+            std::string reply = !r.raw.empty() ? r.raw
+                                               : "HTTP/1.1 " + std::to_string(r.status) + " Canned\r\nContent-Type: application/json\r\n" +
+                                                     "Content-Length: " + std::to_string(r.body.size()) +
+                                                     "\r\nConnection: close\r\n\r\n" + r.body;
             for (size_t sent = 0; sent < reply.size();) {
                 ssize_t n = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
