@@ -1,9 +1,11 @@
 #include "app/app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/content_check.h"
@@ -25,14 +27,50 @@
 #include "platform/services/local_notifications.h"
 #include "platform/services/os.h"
 #include "platform/services/remote_values.h"
+#include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "profile/user.h"
 #include "screens/shell_os.h"
+#include "services/localisation/localizes.h"
 #include "services/notifications/notification_commands.h"
 
 namespace bf {
 namespace {
+
+// A second start on the folder asks the game running there to come forward by leaving this file
+// beside its store; the running one looks for it twice a second of real time.
+constexpr const char* kRaiseRequestFile = "raise_window";
+constexpr double kRaiseRequestPoll = 0.5;
+const std::string kAlreadyRunningText =
+    "Brightfold is already running, and its window is brought to the front.\nClose that game first to start this one.";
+
+void WatchRaiseRequests(Runtime& runtime) {
+    auto next = std::make_shared<double>(0.0);
+    const std::filesystem::path request = PlayerPrefs::Store().FilePath().parent_path() / kRaiseRequestFile;
+    runtime.AddPhaseHook(FramePhase::Input, &kRaiseRequestFile, [&runtime, next, request] {
+        if (runtime.time.realtimeSinceStartup < *next) return;
+        *next = runtime.time.realtimeSinceStartup + kRaiseRequestPoll;
+        std::error_code ec;
+        if (!std::filesystem::remove(request, ec)) return;
+        Log::Info("Another start on this folder: the window comes forward");
+        Display::Raise();
+    });
+}
+
+// A desktop user started from a menu sees no terminal: the running game comes forward, and a
+// message box says why this one does not start.
+void RefuseSecondStart() {
+    const std::filesystem::path request = PlayerPrefs::Store().FilePath().parent_path() / kRaiseRequestFile;
+    if (const std::string why = AppendToFile(request, ""); !why.empty())
+        Log::Warning("The running game cannot be asked to come forward: {} {}", request.string(), why);
+    // The box comes after the running window has come forward, or it would be hidden under it.
+    std::error_code ec;
+    for (int wait = 0; wait < 30 && std::filesystem::exists(request, ec); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!Display::ShowMessage("Brightfold", Localizes::GetString(kAlreadyRunningText)))
+        Log::Info("No desktop to show the message box on; the message is on the standard error");
+}
 
 // The checks of --check-content: what they refuse is logged and left out of the game.
 void CheckContentAtStart() {
@@ -92,6 +130,7 @@ int RunWindow(const AppOptions& options) {
         return 1;
     }
     AudioBackend::Start(false);
+    WatchRaiseRequests(runtime);
     ConnectShellOs();
     ConnectPlatform(runtime);
     StartDebugTools(options.dev);
@@ -152,6 +191,7 @@ int RunApp(int argc, char** argv) {
         // Two games on one folder would each save over the other's progress.
         std::cerr << "brightfold: the user data folder " << UserDataDir().string()
                   << " is in use by another running Brightfold; close that one first, or start with --user-data DIR\n";
+        if (!options->headless) RefuseSecondStart();
         return 1;
     }
     // From here on a fatal crash leaves its report beside the profile.

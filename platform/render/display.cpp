@@ -305,6 +305,19 @@ void Display::Minimise() {
     if (S().window && !S().headless) SDL_MinimizeWindow(S().window);
 }
 
+void Display::Raise() {
+    if (!S().window || S().headless) return;
+    if (SDL_GetWindowFlags(S().window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(S().window);
+    SDL_RaiseWindow(S().window);
+}
+
+bool Display::ShowMessage(const std::string& title, const std::string& text) {
+    // Works without a window and before video starts; fails where there is no desktop.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), S().window) == 0) return true;
+    Log::Info("No message box: {}", SDL_GetError());
+    return false;
+}
+
 void Display::StartTextInput() {
     if (S().videoInited) SDL_StartTextInput();
 }

@@ -73,6 +73,11 @@ public:
     static CallbackList<void(bool)>& OnFocus();
     // Moves the window out of the way ("move to background"); nothing headless.
     static void Minimise();
+    // Brings the window forward (restored when minimised); nothing headless.
+    static void Raise();
+    // A message box with OK, shown until it is closed (the desktop's own, also with no window
+    // open); false when there is no desktop to show it on.
+    static bool ShowMessage(const std::string& title, const std::string& text);
 
     static void StartTextInput();
     static void StopTextInput();

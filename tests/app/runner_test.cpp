@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "platform/screens/screen_manager.h"
@@ -129,6 +132,33 @@ TEST(RunnerProcess, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_NE(second.output.find("is in use by another running Brightfold"), std::string::npos) << second.output;
     EXPECT_EQ(test::ReadFile(dir / "ud/prefs.json"), R"({"OPEN_COUNT":5})");
+}
+
+// In a window, a second start is for a desktop user who sees no terminal: it asks the running
+// game to come forward (which that one does) and says why in a message box, here with no desktop
+// to show it on, so only its attempt is seen.
+TEST(RunnerProcess, ASecondStartInAWindowBringsTheRunningGameForward) {
+    BF_SKIP_IN_BROWSER_BUILD("needs file locks and the game's desktop window");
+    test::TempDir dir;
+    const auto userData = dir / "ud";
+    {
+        PreferenceStore running;  // the first game
+        ASSERT_TRUE(running.Open(userData));
+        const char* display = std::getenv("DISPLAY");
+        const std::string kept = display ? display : "";
+        ::unsetenv("DISPLAY");  // a box on a real desktop would wait for a click
+        auto second = test::RunGameWithin(30, {"--user-data", userData.string()});
+        if (!kept.empty()) ::setenv("DISPLAY", kept.c_str(), 1);
+        EXPECT_EQ(second.exitCode, 1) << second.output;
+        EXPECT_NE(second.output.find("is in use by another running Brightfold"), std::string::npos) << second.output;
+        EXPECT_NE(second.output.find("No message box"), std::string::npos) << second.output;
+        EXPECT_TRUE(std::filesystem::exists(userData / "raise_window"));
+    }
+    // The game running there takes the request and comes forward.
+    auto running = test::RunGameThenClose({"--user-data", userData.string()}, 3);
+    EXPECT_EQ(running.exitCode, 0) << running.output;
+    EXPECT_NE(running.output.find("Another start on this folder: the window comes forward"), std::string::npos) << running.output;
+    EXPECT_FALSE(std::filesystem::exists(userData / "raise_window"));
 }
 
 // The packaged scenarios: a new player's first game as the lesson (with a mouse, and with a
