@@ -36,8 +36,9 @@ void EnsureLoaded() {
 // A target no game of the stage reaches in LevelStages::kLongestGameDrops drops.
 void CheckReachable(const LevelStageData& stage, const std::function<void(const char*, const std::string&)>& fault) {
     const ReferenceBlock& pieces = ReferenceBlock::Instance();
-    const std::vector<int>& dealt = stage.piece_pattern_id > 0 ? PieceSpawnPattern::GetLevelSpawnPattern(stage.piece_pattern_id).availablePieces
-                                                               : stage.custom_available_pieces;
+    const std::vector<int>& dealt = stage.piece_pattern_id > 0
+                                        ? PieceSpawnPattern::GetLevelSpawnPattern(stage.piece_pattern_id).availablePieces
+                                        : stage.custom_available_pieces;
     if (stage.ObjectiveType() == LevelStageData::ObjectiveTypes::Score) {
         int largest = 0;
         for (int id : dealt) largest = std::max(largest, pieces.IsDealable(id) ? pieces.BlockCount(id) : 0);
@@ -45,12 +46,13 @@ void CheckReachable(const LevelStageData& stage, const std::function<void(const 
         const long long perDrop = largest * Const::SCORE_PLACE_BLOCK + RowClearScore(20, GameBlockController::scorePerRow);
         const long long most = perDrop * LevelStages::kLongestGameDrops;
         if (stage.objective_values[0] > most)
-            fault("objective_values", fmt::format("a score of {} is out of reach: {} drops score at most {}", stage.objective_values[0],
-                                                  LevelStages::kLongestGameDrops, most));
+            fault("objective_values", fmt::format("a score of {} is out of reach: {} drops score at most {}",
+                                                  stage.objective_values[0], LevelStages::kLongestGameDrops, most));
         return;
     }
     std::string error;
-    const auto board = stage.board.empty() ? std::optional<TileGrid>(MakeTileGrid(10, 10)) : ParseBoardMap(stage.board, 10, 10, error);
+    const auto board =
+        stage.board.empty() ? std::optional<TileGrid>(MakeTileGrid(10, 10)) : ParseBoardMap(stage.board, 10, 10, error);
     for (std::size_t i = 0; i < stage.objective_values.size() && i < 4; ++i) {
         const int wanted = stage.objective_values[i];
         if (wanted < 1) continue;
@@ -67,11 +69,12 @@ void CheckReachable(const LevelStageData& stage, const std::function<void(const 
                 for (const auto& cell : column) most += cell->type == BlockType::Normal && cell->color == color;
         }
         if (wanted > most)
-            fault("objective_values", isDealt ? fmt::format("{} {} blocks are out of reach: {} drops clear at most {}", wanted,
-                                                            ReferenceBlock::BlockColorStringName(color), LevelStages::kLongestGameDrops, most)
-                                              : fmt::format("{} {} blocks are out of reach: no piece of the stage is {}, and its board holds {}",
-                                                            wanted, ReferenceBlock::BlockColorStringName(color),
-                                                            ReferenceBlock::BlockColorStringName(color), most));
+            fault("objective_values",
+                  isDealt ? fmt::format("{} {} blocks are out of reach: {} drops clear at most {}", wanted,
+                                        ReferenceBlock::BlockColorStringName(color), LevelStages::kLongestGameDrops, most)
+                          : fmt::format("{} {} blocks are out of reach: no piece of the stage is {}, and its board holds {}",
+                                        wanted, ReferenceBlock::BlockColorStringName(color),
+                                        ReferenceBlock::BlockColorStringName(color), most));
     }
 }
 

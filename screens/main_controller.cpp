@@ -7,6 +7,7 @@
 #include "platform/runtime/random.h"
 #include "platform/storage/preference_store.h"
 #include "platform/tween/tween.h"
+#include "profile/user.h"
 #include "screens/launch_counters.h"
 #include "screens/storage_notices.h"
 #include "services/ads/ads_manager.h"
@@ -16,7 +17,6 @@
 #include "services/localisation/localizes.h"
 #include "services/notifications/notification_helper.h"
 #include "services/notifications/notify_on_app_focus.h"
-#include "profile/user.h"
 #include "ui/screen_builder.h"
 
 namespace bf {

@@ -49,7 +49,8 @@ std::optional<std::string> LoadOrMakeInstallationId() {
         Log::Error("Analytics: the installation id {} {}; none is used", path.string(), read.why);
         return std::nullopt;
     }
-    if (!read.Ok() && !read.Missing()) Log::Warning("Analytics: the installation id {} {}; a new one replaces it", path.string(), read.why);
+    if (!read.Ok() && !read.Missing())
+        Log::Warning("Analytics: the installation id {} {}; a new one replaces it", path.string(), read.why);
     const std::string token = NewToken();
     static std::uint64_t generation = 0;
     if (const std::string failure = WriteAtomically(path, token + "\n", ++generation); !failure.empty()) {

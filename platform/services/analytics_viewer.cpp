@@ -1,9 +1,9 @@
 #include "platform/services/analytics_viewer.h"
 
 #include <algorithm>
-#include <sstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>

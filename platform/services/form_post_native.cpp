@@ -56,7 +56,8 @@ FormPostResult Post(const std::string& url, const std::string& body, long timeou
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
     if (code != CURLE_OK) result.error = curlError[0] ? curlError : curl_easy_strerror(code);
-    else if (!headersEnded) result.error = "the answer broke off before its headers ended (HTTP " + std::to_string(result.status) + ")";
+    else if (!headersEnded)
+        result.error = "the answer broke off before its headers ended (HTTP " + std::to_string(result.status) + ")";
     else if (result.status < 200 || result.status >= 300) result.error = "the server answered HTTP " + std::to_string(result.status);
     else result.ok = true;
     return result;

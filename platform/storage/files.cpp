@@ -48,7 +48,7 @@ std::string TooLarge(std::uintmax_t size, std::size_t maxBytes) {
 
 // The opened descriptor must be a regular file; false (and why) otherwise.
 bool CheckRegular(int fd, FileError& error, std::string& why, std::uintmax_t* size = nullptr) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = FileError::IoError;
         why = "cannot be read (" + ErrnoText(errno) + ")";

@@ -102,8 +102,8 @@ void PreferenceStore::Load() {
         // The player's data is there, only not ours to read now (an owner or a mode to mend):
         // nothing is set aside, and nothing may be saved over it.
         m_SavesRefused = m_File.string() + " " + read.why;
-        Log::Error("Preference store {} {}; it is left untouched, the game starts without it and saves nothing",
-                   m_File.string(), read.why);
+        Log::Error("Preference store {} {}; it is left untouched, the game starts without it and saves nothing", m_File.string(),
+                   read.why);
         return;
     }
     if (!read.Ok()) {

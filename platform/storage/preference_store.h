@@ -113,7 +113,7 @@ private:
     std::string m_SavesRefused;  // why nothing is saved; empty when saves are made
     bool m_RefusalLogged = false;
     bool m_InUseElsewhere = false;
-    bool m_Failing = false;       // owner's thread: the last write reported failed
+    bool m_Failing = false;  // owner's thread: the last write reported failed
     int m_FailedSaves = 0;
     int m_LockFd = -1;  // the folder, flock'ed while the store is open
 

@@ -132,9 +132,21 @@ TEST(DamagedFolder, FilesThatAreNoFilesNeitherHangNorFloodTheStart) {
         {"a pipe as the installation id", [&](auto& u) { pipe(u / "installation_id"); }},
         {"an endless device as the installation id", [](auto& u) { fs::create_symlink("/dev/zero", u / "installation_id"); }},
         // A report waiting to be sent makes the first records of the run.
-        {"a pipe as the analytics log", [&](auto& u) { pipe(u / "analytics.jsonl"); Write(u / "crash_report.txt", report); }},
-        {"a device as the analytics log", [&](auto& u) { fs::create_symlink("/dev/zero", u / "analytics.jsonl"); Write(u / "crash_report.txt", report); }},
-        {"a crash report over its bound", [&](auto& u) { Write(u / "crash_report.txt", report); fs::resize_file(u / "crash_report.txt", (4u << 20) + 1); }},
+        {"a pipe as the analytics log",
+         [&](auto& u) {
+             pipe(u / "analytics.jsonl");
+             Write(u / "crash_report.txt", report);
+         }},
+        {"a device as the analytics log",
+         [&](auto& u) {
+             fs::create_symlink("/dev/zero", u / "analytics.jsonl");
+             Write(u / "crash_report.txt", report);
+         }},
+        {"a crash report over its bound",
+         [&](auto& u) {
+             Write(u / "crash_report.txt", report);
+             fs::resize_file(u / "crash_report.txt", (4u << 20) + 1);
+         }},
         {"a pipe as the crash report", [&](auto& u) { pipe(u / "crash_report.txt"); }},
         {"a pipe as the settings", [&](auto& u) { pipe(u / "settings.json"); }},
         {"a pipe as the ad settings", [&](auto& u) { pipe(u / "ads.json"); }},
@@ -146,7 +158,8 @@ TEST(DamagedFolder, FilesThatAreNoFilesNeitherHangNorFloodTheStart) {
         fs::create_directories(user);
         make(user);
         Write(dir / "start.jsonl", "{\"open\": \"Main\"}\n{\"advance\": 5}\n{\"expect\": {\"screens.0\": \"Home\"}}\n");
-        auto run = RunGameWithin(60, {"--headless", "--script", (dir / "start.jsonl").string(), "--user-data", user.string(), "--seed", "7"});
+        auto run = RunGameWithin(
+            60, {"--headless", "--script", (dir / "start.jsonl").string(), "--user-data", user.string(), "--seed", "7"});
         ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 3000);
         std::error_code ec;
         if (fs::is_regular_file(user / "analytics.jsonl", ec)) {
@@ -184,7 +197,8 @@ TEST(DamagedFolder, AStoreTheGameMayNotReadIsToldOnScreenAndNothingIsSavedOverIt
 {"advance": 2}
 {"expect": {"screens.0": "GameBlock", "score": 1}}
 )");
-    auto run = RunGameWithin(60, {"--headless", "--script", (dir / "play.jsonl").string(), "--user-data", user.string(), "--seed", "7"});
+    auto run =
+        RunGameWithin(60, {"--headless", "--script", (dir / "play.jsonl").string(), "--user-data", user.string(), "--seed", "7"});
     EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 3000);
     EXPECT_TRUE(Named(user, "prefs.json.").empty());
     EXPECT_EQ(fs::status(user / "prefs.json").permissions(), fs::perms::none);

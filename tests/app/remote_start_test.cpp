@@ -37,8 +37,8 @@ TEST(RemoteStart, ARemoteSpawnPatternOfOneIsUsedByTheFirstArcadeGame) {
 {"advance": 1}
 {"expect": {"screens.0": "GameBlock", "generator.patternSource": "Data/PieceSpawnPattern.json"}}
 )");
-    const auto result = test::RunGame({"--headless", "--script", (dir / "s.jsonl").string(), "--user-data", (dir / "data").string(),
-                                       "--remote-config", (dir / "remote.json").string()});
+    const auto result = test::RunGame({"--headless", "--script", (dir / "s.jsonl").string(), "--user-data",
+                                       (dir / "data").string(), "--remote-config", (dir / "remote.json").string()});
     EXPECT_EQ(result.exitCode, 0) << result.output.substr(result.output.size() > 3000 ? result.output.size() - 3000 : 0);
     EXPECT_NE(result.output.find("Alternate pattern will be used"), std::string::npos);
 }

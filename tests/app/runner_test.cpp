@@ -117,7 +117,8 @@ TEST(RunnerProcess, AScriptThatIsNoFileFailsAtOnceSayingWhy) {
     for (const auto& [script, why] : cases) {
         auto run = test::RunGameWithin(30, {"--headless", "--script", script, "--user-data", (dir / "ud").string()});
         EXPECT_EQ(run.exitCode, 1) << script << "\n" << run.output.substr(0, 2000);
-        EXPECT_NE(run.output.find("Script failed: " + script + ": cannot run the script: " + why), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Script failed: " + script + ": cannot run the script: " + why), std::string::npos)
+            << run.output;
     }
 }
 

@@ -37,7 +37,9 @@ const Opening kOpenings[] = {
     {"Setting", nullptr, R"({"previousScene": "Home"})", 1},
     {"Popup", "Home", R"({"type": 1, "title": "Give up", "text": "Do you want to give up?"})", 1},
     // The longest message it shows: storage_notices.h.
-    {"Popup", "Home", R"({"text": "Your progress cannot be saved right now; the storage may be full. The game keeps trying: free some space to keep your progress."})", 1},
+    {"Popup", "Home",
+     R"({"text": "Your progress cannot be saved right now; the storage may be full. The game keeps trying: free some space to keep your progress."})",
+     1},
     {"RatePopup", "Home", nullptr, 1},
     {"Feedback", "Home", nullptr, 1},
     {"PrivacyPolicy", "Home", nullptr, 1},

@@ -325,8 +325,9 @@ TEST_F(LevelEditorExportTest, OnlyAWholeAnswerIsASuccessAndAPipeAsTheKeptFileFre
     for (int cut = 0; cut < 2; ++cut) {
         Export();
         const std::string message = TakeMessage();
-        EXPECT_TRUE(message.starts_with("The stage was not sent: the answer broke off before its headers ended (HTTP 200). "
-                                        "The stage is kept in "))
+        EXPECT_TRUE(
+            message.starts_with("The stage was not sent: the answer broke off before its headers ended (HTTP 200). "
+                                "The stage is kept in "))
             << message;
     }
     EXPECT_EQ(KeptLines().size(), 2u);

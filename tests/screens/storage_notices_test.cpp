@@ -73,7 +73,8 @@ TEST_F(StorageNoticesTest, ANoticeWaitsForTheFirstScreenPastTheStart) {
         EXPECT_EQ(Screens(), std::vector<std::string>{"Main"});
         if (mended) MendTheDisk();
         Advance(5);
-        const std::vector<std::string> expected = mended ? std::vector<std::string>{"Home"} : std::vector<std::string>{"Home", "Popup"};
+        const std::vector<std::string> expected =
+            mended ? std::vector<std::string>{"Home"} : std::vector<std::string>{"Home", "Popup"};
         EXPECT_EQ(Screens(), expected);
         MendTheDisk();
         Turn();

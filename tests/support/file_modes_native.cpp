@@ -26,8 +26,8 @@ FileModesBind::FileModesBind() {
         m_Holds = true;
         return;
     }
-    const bool children = ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
-                          ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+    const bool children =
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 && ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
     m_Restore = SetEffective(false);
     m_Holds = children && m_Restore;
 }

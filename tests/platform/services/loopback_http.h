@@ -82,10 +82,11 @@ private:
             if (client < 0) continue;
             m_Requests.push_back(ReadRequest(client));
             const Response& r = m_Responses[next++];
-            std::string reply = !r.raw.empty() ? r.raw
-                                               : "HTTP/1.1 " + std::to_string(r.status) + " Canned\r\nContent-Type: application/json\r\n" +
-                                                     "Content-Length: " + std::to_string(r.body.size()) +
-                                                     "\r\nConnection: close\r\n\r\n" + r.body;
+            std::string reply = !r.raw.empty()
+                                    ? r.raw
+                                    : "HTTP/1.1 " + std::to_string(r.status) + " Canned\r\nContent-Type: application/json\r\n" +
+                                          "Content-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                          r.body;
             for (size_t sent = 0; sent < reply.size();) {
                 ssize_t n = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
