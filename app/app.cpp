@@ -72,8 +72,10 @@ void RefuseSecondStart() {
         Log::Info("No desktop to show the message box on; the message is on the standard error");
 }
 
-// The checks of --check-content: what they refuse is logged and left out of the game.
-void CheckContentAtStart() {
+// The checks of --check-content: what they refuse is logged and left out of the game. Content
+// checked when it was packaged (a browser's site, scripts/web) is not checked again at each start.
+void CheckContentAtStart(const AppOptions& options) {
+    if (options.contentChecked) return;
     const auto faults = CheckContent();
     if (!faults.empty())
         Log::Error("Content: {} problems in {}; the entries named above are left out", faults.size(), Resources::Root().string());
@@ -89,7 +91,7 @@ int RunHeadless(const AppOptions& options) {
         return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                            std::chrono::duration<double>(runtime.time.realtimeSinceStartup));
     };
-    CheckContentAtStart();
+    CheckContentAtStart(options);
     // An offscreen display, so drawing and screenshots work exactly as in the window.
     DisplayOptions display;
     display.headless = true;
@@ -124,7 +126,7 @@ int RunWindow(const AppOptions& options) {
     // On the heap: in a browser the page's loop goes on after this function has returned.
     auto owned = std::make_unique<Runtime>();
     Runtime& runtime = *owned;
-    CheckContentAtStart();
+    CheckContentAtStart(options);
     if (!Display::Open(DisplayOptions{})) {
         std::cerr << "brightfold: cannot open the window (try --headless --script FILE)\n";
         return 1;

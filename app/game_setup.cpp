@@ -1,10 +1,10 @@
 #include "app/game_setup.h"
 
+#include "app/designer_tools.h"
 #include "app/script_runner.h"
 #include "boosters/booster_setup.h"
 #include "core/reference_block.h"
 #include "debug/debug_setup.h"
-#include "editor/editor_setup.h"
 #include "level/level_setup.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/ui/script_commands.h"
@@ -53,7 +53,7 @@ void RegisterGameModules() {
     RegisterReferenceBlockPrefab();
     RegisterAudioPrefabs();
     RegisterGalleryScreen();
-    RegisterLevelEditor();
+    RegisterDesignerTools();
 
     ScriptRunner::RegisterBuiltins();
     RegisterPresentationScriptCommands();

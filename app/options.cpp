@@ -18,6 +18,7 @@ const char* UsageText() {
            "  --from-notification ID the app is opened from notification ID (what a notification's action starts)\n"
            "  --remote-config URL    where remote values are fetched from (http, https, file)\n"
            "  --check-content        check every packaged data file against what the game needs and exit\n"
+           "  --content-checked      the content was checked when it was packaged: skip the check at start\n"
            "  --dev                  developer controls: frame rate, fast-forward, debug menu, error dialogs\n"
            "  --crash-test KIND      (tests) crash on purpose after the script: segv, abort or terminate\n"
            "  --version              print the version and exit\n"
@@ -69,6 +70,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.fromNotification = id;
         } else if (a == "--check-content") {
             o.checkContent = true;
+        } else if (a == "--content-checked") {
+            o.contentChecked = true;
         } else if (a == "--remote-config") {
             if (!value(o.remoteConfig)) return std::nullopt;
         } else if (a == "--dev") {

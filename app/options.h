@@ -18,6 +18,7 @@ struct AppOptions {
     std::optional<int> fromNotification; // --from-notification ID: opened from that notification
     std::string remoteConfig;  // --remote-config URL
     bool checkContent = false; // --check-content: check the packaged data files and exit
+    bool contentChecked = false;  // --content-checked: checked when packaged (the browser's site), not at start
     bool dev = false;          // --dev: the developer controls
     std::string crashTest;     // --crash-test KIND: crash on purpose once the script has run (tests)
     bool showHelp = false;

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "app/window_loop.h"
 #include "core/block_piece.h"
 #include "core/board_grid.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/services/local_notifications.h"
 #include "platform/storage/json_mapper.h"
+#include "platform/storage/late_content.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/locate.h"
 #include "play/game_block_controller.h"
@@ -56,7 +58,11 @@ std::string& Answer() {
 
 }  // namespace
 
-void ConnectPlatform(Runtime&) { LocalNotifications::Get().canSchedule = false; }
+void ConnectPlatform(Runtime&) {
+    LocalNotifications::Get().canSchedule = false;
+    // The page fetches the sounds once the first frame is up (web/pre.js).
+    LateContent::ExpectLater("Sounds");
+}
 
 void DisconnectPlatform(Runtime&) {}
 
@@ -67,10 +73,18 @@ void DisconnectPlatform(Runtime&) {}
 // desktop's focus loss stands for: the store is written and synchronised to IndexedDB now.
 extern "C" EMSCRIPTEN_KEEPALIVE void BfPageVisibility(int visible) {
     bf::ShellOs::ApplicationFocus(visible != 0);
+    bf::WakeWindowLoop();
     if (!visible) {
         bf::PlayerPrefs::Save();
         bf::PlayerPrefs::Flush();
     }
+}
+
+// Called by the site's pre-script as late content lands in the content folder: each file, then
+// its folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void BfContentArrived(const char* path) {
+    bf::LateContent::Arrived(path);
+    bf::WakeWindowLoop();
 }
 
 // The state dump of the script runner, for the browser test.
@@ -94,5 +108,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* BfScriptCommand(const char* line) {
                                            ? bf::ScriptRegistry::FindCommand(parsed->begin().key())
                                            : nullptr;
     bf::Answer() = command ? (*command)(parsed->begin().value()) : std::string("not a known command line");
+    bf::WakeWindowLoop();
     return bf::Answer().c_str();
 }

@@ -7,20 +7,16 @@
 #include <ctime>
 #include <thread>
 
+#include "app/idle_frames.h"
 #include "platform/input/input_system.h"
-#include "platform/input/pointer.h"
 #include "platform/render/display.h"
 #include "platform/render/renderer2d.h"
 #include "platform/runtime/log.h"
 #include "platform/screens/screen_manager.h"
-#include "platform/tween/tween.h"
 #include "platform/ui/ui_system.h"
 
 namespace bf {
 namespace {
-
-// How long an idle window sleeps at most between frames.
-constexpr double kIdlePoll = 0.1;
 
 double Seconds(clockid_t clock) {
     timespec t{};
@@ -57,6 +53,8 @@ private:
 
 }  // namespace
 
+void WakeWindowLoop() {}
+
 int RunWindowLoop(Runtime& runtime) {
     if (!Display::IsOpen()) {
         Log::Error("RunWindowLoop: no display is open");
@@ -74,7 +72,6 @@ int RunWindowLoop(Runtime& runtime) {
     bool quit = false;
     FrameLog log;
     RenderSystem& render = runtime.Service<RenderSystem>();
-    TweenService& tweens = runtime.Service<TweenService>();
     while (!quit) {
         const auto start = Clock::now();
         log.Begin();
@@ -91,13 +88,9 @@ int RunWindowLoop(Runtime& runtime) {
         const long drawn = render.FramesDrawn();
         runtime.Step(static_cast<float>(std::clamp(real, 0.0, 1.0 / 3.0)));
         log.End();
-        // A frame that showed nothing new, with nothing moving and nothing due soon: sleep until
-        // an event comes or the next wait ends. Conditions and frame-driven code still run, a
-        // few times a second.
-        const TimeState& t = runtime.time;
-        const double wake = runtime.Scheduler().SecondsToNextWake(t.time, t.realtimeSinceStartup, t.timeScale);
-        if (render.FramesDrawn() == drawn && tweens.ActiveCount() == 0 && !Input::GetMouseButton(0) && wake > frame) {
-            Display::WaitForEvent(std::min(wake, kIdlePoll));
+        // Nothing changes: sleep until an event comes or the next wait ends.
+        if (const double idle = IdleWait(runtime, drawn, frame); idle > 0) {
+            Display::WaitForEvent(idle);
             continue;
         }
         // Vsync usually holds the present; when it does not, sleep out the rest of the frame.

@@ -42,11 +42,18 @@ endfunction()
 
 # The game's layers, bottom first: the lowest links the platform, every other the layer below it.
 # A layer of sibling folders is written "a|b": each links the layer below, the next layer links
-# them all. Sets BF_TOP_GAME_LIB to the library (or libraries) of the top layer.
+# them all. Sets BF_TOP_GAME_LIB to the library (or libraries) of the top layer. The browser build
+# skips the folders of BF_DESKTOP_ONLY_FOLDERS (and a layer they leave empty).
 function(bf_layered_libraries layers platform_libs)
   set(below ${platform_libs})
   foreach(layer IN LISTS layers)
     string(REPLACE "|" ";" folders ${layer})
+    if(BF_WEB)
+      list(REMOVE_ITEM folders ${BF_DESKTOP_ONLY_FOLDERS})
+      if(NOT folders)
+        continue()
+      endif()
+    endif()
     set(libs "")
     foreach(folder IN LISTS folders)
       bf_library(${folder} ${folder} PUBLIC ${below})

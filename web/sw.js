@@ -16,11 +16,15 @@ self.addEventListener("activate", (event) => {
       .then(() => self.clients.claim()));
 });
 
-// The site's own files from the cache (network when missing); anything else (remote values)
-// always from the network.
+// The site's own files from the cache (network when missing); late content fetched on request
+// (the CJK faces) is kept once fetched; anything else (remote values) always from the network.
 self.addEventListener("fetch", (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== "GET" || url.origin !== self.location.origin) return;
+  const keep = url.pathname.startsWith(new URL("content/", self.registration.scope).pathname);
   event.respondWith(caches.open(CACHE).then((cache) =>
-    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request).then((response) => {
+      if (keep && response.ok) cache.put(event.request, response.clone());
+      return response;
+    }))));
 });

@@ -1,6 +1,7 @@
 // Dear ImGui panels over the window, for the designer tools (the level editor). Only a real
 // window shows them: headless runs start nothing here, and the tools are driven through the
-// runner instead. The panels draw after the game's frame, in window pixels.
+// runner instead. The panels draw after the game's frame, in window pixels. The browser build has
+// none (imgui_layer_web.cpp): the designer tools are desktop tools.
 #pragma once
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/render/sdl_context.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/files.h"
+#include "platform/storage/late_content.h"
 #include "platform/storage/resources.h"
 
 namespace bf {
@@ -21,11 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Font files by index: Comfortaa first; DejaVu Sans for the letters it lacks (Vietnamese), then
-// Noto Sans CJK (its first face, Japanese, which has the Hangul too) for Japanese and Korean.
-constexpr const char* kFontNames[] = {"Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf", "Comfortaa-Light.ttf",
-                                      "DejaVuSans.ttf",        "DejaVuSans-Bold.ttf", "NotoSansCJK-Regular.ttc",
-                                      "NotoSansCJK-Bold.ttc"};
+// Font files by index, by name without the extension (.ttf, .otf or .ttc): Comfortaa first;
+// DejaVu Sans for the letters it lacks, then Noto Sans CJK (its first face, Japanese, which has
+// the Hangul too) for Japanese and Korean (the browser's subset of it is an .otf).
+constexpr const char* kFontNames[] = {"Comfortaa-Regular", "Comfortaa-Bold",      "Comfortaa-Light", "DejaVuSans",
+                                      "DejaVuSans-Bold",   "NotoSansCJK-Regular", "NotoSansCJK-Bold"};
+constexpr const char* kFontExtensions[] = {".ttf", ".otf", ".ttc"};
 constexpr int kFontCount = 7;
 constexpr int kFallbackRegular = 3, kFallbackBold = 4, kCjkRegular = 5, kCjkBold = 6;
 // Noto Sans CJK, the largest, is about 20 MB.
@@ -50,27 +53,39 @@ void SearchFolder(const fs::path& dir, FontState& f) {
     for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end; it != end;
          it.increment(ec)) {
         if (ec) break;
-        const std::string name = it->path().filename().string();
+        const fs::path& file = it->path();
+        if (std::find(std::begin(kFontExtensions), std::end(kFontExtensions), file.extension()) == std::end(kFontExtensions))
+            continue;
         for (int i = 0; i < kFontCount; ++i)
-            if (f.files[i].empty() && name == kFontNames[i]) f.files[i] = it->path().string();
+            if (f.files[i].empty() && file.stem() == kFontNames[i]) f.files[i] = file.string();
     }
+}
+
+void FindFonts();
+
+// Faces that came after the start (a browser fetches the CJK subset when a text needs it): the
+// empty slots are searched again, and what could not be shown before is asked again.
+void TakeInLateFonts(std::string_view path) {
+    if (path != "Fonts") return;  // the folder's last notice: every face of it is in
+    FontState& f = F();
+    f.searched = false;
+    f.coverage.clear();
+    FindFonts();
+    Text::OnFontsAdded().Invoke();
 }
 
 void FindFonts() {
     FontState& f = F();
     if (f.searched) return;
     f.searched = true;
+    static const bool listening = (LateContent::OnArrived().Subscribe(&f, TakeInLateFonts), true);
+    (void)listening;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         Log::Error("Text: the font library did not start: {}", TTF_GetError());
         return;
     }
     if (const char* dir = std::getenv("BF_FONT_DIR")) SearchFolder(dir, f);
-    for (int i = 0; i < kFontCount; ++i)
-        if (f.files[i].empty()) {
-            const auto p = Resources::Root().empty() ? fs::path() : Resources::Root() / "Fonts" / kFontNames[i];
-            std::error_code ec;
-            if (!p.empty() && fs::is_regular_file(p, ec)) f.files[i] = p.string();
-        }
+    if (!Resources::Root().empty()) SearchFolder(Resources::Root() / "Fonts", f);
     std::vector<fs::path> system{"/usr/share/fonts/truetype/comfortaa", "/usr/share/fonts/truetype/dejavu",
                                  "/usr/share/fonts", "/usr/local/share/fonts"};
     if (const char* home = std::getenv("HOME")) system.push_back(fs::path(home) / ".local/share/fonts");
@@ -94,7 +109,9 @@ void FindFonts() {
     if (f.files[1].empty()) Log::Error("Text: the Comfortaa font was not found (set BF_FONT_DIR or install fonts-comfortaa)");
     else if (f.files[kFallbackRegular].empty()) Log::Warning("Text: DejaVu Sans was not found; some letters may be missing");
     if (!f.files[1].empty() && f.files[kCjkRegular].empty())
-        Log::Warning("Text: Noto Sans CJK was not found (install fonts-noto-cjk); Japanese and Korean letters will be missing");
+        Log::Warning(
+            "Text: Noto Sans CJK is not here (fonts-noto-cjk; a browser fetches it when a text needs it); Japanese and "
+            "Korean letters are missing until it is");
 }
 
 TTF_Font* FontAt(int file, int px) {
@@ -574,6 +591,11 @@ bool Text::CanShow(std::string_view text) {
         if (!found) return false;
     }
     return true;
+}
+
+CallbackList<void()>& Text::OnFontsAdded() {
+    static CallbackList<void()> list;
+    return list;
 }
 
 std::vector<std::string> Text::FontFiles() {

@@ -1,5 +1,6 @@
 // Text on SDL_ttf: Comfortaa, with DejaVu Sans for the glyphs Comfortaa lacks (Vietnamese).
-// Fonts are found in $BF_FONT_DIR, the content folder's "Fonts", or the system font folders.
+// Fonts are found in $BF_FONT_DIR, the content folder's "Fonts" (where a browser adds the CJK faces
+// when a text needs them), or the system font folders.
 // Layout works in the caller's local units; glyph runs are rasterised at the pixel size they
 // are drawn at and cached by text, font and size (colour is applied when drawing).
 #pragma once
@@ -11,6 +12,7 @@
 #include "platform/physics/affine2d.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/sprite.h"
+#include "platform/runtime/callback_list.h"
 
 namespace bf {
 
@@ -73,6 +75,8 @@ public:
     // nothing is drawn at all, boxes neither).
     static bool CanShow(std::string_view text);
     static std::vector<std::string> FontFiles();
+    // Raised when faces that arrived after the start (LateContent's "Fonts") have been taken in.
+    static CallbackList<void()>& OnFontsAdded();
     static void ClearCache();
     // Frees the fonts and the run textures (Display::Close calls it).
     static void CloseFonts();

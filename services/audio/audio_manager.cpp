@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/prefab.h"
 #include "platform/runtime/random.h"
+#include "platform/storage/late_content.h"
 #include "platform/storage/preference_store.h"
+#include "platform/storage/resources.h"
 
 namespace bf {
 namespace {
@@ -50,7 +53,22 @@ AudioManager* AudioManager::Instance() {
     return instance;
 }
 
-void AudioManager::Awake() { ClaimInstance(); }
+void AudioManager::Awake() {
+    if (ClaimInstance()) LateContent::OnArrived().Subscribe(this, &AudioManager::OnContentArrived);
+}
+
+void AudioManager::OnDestroy() {
+    LateContent::OnArrived().UnsubscribeAll(this);
+    Singleton::OnDestroy();
+}
+
+void AudioManager::OnContentArrived(std::string_view) {
+    if (m_AwaitedBgm.empty() || !Resources::Exists(m_BgmPath + "/" + m_AwaitedBgm)) return;
+    const std::string name = std::exchange(m_AwaitedBgm, {});
+    const bool paused = m_PauseBgm;  // an ad or a hidden page holds the music
+    PlayBgm(name, bgmVolumeScale);
+    if (paused) SetPauseBgm(true);
+}
 
 float AudioManager::BgmVolume() { return LoadVolume(bgmVolume, PREF_BGM_VOLUME, DefaultBgmVolume); }
 float AudioManager::SfxVolume() { return LoadVolume(sfxVolume, PREF_SFX_VOLUME, DefaultSfxVolume); }
@@ -106,9 +124,11 @@ void AudioManager::PlayBgm(const std::string& audioName, float volumeScale) {
     }
     // Music streams from its file, so it is never cached.
     const std::string path = m_BgmPath + "/" + audioName;
+    m_AwaitedBgm.clear();
     AudioClipPtr clip = AudioClip::Load(path, true);
     if (!clip) {
-        if (m_MissingBgm.insert(audioName).second) Log::Error("audioclip not found " + path);
+        if (LateContent::OnItsWay(path)) m_AwaitedBgm = audioName;
+        else if (m_MissingBgm.insert(audioName).second) Log::Error("audioclip not found " + path);
         return;
     }
     music->SetClip(std::move(clip));
@@ -117,6 +137,7 @@ void AudioManager::PlayBgm(const std::string& audioName, float volumeScale) {
 }
 
 void AudioManager::StopBgm(bool clearClip) {
+    m_AwaitedBgm.clear();
     AudioSource* music = Source(m_BgmSource, "music");
     if (!music) return;
     music->Stop();
@@ -215,6 +236,7 @@ void AudioManager::CacheClip(const std::string& path, const std::string& audioNa
     if (m_AudioDict.contains(audioName)) return;
     const std::string full = path + "/" + audioName;
     AudioClipPtr clip = AudioClip::Load(full);
+    if (!clip && LateContent::OnItsWay(full)) return;
     if (!clip) Log::Error("audioclip not found " + full);
     m_AudioDict.emplace(audioName, std::move(clip));
 }

@@ -1,6 +1,7 @@
 // The game's sound: background music, effects and voice on three sources of one persistent
 // audio object, the three player volumes (kept in the preference store) and a cache of effect
-// and voice clips by name.
+// and voice clips by name. Where the sounds arrive after the start (a browser page), a sound
+// still on its way is silent without a fault, and the music asked for starts when it lands.
 #pragma once
 
 #include <set>
@@ -60,7 +61,8 @@ public:
     Ref<AudioSource> m_SfxSource;
     Ref<AudioSource> m_VoiceSource;
 
-    // Music: a name already on the music source keeps playing; another name replaces it.
+    // Music: a name already on the music source keeps playing; another name replaces it; a track
+    // still on its way plays when it arrives.
     void PlayBgm(const std::string& audioName, float volumeScale = 1);
     void StopBgm(bool clearClip = false);
     bool pauseBgm() const { return m_PauseBgm; }
@@ -84,7 +86,8 @@ public:
     void SetVoicePitch(float pitch);
 
     void CacheClip(const AudioClipPtr& clip, const std::string& audioName);
-    // Loads path/audioName once; a missing clip is cached as nothing, so it is reported once.
+    // Loads path/audioName once; a missing clip is cached as nothing, so it is reported once (one
+    // on its way is not cached: a later call loads it).
     void CacheClip(const std::string& path, const std::string& audioName);
     void CacheSfx(const std::vector<std::string>& audioNames);
     void CacheSfx(const std::string& audioName);
@@ -98,8 +101,11 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
+    void OnContentArrived(std::string_view path);
+
     AudioClipPtr Cached(const std::string& audioName) const;
     // The source, or null with one error line per missing source.
     AudioSource* Source(Ref<AudioSource>& source, const char* what);
@@ -108,6 +114,7 @@ private:
     std::set<std::string> m_MissingBgm;    // reported once each
     std::set<std::string> m_MissingParts;  // authoring faults reported once each
     bool m_PauseBgm = false;
+    std::string m_AwaitedBgm;  // asked for while on its way
 };
 
 // Registers the authored audio object under "AudioManager": the manager with a looping music

@@ -6,6 +6,7 @@
 
 #include "platform/render/text.h"
 #include "platform/services/os.h"
+#include "platform/storage/late_content.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 
@@ -146,8 +147,12 @@ std::string Localizes::GetString(const std::string& id, const std::string& langu
 std::string Localizes::GetString(const std::string& id) {
     const std::string language = CurrentLanguage();
     std::string text = Lookup(id, language);
-    // Without a font for its letters (the CJK font not installed) a text would show as boxes.
+    // Without a font for its letters (the CJK font not installed, or in a browser not fetched
+    // yet: asked for here, and the texts shown again when it is in) a text would show as boxes.
     if (!text.empty() && !Text::CanShow(text)) {
+        static const bool listening = (Text::OnFontsAdded().Subscribe(&TheTable(), [] { OnLanguageChanged().Invoke(); }), true);
+        (void)listening;
+        LateContent::Want("Fonts");
         static std::string warned;
         if (warned != language) {
             warned = language;

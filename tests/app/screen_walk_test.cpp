@@ -17,6 +17,7 @@
 #include "services/analytics/analytics_manager.h"
 #include "services/localisation/localizes.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_support.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace bf {
@@ -64,6 +65,9 @@ struct Shape {
     int width, height;
 };
 const Shape kShapes[] = {{450, 800}, {1080, 2340}, {768, 1024}, {1280, 720}};
+
+// The designer's tools are desktop programs; the browser build leaves them out.
+bool Built(const Opening& o) { return !test::kBrowserBuild || std::string(o.scene) != "LevelEditor"; }
 
 bool Within(const GameObject* obj, const GameObject* root) {
     for (const GameObject* o = obj; o; o = o->Parent())
@@ -172,6 +176,7 @@ TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
     for (const Shape& s : kShapes) {
         Display::SetVirtualSize(s.width, s.height);
         for (const Opening& o : kOpenings) {
+            if (!Built(o)) continue;
             SCOPED_TRACE(std::string(o.scene) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
             if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
             Open(o);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/prefab.h"
 #include "platform/runtime/random.h"
+#include "platform/storage/late_content.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "services/audio/audio_commands.h"
@@ -166,6 +168,62 @@ TEST_F(AudioManagerTest, AMissingClipIsReportedOnceAndStaysSilent) {
     }
     EXPECT_EQ(backend->TotalPlays(), 0u);
     EXPECT_EQ(audio->GetLength("nope"), 0.0f);
+}
+
+// A browser page fetches the sounds after the first frame: until they land, a sound asked for is
+// silent without a fault, and the music the screen asked for starts when its file arrives.
+TEST_F(AudioManagerTest, SoundsOnTheirWayAreSilentUntilTheyArriveAndTheMusicThenStarts) {
+    const std::filesystem::path late = content / "Sounds";
+    const std::filesystem::path kept = content / "kept";
+    std::filesystem::rename(late, kept);
+    LateContent::ExpectLater("Sounds");
+    audio->PlayBgm("Mainbackground2");
+    audio->PlaySfx("Boom");
+    audio->CacheSfx("BrokeGems");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(backend->TotalPlays(), 0u);
+
+    std::filesystem::rename(kept, late);
+    LateContent::Arrived("Sounds/Bgm/Mainbackground2.wav");
+    EXPECT_TRUE(Music().IsPlaying());
+    ASSERT_EQ(VoicesOf(Music()).size(), 1u);
+    EXPECT_EQ(VoicesOf(Music())[0].clip->name, "Mainbackground2");
+    LateContent::Arrived("Sounds");
+    audio->PlaySfx("Boom");  // not cached as missing while it was on its way
+    EXPECT_EQ(VoicesOf(Sfx()).size(), 1u);
+    EXPECT_NEAR(audio->GetLength("BrokeGems"), 0.0f, 1e-3);  // asked for again, it loads
+    audio->CacheSfx("BrokeGems");
+    EXPECT_NEAR(audio->GetLength("BrokeGems"), 0.5f, 1e-3);
+
+    // Once the folder is in, a missing sound is a fault again.
+    audio->PlaySfx("nope");
+    EXPECT_EQ(errors, std::vector<std::string>{"audioclip not found Sounds/Sfx/nope"});
+    LateContent::Reset();
+}
+
+// The music asked for last is the one that starts; one stopped or paused meanwhile stays so.
+TEST_F(AudioManagerTest, TheMusicOnItsWayFollowsTheLastRequest) {
+    std::filesystem::rename(content / "Sounds", content / "kept");
+    LateContent::ExpectLater("Sounds");
+    audio->PlayBgm("gameplay_01");
+    audio->PlayBgm("Mainbackground2");
+    audio->SetPauseBgm(true);  // an ad shows
+    std::filesystem::rename(content / "kept", content / "Sounds");
+    LateContent::Arrived("Sounds/Bgm/gameplay_01.wav");
+    ASSERT_NE(Music().Clip(), nullptr);
+    EXPECT_EQ(Music().Clip()->name, "Mainbackground2");
+    EXPECT_FALSE(Music().IsPlaying());
+    audio->SetPauseBgm(false);
+    EXPECT_TRUE(Music().IsPlaying());
+
+    audio->StopBgm(true);
+    std::filesystem::rename(content / "Sounds", content / "kept");
+    audio->PlayBgm("gameplay_01");
+    audio->StopBgm(true);
+    std::filesystem::rename(content / "kept", content / "Sounds");
+    LateContent::Arrived("Sounds");
+    EXPECT_FALSE(Music().IsPlaying());
+    LateContent::Reset();
 }
 
 TEST_F(AudioManagerTest, TheCacheAnswersLengthsUntilCleared) {

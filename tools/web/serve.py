@@ -1,15 +1,51 @@
 #!/usr/bin/env python3
-"""Serves the web build's site folder on 127.0.0.1 with the types browsers insist on.
+"""Serves the web build's site folder on 127.0.0.1 with the types browsers insist on, and the
+precompressed copy of a file (.br, else .gz, written beside it by scripts/web) to a browser that
+takes it, as a production server would.
     tools/web/serve.py SITE_DIR [PORT]     (PORT 0: any free port, printed on the first line)"""
+import email.utils
 import functools
 import http.server
+import os
 import sys
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
-                      ".js": "text/javascript", ".data": "application/octet-stream"}
+                      ".js": "text/javascript", ".data": "application/octet-stream",
+                      ".ogg": "audio/ogg", ".otf": "font/otf", ".ttf": "font/ttf"}
+    ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if not os.path.isfile(path) or path.endswith((".br", ".gz")):
+            return super().send_head()
+        accepted = {e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
+        encoding, served = None, path
+        for name, suffix in self.ENCODINGS:
+            if name in accepted and os.path.isfile(path + suffix):
+                encoding, served = name, path + suffix
+                break
+        stat = os.stat(served)
+        modified = email.utils.formatdate(int(stat.st_mtime), usegmt=True)
+        if self.headers.get("If-Modified-Since") == modified:
+            self.send_response(304)
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
+        body = open(served, "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Length", str(stat.st_size))
+        self.send_header("Last-Modified", modified)
+        self.send_header("Vary", "Accept-Encoding")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.end_headers()
+        return body
 
     def end_headers(self):
         # Every load checks for a new build; the service worker keeps the offline copy.

@@ -1,0 +1,7 @@
+#include "app/designer_tools.h"
+
+namespace bf {
+
+void RegisterDesignerTools() {}
+
+}  // namespace bf
