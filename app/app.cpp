@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/content_check.h"
@@ -127,7 +128,9 @@ int RunWindow(const AppOptions& options) {
     auto owned = std::make_unique<Runtime>();
     Runtime& runtime = *owned;
     CheckContentAtStart(options);
-    if (!Display::Open(DisplayOptions{})) {
+    DisplayOptions display;
+    if (options.windowSize) std::tie(display.width, display.height) = *options.windowSize;
+    if (!Display::Open(display)) {
         std::cerr << "brightfold: cannot open the window (try --headless --script FILE)\n";
         return 1;
     }

@@ -5,6 +5,22 @@
 #include "debug/fatal_report.h"
 
 namespace bf {
+namespace {
+
+// "1080x1920": two whole numbers of pixels, as the runner's resize takes them.
+std::optional<std::pair<int, int>> WindowSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    int w = 0, h = 0;
+    const char* end = text.data() + text.size();
+    const auto a = std::from_chars(text.data(), text.data() + x, w);
+    const auto b = std::from_chars(text.data() + x + 1, end, h);
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() || b.ptr != end) return std::nullopt;
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) return std::nullopt;
+    return std::pair{w, h};
+}
+
+}  // namespace
 
 const char* UsageText() {
     return "Usage: brightfold [options]\n"
@@ -20,6 +36,7 @@ const char* UsageText() {
            "  --check-content        check every packaged data file against what the game needs and exit\n"
            "  --content-checked      the content was checked when it was packaged: skip the check at start\n"
            "  --dev                  developer controls: frame rate, fast-forward, debug menu, error dialogs\n"
+           "  --window WxH           the window's size in pixels (450x800 unless given)\n"
            "  --crash-test KIND      (tests) crash on purpose after the script: segv, abort or terminate\n"
            "  --version              print the version and exit\n"
            "  --help                 this text\n";
@@ -76,6 +93,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.remoteConfig)) return std::nullopt;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--window") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            o.windowSize = WindowSize(text);
+            if (!o.windowSize) {
+                error = "--window expects WIDTHxHEIGHT in pixels (1 to 8192 each), got '" + text + "'";
+                return std::nullopt;
+            }
         } else if (a == "--crash-test") {
             if (!value(o.crashTest)) return std::nullopt;
             if (!FatalReport::IsCrashKind(o.crashTest)) {
@@ -105,6 +130,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (o.notifications && (o.headless || o.analytics || o.checkContent || o.fromNotification)) {
         error = "--notifications runs on its own (with --user-data DIR at most)";
+        return std::nullopt;
+    }
+    if (o.windowSize && o.headless) {
+        error = "--window is for the window; a script sizes its screen with resize";
         return std::nullopt;
     }
     if (!o.crashTest.empty() && !o.headless) {

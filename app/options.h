@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bf {
@@ -21,6 +22,7 @@ struct AppOptions {
     bool contentChecked = false;  // --content-checked: checked when packaged (the browser's site), not at start
     bool dev = false;          // --dev: the developer controls
     std::string crashTest;     // --crash-test KIND: crash on purpose once the script has run (tests)
+    std::optional<std::pair<int, int>> windowSize;  // --window WxH: the window's pixels
     bool showHelp = false;
     bool showVersion = false;  // --version
 };

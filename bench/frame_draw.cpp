@@ -3,11 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/render/display.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/storage/resources.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 
@@ -68,8 +66,6 @@ struct Scene {
 };
 
 void BM_DrawGameFrame(benchmark::State& state) {
-    // The source tree's content unless $BF_CONTENT says otherwise.
-    Resources::SetFallbackRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "content");
     if (!Display::Open({true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))})) {
         state.SkipWithError("no display");
         return;

@@ -3,11 +3,9 @@
 // the runtime's step (layout, widgets, particles) and the draw.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
 #include "platform/render/display.h"
 #include "platform/screens/screen_manager.h"
-#include "platform/storage/resources.h"
 #include "platform/ui/ui_system.h"
 #include "ui/gallery_screen.h"
 
@@ -15,8 +13,6 @@ namespace bf {
 namespace {
 
 void BM_GalleryFrame(benchmark::State& state) {
-    // The source tree's content unless $BF_CONTENT says otherwise.
-    Resources::SetFallbackRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "content");
     if (!Display::Open({true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))})) {
         state.SkipWithError("no display");
         return;

@@ -4,14 +4,12 @@
 
 #include "level/headless_bot.h"
 #include "platform/runtime/runtime.h"
-#include "platform/storage/resources.h"
 
 namespace bf {
 namespace {
 
 const HeadlessRules& Rules() {
     static Runtime runtime;  // the content loads through the game's registries
-    Resources::SetFallbackRoot(BF_SOURCE_CONTENT);
     return HeadlessRules::Get();
 }
 

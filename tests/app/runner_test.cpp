@@ -33,6 +33,10 @@ TEST(Options, WrongValuesAreRefusedWithAMessage) {
         {{"--from-notification", "10001"}, ""},
         {{"--from-notification", "night"}, "--from-notification expects a notification id (a whole number), got 'night'"},
         {{"--from-notification"}, "option --from-notification needs a value"},
+        {{"--window", "1080x2340"}, ""},
+        {{"--window", "1080x"}, "--window expects WIDTHxHEIGHT in pixels (1 to 8192 each), got '1080x'"},
+        {{"--window", "0x800"}, "--window expects WIDTHxHEIGHT in pixels (1 to 8192 each), got '0x800'"},
+        {{"--window", "450x800", "--headless", "--script", "s.jsonl"}, "--window is for the window; a script sizes its screen with resize"},
     };
     for (const Case& c : cases) {
         std::string error;
