@@ -255,7 +255,15 @@ def one_run(binary, display, shape, prepared):
             figures["RSS after the drag (MB)"] = rss_mb(game.proc.pid)
         finally:
             game.close()
-    figures["longest frame, six-line clear (ms)"] = six_line_clear_run(binary, display, shape, prepared)
+    # The clear is reached through timed taps, which a busy machine can outrun: try again then.
+    for attempt in range(3):
+        try:
+            figures["longest frame, six-line clear (ms)"] = six_line_clear_run(binary, display, shape, prepared)
+            break
+        except RuntimeError as e:
+            if attempt == 2:
+                raise
+            print(f"{shape}: {e}; again", file=sys.stderr)
     return figures
 
 

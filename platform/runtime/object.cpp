@@ -156,6 +156,7 @@ GameObject::~GameObject() {
     // Children first, then components, so that no component outlives its object.
     m_Children.clear();
     m_Components.clear();
+    m_Lookups.clear();
 }
 
 bool GameObject::ActiveInHierarchy() const {
@@ -194,6 +195,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.gameObject = this;
     m_Components.push_back(std::move(c));
+    ForgetLookups();
     if (ActiveInHierarchy()) ActivateComponent(ref);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/handle.h"
@@ -114,11 +116,22 @@ public:
         return c;
     }
 
+    // The first live component that is a T. Answers (misses too) are remembered per type until
+    // the object's components change, so a lookup made every frame costs a short scan, not a
+    // dynamic_cast of every component.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const auto& [key, found] : m_Lookups)
+            if (key == type) return static_cast<T*>(found);
+        T* found = nullptr;
         for (auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying) {
+                found = t;
+                break;
+            }
+        m_Lookups.emplace_back(type, static_cast<void*>(found));
+        return found;
     }
 
     template <class T>
@@ -154,6 +167,8 @@ private:
     friend class Component;
     friend class Runtime;
     void Attach(std::unique_ptr<Component> c);
+    // The components changed (one added, removed or marked for destruction).
+    void ForgetLookups() { m_Lookups.clear(); }
     void Activate(bool becameActive);
     void ActivateComponent(Component& c);
 
@@ -164,6 +179,7 @@ private:
     GameObject* m_Parent = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
     std::vector<std::unique_ptr<GameObject>> m_Children;
+    mutable std::vector<std::pair<const std::type_info*, void*>> m_Lookups;
 };
 
 template <class T>

@@ -150,6 +150,7 @@ void Runtime::Destroy(Component* c) {
 void Runtime::MarkDestroying(GameObject& obj) {
     obj.m_Destroying = true;
     for (auto& c : obj.m_Components) c->m_Destroying = true;
+    obj.ForgetLookups();
     for (auto& child : obj.m_Children) MarkDestroying(*child);
 }
 
@@ -173,6 +174,7 @@ void Runtime::DestroyImmediate(GameObject* obj) {
 void Runtime::DestroyImmediate(Component* c) {
     if (!c || c->m_Destroying) return;
     c->m_Destroying = true;
+    c->gameObject->ForgetLookups();
     if (c->m_EnableCalled) {
         c->m_EnableCalled = false;
         UnregisterBehaviour(*c);
@@ -180,9 +182,11 @@ void Runtime::DestroyImmediate(Component* c) {
     }
     if (c->m_Awoken) c->OnDestroy();
     m_Scheduler->StopAllOwnedBy(c->GetHandle());
-    auto& list = c->gameObject->m_Components;
+    GameObject& owner = *c->gameObject;
+    auto& list = owner.m_Components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    owner.ForgetLookups();
 }
 
 void Runtime::DestroyScene(int id) {

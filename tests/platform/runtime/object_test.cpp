@@ -85,6 +85,40 @@ TEST_F(ObjectTest, EndOfFrameDestructionHappensAfterUpdatesOfThatFrame) {
                                                   "v.OnDisable", "v.OnDestroy"}));
 }
 
+struct Base : Component {};
+struct Derived : Base {};
+struct LookupOnDestroy : Component {
+    static inline bool asked = false;
+    static inline Probe* seen = nullptr;
+    void OnDestroy() override { asked = true, seen = gameObject->GetComponent<Probe>(); }
+};
+
+// Lookups are remembered per type; every change of the components must show in the next answer.
+TEST_F(ObjectTest, ComponentLookupsFollowAddsAndDestruction) {
+    GameObject* go = CreateGameObject("a");
+    EXPECT_EQ(go->GetComponent<Base>(), nullptr);  // a miss, remembered
+    Derived* d = go->AddComponent<Derived>();
+    EXPECT_EQ(go->GetComponent<Base>(), d);
+    EXPECT_EQ(go->GetComponent<Derived>(), d);
+    Probe* p = go->AddComponent<Probe>("p");
+    EXPECT_EQ(go->GetComponent<Base>(), d);
+    DestroyImmediate(d);
+    EXPECT_EQ(go->GetComponent<Base>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Probe>(), p);
+    Destroy(p);  // gone at the end of the frame
+    runtime.Step(0.016f);
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+    Base* b = go->AddComponent<Base>();
+    EXPECT_EQ(go->GetComponent<Base>(), b);
+    GameObject* doomed = CreateGameObject("b");
+    doomed->AddComponent<Probe>("q");
+    EXPECT_NE(doomed->GetComponent<Probe>(), nullptr);
+    doomed->AddComponent<LookupOnDestroy>();
+    DestroyImmediate(doomed);  // its components are no longer found while it goes
+    EXPECT_TRUE(LookupOnDestroy::asked);
+    EXPECT_EQ(LookupOnDestroy::seen, nullptr);
+}
+
 TEST_F(ObjectTest, WorldTransformThroughParents) {
     GameObject* parent = CreateGameObject("parent");
     parent->transform.localPosition = {10, 0};
