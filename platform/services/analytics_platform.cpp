@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/render/display.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/log.h"
 #include "platform/services/main_thread.h"
@@ -76,9 +77,19 @@ const char* DependencyStatusName(DependencyStatus status) {
     return "UnavailableOther";
 }
 
-AnalyticsPlatform::AnalyticsPlatform() : m_Path(UserDataDir() / kFileName) {}
+AnalyticsPlatform::AnalyticsPlatform() : m_Path(UserDataDir() / kFileName) {
+    // One write a frame, however many records the frame made.
+    Runtime::Current().AddPhaseHook(FramePhase::Draw, this, [this] { Flush(); });
+    Display::OnFocus().Subscribe(this, [this](bool focus) {
+        if (!focus) Flush();
+    });
+}
 
-AnalyticsPlatform::~AnalyticsPlatform() = default;
+AnalyticsPlatform::~AnalyticsPlatform() {
+    Flush();
+    Display::OnFocus().UnsubscribeAll(this);
+    if (Runtime::HasCurrent()) Runtime::Current().RemovePhaseHooks(this);
+}
 
 AnalyticsPlatform& AnalyticsPlatform::Instance() { return Runtime::Current().Service<AnalyticsPlatform>(); }
 
@@ -171,29 +182,56 @@ bool AnalyticsPlatform::OpenFile() {
     if (m_OpenTried) return m_File.IsOpen();
     m_OpenTried = true;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(m_Path, ec) && std::filesystem::file_size(m_Path, ec) > kRotateBytes && !ec) {
-        auto old = m_Path;
-        old.replace_filename("analytics.1.jsonl");
-        std::filesystem::rename(m_Path, old, ec);
-        if (ec) Log::Warning("Analytics: cannot rotate {}: {}", m_Path.string(), ec.message());
+    if (std::filesystem::is_regular_file(m_Path, ec) && std::filesystem::file_size(m_Path, ec) > kRotateBytes && !ec) RotateFile();
+    if (!m_File.IsOpen()) {
+        if (const std::string why = m_File.Open(m_Path); !why.empty()) {
+            Log::Error("Analytics: {} {}; events are kept in memory only", m_Path.string(), why);
+            return false;
+        }
     }
+    m_FileBytes = std::filesystem::file_size(m_Path, ec);
+    if (ec) m_FileBytes = 0;
+    return true;
+}
+
+void AnalyticsPlatform::RotateFile() {
+    m_File.Close();
+    auto old = m_Path;
+    old.replace_filename(kOldFileName);
+    std::error_code ec;
+    std::filesystem::rename(m_Path, old, ec);
+    if (ec) Log::Warning("Analytics: cannot rotate {}: {}", m_Path.string(), ec.message());
     if (const std::string why = m_File.Open(m_Path); !why.empty())
         Log::Error("Analytics: {} {}; events are kept in memory only", m_Path.string(), why);
-    return m_File.IsOpen();
+    m_FileBytes = 0;
+}
+
+void AnalyticsPlatform::Flush() {
+    if (m_Unwritten.empty()) return;
+    // Taken first: an error logged below comes back here as an exception record.
+    std::string lines;
+    lines.swap(m_Unwritten);
+    if (m_WriteFailed || !OpenFile() || !m_File.IsOpen()) return;
+    if (const std::string why = m_File.Append(lines); !why.empty()) {
+        m_WriteFailed = true;
+        Log::Error("Analytics: {} {}; events are kept in memory only", m_Path.string(), why);
+        return;
+    }
+    m_FileBytes += lines.size();
+    if (m_FileBytes > kRotateBytes) RotateFile();
 }
 
 void AnalyticsPlatform::Record(std::string_view kind, std::string_view name, Json parameters) {
     Json record = MakeRecord(Timestamp(), kind, name, std::move(parameters));
-    // Written at once, unbuffered: a crash must not lose the breadcrumbs before it.
-    if (OpenFile() && !m_WriteFailed) {
-        if (const std::string why = m_File.Append(DumpJson(record) + '\n'); !why.empty()) {
-            m_WriteFailed = true;
-            Log::Error("Analytics: {} {}; events are kept in memory only", m_Path.string(), why);
-        }
+    if (!m_WriteFailed) {
+        m_Unwritten += DumpJson(record);
+        m_Unwritten += '\n';
     }
     m_Recent.push_back(std::move(record));
     if (m_Recent.size() > kRecentCount) m_Recent.pop_front();
     ++m_Count;
+    // A crash must not lose the breadcrumbs and errors before it.
+    if (kind == "breadcrumb" || kind == "exception") Flush();
 }
 
 void Attribution::SendEvent(std::string_view name) { AnalyticsPlatform::Instance().TrackAttribution(name, {}); }

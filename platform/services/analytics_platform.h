@@ -1,7 +1,8 @@
 // The local analytics vendor platform: a readiness check, analytics events, screen views and
 // user properties, crash-report keys, breadcrumbs and non-fatal exceptions, the installation
 // token and push messaging. Everything it is sent is appended as one JSON line to
-// "analytics.jsonl" in the user data folder:
+// "analytics.jsonl" in the user data folder, in one write at the end of each frame (at once for
+// breadcrumbs and exceptions, which a crash must not lose), on focus loss and when it goes:
 //   {"timestamp":"2024-05-01T09:30:00.250Z","app_version":"1.0.0","kind":"event","name":"Playgame_Score",
 //    "parameters":{"score":50}}
 // Kinds: event, screen_view, user_property, custom_key, breadcrumb, exception, attribution.
@@ -58,12 +59,14 @@ struct PushMessage {
 class AnalyticsPlatform : public RuntimeService {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
-    // What the viewer reads of it: a run's events, with a rotation at every start past 4 MiB.
+    // What the viewer reads of it.
     static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
     static constexpr const char* kInstallationIdFile = "installation_id";
     static constexpr std::size_t kMaxInstallationIdBytes = 4096;  // 32 hex digits and a line break
-    // A file larger than this at start-up is moved to "analytics.1.jsonl" (replacing it).
+    // A file that grows past this, at start-up or while the game runs, is moved to
+    // "analytics.1.jsonl" (replacing it) and a new one begun.
     static constexpr std::uintmax_t kRotateBytes = 4u << 20;
+    static constexpr const char* kOldFileName = "analytics.1.jsonl";
     static constexpr std::size_t kRecentCount = 64;
     // The platform's standard score parameter.
     static inline const std::string kParameterScore = "score";
@@ -103,6 +106,9 @@ public:
     void RegisterForPush();
     void DeliverPushMessage(PushMessage message);
 
+    // Writes the records not yet in the file (the end of every frame does).
+    void Flush();
+
     // What was recorded in this run, newest last.
     const std::filesystem::path& FilePath() const { return m_Path; }
     const std::deque<Json>& Recent() const { return m_Recent; }
@@ -116,9 +122,12 @@ public:
 private:
     void Record(std::string_view kind, std::string_view name, Json parameters);
     bool OpenFile();
+    void RotateFile();
 
     std::filesystem::path m_Path;
     AppendFile m_File;
+    std::uintmax_t m_FileBytes = 0;
+    std::string m_Unwritten;  // lines recorded since the last write
     bool m_OpenTried = false;
     bool m_WriteFailed = false;
     std::deque<Json> m_Recent;

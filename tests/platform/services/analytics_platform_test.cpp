@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/render/display.h"
 #include "platform/services/analytics_platform.h"
 #include "platform/services/analytics_viewer.h"
 #include "platform/storage/preference_store.h"
@@ -94,6 +95,39 @@ TEST_F(AnalyticsPlatformTest, EveryKindIsOneJsonLineWithTimestampKindNameAndPara
     EXPECT_EQ(lines[2]["parameters"]["screen_class"], "Main");
     EXPECT_EQ(lines[6]["parameters"]["message"], "vector index 12");
     EXPECT_EQ(lines[7]["parameters"]["level"], "3");
+}
+
+TEST_F(AnalyticsPlatformTest, AFramesRecordsAreWrittenAtItsEndAndBreadcrumbsAtOnce) {
+    Runtime runtime;
+    auto& p = AnalyticsPlatform::Instance();
+    const auto file = dir / AnalyticsPlatform::kFileName;
+    for (int score : {50, 100, 150}) p.LogEvent("Playgame_Score", {{"score", score}});
+    EXPECT_TRUE(ReadLines(file).empty());
+    runtime.Step(1 / 60.f);
+    EXPECT_EQ(ReadLines(file).size(), 3u);
+    p.LogEvent("Playgame_Stat", {{"RowsClearInAMove", "2"}});
+    p.LogBreadcrumb("piece 7 rotated");  // with everything before it
+    const auto lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3]["name"], "Playgame_Stat");
+    EXPECT_EQ(lines[4]["kind"], "breadcrumb");
+    p.LogEvent("Setting_Back_Clicked");
+    Display::OnFocus().Invoke(false);  // the app goes to the background
+    EXPECT_EQ(ReadLines(file).size(), 6u);
+}
+
+TEST_F(AnalyticsPlatformTest, TheLogIsBoundedWhileTheGameRuns) {
+    Runtime runtime;
+    auto& p = AnalyticsPlatform::Instance();
+    const std::string message(100000, 'x');
+    const int records = static_cast<int>(AnalyticsPlatform::kRotateBytes / message.size()) + 5;
+    for (int i = 0; i < records; ++i) p.LogBreadcrumb(message + std::to_string(i));
+    const auto current = ReadLines(dir / AnalyticsPlatform::kFileName);
+    const auto old = ReadLines(dir / AnalyticsPlatform::kOldFileName);
+    EXPECT_EQ(current.size() + old.size(), static_cast<size_t>(records));
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.back()["parameters"]["message"], message + std::to_string(records - 1));
+    EXPECT_LE(std::filesystem::file_size(dir / AnalyticsPlatform::kFileName), AnalyticsPlatform::kRotateBytes);
 }
 
 TEST_F(AnalyticsPlatformTest, ReadinessAnswersOnTheMainThreadAfterTheDelayAndCanBeTurnedOff) {
