@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/render/draw2d.h"
+#include "platform/render/draw_internal.h"
 #include "platform/render/imgui_layer.h"
 #include "platform/render/sdl_context.h"
 #include "platform/render/text.h"
@@ -123,6 +124,7 @@ bool Display::Open(const DisplayOptions& options) {
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     ++s.generation;
+    Draw2D::ForgetShownFrame();  // a new window shows nothing yet
     if (TTF_WasInit() == 0 && TTF_Init() != 0) Log::Error("Display: font library init failed: {}", TTF_GetError());
     return true;
 }
@@ -367,7 +369,14 @@ bool Display::Screenshot(const std::string& path) {
 }
 
 void Display::EndFrame() {
-    if (S().renderer) SDL_RenderPresent(S().renderer);
+    SDL_Renderer* r = S().renderer;
+    if (!r) return;
+    // A frame drawn only where it changed is shown only there: the rest of the window is as it was.
+    const auto& regions = detail::RedrawnRegions();
+    if (!regions.empty() && S().window && SDL_RenderFlush(r) == 0 &&
+        SDL_UpdateWindowSurfaceRects(S().window, regions.data(), static_cast<int>(regions.size())) == 0)
+        return;
+    SDL_RenderPresent(r);
 }
 
 }  // namespace bf

@@ -16,13 +16,26 @@ std::vector<Rect> g_Clips;
 long g_DrawCalls = 0;
 unsigned long g_Frame = 0;
 
-// A frame is recorded first and sent to SDL only when it differs from the one on screen.
+// A frame is recorded first and sent to SDL only when it differs from the one on screen; where
+// the renderer keeps the pixels it showed (the software one on a window), only the parts that
+// changed are drawn again.
 struct MeshCommand {
     SDL_Texture* texture;
     BlendMode blend;
     bool clipped;
     SDL_Rect clip;
     int firstVertex, vertexCount, firstIndex, indexCount;
+    uint64_t hash;  // of everything above and the mesh itself
+    SDL_Rect bounds;  // the screen pixels it may touch
+    // Its pixels come out the same whatever part of it is drawn: a fill, or a copy at the
+    // texture's own size. A stretched copy samples differently once clipped, so a redrawn
+    // region that touches one takes all of it.
+    bool exact;
+};
+// What is remembered of a command on screen.
+struct ShownCommand {
+    uint64_t hash;
+    SDL_Rect bounds;
 };
 struct Recording {
     bool active = false;
@@ -30,6 +43,9 @@ struct Recording {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     uint64_t shown = 0;  // hash of the frame last sent to SDL (0: none)
+    Color shownClear;
+    std::vector<ShownCommand> shownCommands;
+    std::vector<SDL_Rect> redrawn;  // the regions the last frame drew (empty: all of it)
 };
 Recording g_Rec;
 
@@ -82,9 +98,9 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 }
 
 template <class T>
-uint64_t MixBytes(uint64_t h, const std::vector<T>& items) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(items.data());
-    const size_t n = items.size() * sizeof(T);
+uint64_t MixBytes(uint64_t h, const T* items, size_t count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(items);
+    const size_t n = count * sizeof(T);
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t word;
@@ -95,16 +111,19 @@ uint64_t MixBytes(uint64_t h, const std::vector<T>& items) {
     return h;
 }
 
+uint64_t CommandHash(const MeshCommand& c, const SDL_Vertex* v, const int* indices) {
+    uint64_t h = Mix(0x2545f4914f6cdd1dull, reinterpret_cast<uintptr_t>(c.texture));
+    h = Mix(h, (static_cast<uint64_t>(c.blend) << 1) | (c.clipped ? 1 : 0));
+    if (c.clipped) h = Mix(Mix(h, (uint64_t(uint32_t(c.clip.x)) << 32) | uint32_t(c.clip.y)), (uint64_t(uint32_t(c.clip.w)) << 32) | uint32_t(c.clip.h));
+    h = Mix(Mix(h, uint64_t(uint32_t(c.vertexCount))), uint64_t(uint32_t(c.indexCount)));
+    h = MixBytes(h, v, static_cast<size_t>(c.vertexCount));
+    h = MixBytes(h, indices, static_cast<size_t>(c.indexCount));
+    return h;
+}
+
 uint64_t RecordingHash(Color clear) {
     uint64_t h = Mix(0x2545f4914f6cdd1dull, (uint64_t{ToSdlBits(clear)} << 32) | static_cast<uint64_t>(g_Rec.commands.size()));
-    for (const MeshCommand& c : g_Rec.commands) {
-        h = Mix(h, reinterpret_cast<uintptr_t>(c.texture));
-        h = Mix(h, (static_cast<uint64_t>(c.blend) << 1) | (c.clipped ? 1 : 0));
-        if (c.clipped) h = Mix(Mix(h, (uint64_t(uint32_t(c.clip.x)) << 32) | uint32_t(c.clip.y)), (uint64_t(uint32_t(c.clip.w)) << 32) | uint32_t(c.clip.h));
-        h = Mix(Mix(h, uint64_t(uint32_t(c.vertexCount))), uint64_t(uint32_t(c.indexCount)));
-    }
-    h = MixBytes(h, g_Rec.vertices);
-    h = MixBytes(h, g_Rec.indices);
+    for (const MeshCommand& c : g_Rec.commands) h = Mix(h, c.hash);
     return h == 0 ? 1 : h;
 }
 
@@ -191,6 +210,149 @@ void WidenEmptySlice(float* coords, int texels) {
     coords[2] = std::clamp(mid + dir * texel / 2, 0.f, 1.f);
 }
 
+// The pixels the vertices may touch (a pixel of margin), within the clip and the screen.
+SDL_Rect MeshBounds(const SDL_Vertex* v, int count, const SDL_Rect* clip) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    const Rect screen = ScreenRect();
+    SDL_Rect r{static_cast<int>(std::floor(std::max(x0, -1.f))) - 1, static_cast<int>(std::floor(std::max(y0, -1.f))) - 1, 0, 0};
+    r.w = static_cast<int>(std::ceil(std::min(x1, screen.width + 1))) + 1 - r.x;
+    r.h = static_cast<int>(std::ceil(std::min(y1, screen.height + 1))) + 1 - r.y;
+    const SDL_Rect all{0, 0, static_cast<int>(screen.width), static_cast<int>(screen.height)};
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&r, clip ? clip : &all, &out) || !SDL_IntersectRect(&out, &all, &out)) return SDL_Rect{};
+    return out;
+}
+
+// An upright rectangle whose pixels match its texels one to one.
+bool CopiedAtOwnSize(SDL_Texture* tex, const SDL_Vertex* v, int count, int indexCount) {
+    if (count != 4 || indexCount != 6) return false;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0, u0 = v[0].tex_coord.x, u1 = u0, t0 = v[0].tex_coord.y, t1 = t0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+        u0 = std::min(u0, v[i].tex_coord.x), u1 = std::max(u1, v[i].tex_coord.x);
+        t0 = std::min(t0, v[i].tex_coord.y), t1 = std::max(t1, v[i].tex_coord.y);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint p = v[i].position;
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;  // not upright
+        if (p.x != std::round(p.x) || p.y != std::round(p.y)) return false;
+    }
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) != 0) return false;
+    return std::fabs((u1 - u0) * static_cast<float>(w) - (x1 - x0)) < 0.01f && std::fabs((t1 - t0) * static_cast<float>(h) - (y1 - y0)) < 0.01f;
+}
+
+int Area(const SDL_Rect& r) { return r.w * r.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+// Adds r to the regions, joined with any it overlaps, at most kMaxRegions of them (the two whose
+// union grows least are joined).
+constexpr size_t kMaxRegions = 8;
+void AddRegion(std::vector<SDL_Rect>& regions, SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < regions.size(); ++i)
+            if (SDL_HasIntersection(&regions[i], &r)) {
+                r = Union(regions[i], r);
+                regions.erase(regions.begin() + static_cast<long>(i));
+                joined = true;
+                break;
+            }
+    }
+    regions.push_back(r);
+    while (regions.size() > kMaxRegions) {
+        size_t bi = 0, bj = 1;
+        long best = -1;
+        for (size_t i = 0; i < regions.size(); ++i)
+            for (size_t j = i + 1; j < regions.size(); ++j) {
+                const long growth = Area(Union(regions[i], regions[j])) - Area(regions[i]) - Area(regions[j]);
+                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
+            }
+        const SDL_Rect u = Union(regions[bi], regions[bj]);
+        regions.erase(regions.begin() + static_cast<long>(bj));
+        regions.erase(regions.begin() + static_cast<long>(bi));
+        AddRegion(regions, u);
+    }
+}
+
+bool TouchesAny(const std::vector<SDL_Rect>& regions, const SDL_Rect& r) {
+    for (const SDL_Rect& g : regions)
+        if (SDL_HasIntersection(&g, &r)) return true;
+    return false;
+}
+
+// The regions where this frame differs from the one on screen. The two command lists are
+// matched in order (a command kept is the same command, at the same place among the others it
+// shares with the last frame); what is left unmatched on either side is redrawn, and with it
+// every stretched copy those regions touch. Outside the regions every pixel is covered by the
+// same commands in the same order as on screen, so it is the same.
+std::vector<SDL_Rect> ChangedRegions() {
+    const std::vector<ShownCommand>& old = g_Rec.shownCommands;
+    const std::vector<MeshCommand>& now = g_Rec.commands;
+    std::vector<SDL_Rect> regions;
+    constexpr size_t window = 48;  // how far ahead a lost match is looked for
+    size_t i = 0, j = 0;
+    while (i < old.size() && j < now.size()) {
+        if (old[i].hash == now[j].hash) {
+            ++i, ++j;
+            continue;
+        }
+        size_t skipOld = 0, skipNow = 0;  // how many to drop on each side to meet again
+        for (size_t k = 1; k < window && !skipOld && i + k < old.size(); ++k)
+            if (old[i + k].hash == now[j].hash) skipOld = k;
+        for (size_t k = 1; k < window && !skipNow && j + k < now.size(); ++k)
+            if (now[j + k].hash == old[i].hash) skipNow = k;
+        if (skipOld && (!skipNow || skipOld <= skipNow)) {
+            for (size_t k = 0; k < skipOld; ++k) AddRegion(regions, old[i + k].bounds);
+            i += skipOld;
+        } else if (skipNow) {
+            for (size_t k = 0; k < skipNow; ++k) AddRegion(regions, now[j + k].bounds);
+            j += skipNow;
+        } else {
+            AddRegion(regions, old[i++].bounds);
+            AddRegion(regions, now[j++].bounds);
+        }
+    }
+    for (; i < old.size(); ++i) AddRegion(regions, old[i].bounds);
+    for (; j < now.size(); ++j) AddRegion(regions, now[j].bounds);
+    for (bool grew = !regions.empty(); grew;) {
+        grew = false;
+        for (const MeshCommand& c : now) {
+            if (c.exact || c.bounds.w <= 0 || !TouchesAny(regions, c.bounds)) continue;
+            SDL_Rect whole{};
+            bool inside = false;
+            for (const SDL_Rect& g : regions)
+                if (SDL_IntersectRect(&g, &c.bounds, &whole) && SDL_RectEquals(&whole, &c.bounds)) inside = true;
+            if (inside) continue;
+            AddRegion(regions, c.bounds);
+            grew = true;
+        }
+    }
+    return regions;
+}
+
+// The software renderer draws into the window's own pixels, which stay as they were shown.
+bool KeepsShownPixels(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) && !SDL_GetRenderTarget(r) && sdl::Window();
+}
+
+void SendCommand(const MeshCommand& m) {
+    SendMesh(m.texture, g_Rec.vertices.data() + m.firstVertex, m.vertexCount, g_Rec.indices.data() + m.firstIndex, m.indexCount,
+             m.blend);
+}
+
 }  // namespace
 
 namespace detail {
@@ -206,8 +368,11 @@ void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indic
     ++g_DrawCalls;
     if (!g_Rec.active) return SendMesh(tex, v, count, indices, indexCount, blend);
     MeshCommand c{tex, blend, false, {}, static_cast<int>(g_Rec.vertices.size()), count,
-                  static_cast<int>(g_Rec.indices.size()), indexCount};
+                  static_cast<int>(g_Rec.indices.size()), indexCount, 0, {}, false};
     c.clipped = ClipPixels(c.clip);
+    c.hash = CommandHash(c, v, indices);
+    c.bounds = MeshBounds(v, count, c.clipped ? &c.clip : nullptr);
+    c.exact = !tex || CopiedAtOwnSize(tex, v, count, indexCount);
     g_Rec.commands.push_back(c);
     g_Rec.vertices.insert(g_Rec.vertices.end(), v, v + count);
     g_Rec.indices.insert(g_Rec.indices.end(), indices, indices + indexCount);
@@ -440,29 +605,67 @@ bool Draw2D::FinishFrame(Color clear, bool onlyIfChanged) {
     g_Rec.active = false;
     const uint64_t hash = RecordingHash(clear);
     if (onlyIfChanged && hash == g_Rec.shown) return false;
+    SDL_Renderer* r = sdl::Renderer();
+    const bool partial = onlyIfChanged && g_Rec.shown != 0 && ToSdlBits(clear) == ToSdlBits(g_Rec.shownClear) && r &&
+                         KeepsShownPixels(r);
+    std::vector<SDL_Rect> regions = partial ? ChangedRegions() : std::vector<SDL_Rect>{};
+    const bool samePixels = partial && regions.empty();  // what changed is off the screen
+    long area = 0;
+    for (const SDL_Rect& g : regions) area += Area(g);
+    // Most of the screen: one pass over all of it costs less than several over parts.
+    const Rect screen = ScreenRect();
+    if (area * 2 > static_cast<long>(screen.width * screen.height)) regions.clear();
+    const bool whole = regions.empty();
     g_Rec.shown = hash;
-    if (SDL_Renderer* r = sdl::Renderer()) {
+    g_Rec.shownClear = clear;
+    g_Rec.shownCommands.clear();
+    for (const MeshCommand& m : g_Rec.commands) g_Rec.shownCommands.push_back({m.hash, m.bounds});
+    g_Rec.redrawn = regions;
+    if (samePixels) return false;
+    if (r) {
         SDL_SetRenderTarget(r, nullptr);
-        SDL_RenderSetClipRect(r, nullptr);
         const SDL_Color c = detail::ToSdl(clear);
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-        SDL_RenderClear(r);
-        bool clipped = false;
-        SDL_Rect clip{};
-        for (const MeshCommand& m : g_Rec.commands) {
-            if (m.clipped != clipped || (clipped && !SDL_RectEquals(&m.clip, &clip))) {
-                clipped = m.clipped, clip = m.clip;
-                SetSdlClip(clipped, clip);
+        if (whole) {
+            SDL_RenderSetClipRect(r, nullptr);
+            SDL_RenderClear(r);
+            bool clipped = false;
+            SDL_Rect clip{};
+            for (const MeshCommand& m : g_Rec.commands) {
+                if (m.clipped != clipped || (clipped && !SDL_RectEquals(&m.clip, &clip))) {
+                    clipped = m.clipped, clip = m.clip;
+                    SetSdlClip(clipped, clip);
+                }
+                SendCommand(m);
             }
-            SendMesh(m.texture, g_Rec.vertices.data() + m.firstVertex, m.vertexCount, g_Rec.indices.data() + m.firstIndex,
-                     m.indexCount, m.blend);
+        } else {
+            for (const SDL_Rect& region : regions) {
+                SDL_RenderSetClipRect(r, &region);
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(r, &region);
+                for (const MeshCommand& m : g_Rec.commands) {
+                    SDL_Rect clip{};
+                    if (!SDL_IntersectRect(&m.bounds, &region, &clip)) continue;
+                    if (m.clipped && !SDL_IntersectRect(&m.clip, &region, &clip)) continue;
+                    if (!m.clipped) clip = region;
+                    SDL_RenderSetClipRect(r, &clip);
+                    SendCommand(m);
+                }
+            }
         }
         SDL_RenderSetClipRect(r, nullptr);
     }
     return true;
 }
 
-void Draw2D::ForgetShownFrame() { g_Rec.shown = 0; }
+const std::vector<SDL_Rect>& detail::RedrawnRegions() { return g_Rec.redrawn; }
+
+size_t Draw2D::RedrawnRegionCount() { return g_Rec.redrawn.size(); }
+
+void Draw2D::ForgetShownFrame() {
+    g_Rec.shown = 0;
+    g_Rec.shownCommands.clear();
+}
 
 void Draw2D::EndFrame() {
     g_Rec.active = false;

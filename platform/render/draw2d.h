@@ -52,11 +52,14 @@ public:
     // Frame bookkeeping (the draw system calls these). Between BeginFrame and FinishFrame the
     // draws are recorded; FinishFrame clears the screen to `clear` and sends them to SDL, or,
     // with `onlyIfChanged`, does nothing and answers false when they are exactly the frame sent
-    // last. Draws outside a frame go to SDL at once.
+    // last, and otherwise may draw only where they differ. Draws outside a frame go to SDL at once.
     static void BeginFrame();
     static bool FinishFrame(Color clear, bool onlyIfChanged);
     // The screen lost what was sent (a resize, an expose): the next frame is sent whatever it holds.
     static void ForgetShownFrame();
+    // Where the renderer keeps the pixels it showed, a changed frame is drawn only in the regions
+    // where it differs: how many the last one sent had (0: it was drawn whole).
+    static size_t RedrawnRegionCount();
     static void EndFrame();
     static long DrawCalls();
 };

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "platform/render/draw2d.h"
 
 namespace bf::detail {
@@ -16,6 +18,8 @@ void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color c
 void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount, BlendMode blend);
 // The current clip (empty width = none).
 Rect CurrentClip();
+// The screen regions the last frame sent was drawn in; empty when it was drawn whole.
+const std::vector<SDL_Rect>& RedrawnRegions();
 
 }  // namespace bf::detail
 

@@ -76,6 +76,29 @@ std::optional<int> WholePixels(std::string_view text) {
     return value;
 }
 
+// The SVG text with its root sized to w x h, stretched to fill it: the rasteriser keeps a
+// picture's shape, so a size of another shape (a panel a pixel taller than wide) would come out
+// a pixel short and be stretched again by every copy.
+std::string SvgStretchedTo(const std::string& text, int w, int h) {
+    const std::size_t open = text.find("<svg");
+    const std::size_t close = open == std::string::npos ? open : text.find('>', open);
+    if (close == std::string::npos) return text;
+    std::string tag = text.substr(open, close - open);
+    auto set = [&](std::string_view name, const std::string& value) {
+        if (const auto old = Attribute(std::string_view(tag).substr(4), name)) {
+            const std::size_t at = static_cast<std::size_t>(old->data() - tag.data());
+            tag.replace(at, old->size(), value);
+        } else {
+            const bool selfClosing = tag.ends_with("/");
+            tag.insert(selfClosing ? tag.size() - 1 : tag.size(), " " + std::string(name) + "=\"" + value + "\"");
+        }
+    };
+    set("width", std::to_string(w));
+    set("height", std::to_string(h));
+    set("preserveAspectRatio", "none");
+    return text.substr(0, open) + tag + text.substr(close);
+}
+
 }  // namespace
 
 std::optional<Vector2> SvgHeaderSize(std::string_view text) {
@@ -131,7 +154,13 @@ std::optional<Vector2> TextureCache::NativeSize(const std::string& path) {
 }
 
 SDL_Surface* TextureCache::Rasterise(const Source& src, int w, int h) {
-    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
+    std::string stretched;
+    const std::string* bytes = &src.bytes;
+    if (src.svg && src.width > 0 && src.height > 0 && static_cast<long>(w) * src.height != static_cast<long>(h) * src.width) {
+        stretched = SvgStretchedTo(src.bytes, w, h);
+        bytes = &stretched;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     SDL_Surface* raw = src.svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!raw) return nullptr;

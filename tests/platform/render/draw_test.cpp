@@ -137,6 +137,44 @@ TEST_F(DrawTest, AWindowFrameIsSentOnlyWhenItsPictureChanges) {
     ExpectColor(Frame(), 201, 200, {0, 1, 0});
 }
 
+// A window frame drawn only where it changed has every pixel a whole redraw gives it: moved,
+// recoloured, removed and added sprites, a sprite under a stretched nine-slice, a clipped one.
+TEST_F(DrawTest, AFrameDrawnOnlyWhereItChangedMatchesAWholeRedraw) {
+    test::WriteFile(dir / "Sprites/bands.svg",
+                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+                    R"(<rect width="40" height="18" fill="#0000ff"/><rect y="18" width="40" height="4" fill="#00ff00"/>)"
+                    R"(<rect y="22" width="40" height="18" fill="#ff0000" fill-opacity="0.5"/></svg>)");
+    SpriteRenderer* panel = Sprite("Sprites/bands.svg", {0.3f, 0.2f}, "Default", 0);
+    panel->sprite.border = {10, 20, 10, 20};
+    panel->drawMode = SpriteDrawMode::Sliced;
+    panel->size = Vector2{2.37f, 1.53f};
+    SpriteRenderer* moving = Sprite("Sprites/square.svg", {-1.3f, -1.2f}, "Default", 2);
+    moving->transform().localScale = Vector3::One() * 0.37f;
+    SpriteRenderer* recoloured = Sprite("Sprites/white.svg", {1.4f, -1.4f}, "Default", 1);
+    SpriteRenderer* removed = Sprite("Sprites/white.svg", {-1.5f, 1.5f}, "Default", 1);
+    for (int i = 0; i < 6; ++i) Sprite("Sprites/white.svg", {-1.8f + i * 0.6f, -1.8f}, "Default", 1)->color = Color::Hex(0x303040);
+    RenderSystem& render = RenderSystem::Current();
+    ASSERT_TRUE(render.Render(true));
+
+    moving->transform().localPosition = {0.1f, 0.35f, 0};  // under the panel's stretched middle
+    recoloured->color = Color::Hex(0x20c0ff);
+    DestroyImmediate(removed->gameObject);
+    Sprite("Sprites/square.svg", {1.5f, 1.5f}, "Default", 3)->transform().localScale = Vector3::One() * 0.2f;
+    ASSERT_TRUE(render.Render(true));
+    EXPECT_GT(Draw2D::RedrawnRegionCount(), 0u);  // drawn in parts
+    Pixels parts;
+    ASSERT_TRUE(Display::ReadPixels(parts));
+    Draw2D::ForgetShownFrame();
+    ASSERT_TRUE(render.Render(true));
+    EXPECT_EQ(Draw2D::RedrawnRegionCount(), 0u);
+    Pixels whole;
+    ASSERT_TRUE(Display::ReadPixels(whole));
+    ASSERT_EQ(parts.rgba.size(), whole.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.rgba.size(); ++i) differing += parts.rgba[i] != whole.rgba[i];
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(DrawTest, SortedByLayerOrderThenSubmission) {
     auto* a = Sprite("Sprites/white.svg", {0, 0}, "Default", 5);
     auto* b = Sprite("Sprites/white.svg", {0, 0}, "Board", -3);
