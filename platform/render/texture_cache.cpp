@@ -1,10 +1,15 @@
 #include "platform/render/texture_cache.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "platform/render/display.h"
 #include "platform/render/sdl_context.h"
@@ -15,9 +20,20 @@
 namespace bf {
 
 TextureCache& TextureCache::Get() {
+#ifdef __GLIBC__
+    // Pictures are large blocks that come and go; served from the heap, a freed one can stay
+    // resident behind smaller blocks. Mapped on their own, they go back to the system when freed.
+    [[maybe_unused]] static const bool mapped = mallopt(M_MMAP_THRESHOLD, 256 << 10) == 1;
+#endif
     // Never destroyed: SDL may already be gone when statics die.
     static TextureCache* cache = new TextureCache;
     return *cache;
+}
+
+size_t TextureCache::CeilingBytes() {
+    const Vector2 screen = Display::PixelSize();
+    const auto screenBytes = static_cast<size_t>(screen.x) * static_cast<size_t>(screen.y) * 4;
+    return std::max<size_t>(size_t{16} << 20, screenBytes * 3 / 2);
 }
 
 int TextureCache::ExactSize(float pixels) {
@@ -49,6 +65,8 @@ void MakeGreyscale(SDL_Surface* s) {
 }
 
 namespace {
+
+size_t PixelBytes(const TextureRef& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
 
 // The value of attribute `name` in the tag (a whole name: "width" is not "stroke-width").
 std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
@@ -173,6 +191,7 @@ void TextureCache::CheckRenderer() {
     if (m_Generation != sdl::RendererGeneration()) {
         // The textures belonged to a renderer that is gone; SDL freed them with it.
         m_Textures.clear();
+        m_Bytes = 0;
         m_Generation = sdl::RendererGeneration();
     }
 }
@@ -221,6 +240,7 @@ TextureRef TextureCache::Find(const Key& key, const Source& src, SDL_Renderer* r
     if (!tex) Log::Error("Texture for '{}' failed: {}", path, SDL_GetError());
     else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     m_Textures[key] = {ref, m_Frame};
+    if (tex) m_Bytes += PixelBytes(ref);
     return ref;
 }
 
@@ -228,13 +248,26 @@ void TextureCache::EndFrame() {
     CheckRenderer();
     ++m_Frame;
     std::erase_if(m_Pending, [this](const auto& p) { return p.second + 1 < m_Frame; });
-    for (auto it = m_Textures.begin(); it != m_Textures.end();) {
-        if (m_Frame - it->second.lastUsed > kKeepFrames) {
-            if (it->second.ref.texture) SDL_DestroyTexture(it->second.ref.texture);
-            it = m_Textures.erase(it);
-        } else {
-            ++it;
+    auto drop = [this](std::map<Key, Entry>::iterator it) {
+        if (it->second.ref.texture) {
+            SDL_DestroyTexture(it->second.ref.texture);
+            m_Bytes -= PixelBytes(it->second.ref);
         }
+        return m_Textures.erase(it);
+    };
+    for (auto it = m_Textures.begin(); it != m_Textures.end();)
+        it = m_Frame - it->second.lastUsed > kKeepFrames ? drop(it) : std::next(it);
+    const size_t ceiling = CeilingBytes();
+    if (m_Bytes <= ceiling) return;
+    // Longest unused first; never what the last two frames drew (the frame on screen may be
+    // redrawn in parts from it, and a texture drawn every other frame is not worth remaking).
+    std::vector<std::map<Key, Entry>::iterator> unused;
+    for (auto it = m_Textures.begin(); it != m_Textures.end(); ++it)
+        if (it->second.lastUsed + 2 < m_Frame) unused.push_back(it);
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : unused) {
+        if (m_Bytes <= ceiling) break;
+        drop(it);
     }
 }
 
@@ -243,6 +276,7 @@ void TextureCache::Clear() {
         for (auto& [key, e] : m_Textures)
             if (e.ref.texture) SDL_DestroyTexture(e.ref.texture);
     m_Textures.clear();
+    m_Bytes = 0;
     m_Pending.clear();
     m_Sources.clear();
 }

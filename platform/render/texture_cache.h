@@ -2,7 +2,9 @@
 // they are drawn at, so drawing copies without stretching; a size that changes from frame to
 // frame (a scale animation) uses sizes rounded up to steps of about 9% until it settles, so it
 // makes a few rasterisations, not one per frame. PNGs are loaded once. Entries unused for a
-// while are dropped, so the sizes of an old window size go away after a resize.
+// while are dropped, so the sizes of an old window size go away after a resize, and the cache
+// holds at most a few screens' worth of pixels: past that, what has gone longest unused goes
+// first (a screen closed, the steps of a finished pop-in). What the last two frames drew stays.
 #pragma once
 
 #include <SDL.h>
@@ -30,10 +32,14 @@ public:
     // The picture as a texture of about `pixelW` x `pixelH` (SVG) or its own size (PNG).
     // `grey` gives the desaturated variant. Null when the file cannot be read.
     TextureRef Acquire(const std::string& path, float pixelW, float pixelH, bool grey);
-    // Called once per drawn frame: drops entries unused for `kKeepFrames` frames.
+    // Called once per drawn frame: drops entries unused for `kKeepFrames` frames, then the
+    // longest unused ones while the cache holds more than CeilingBytes().
     void EndFrame();
     void Clear();
     size_t TextureCount() const { return m_Textures.size(); }
+    size_t TextureBytes() const { return m_Bytes; }
+    // One and a half screens of pixels, and never less than 16 MB.
+    static size_t CeilingBytes();
 
     static constexpr unsigned long kKeepFrames = 180;
     static int Quantise(float pixels);
@@ -60,6 +66,7 @@ private:
     std::unordered_map<std::string, Source> m_Sources;
     std::map<Key, Entry> m_Textures;
     std::map<Key, unsigned long> m_Pending;  // exact sizes not yet rasterised: frame last asked
+    size_t m_Bytes = 0;  // pixels held by m_Textures
     unsigned long m_Frame = 0;
     unsigned m_Generation = 0;
 };
