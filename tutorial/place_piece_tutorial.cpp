@@ -627,19 +627,23 @@ void PlacePieceTutorial::LateUpdate() {
 }
 
 void PlacePieceTutorial::BuildCarriedGhost(GameObject* carried) {
-    if (GameObject* old = m_Ghost.Get()) Runtime::Current().Destroy(old);
+    if (GameObject* old = m_Ghost.Get()) {
+        old->SetActive(false);
+        Runtime::Current().Destroy(old);
+    }
     m_Ghost = nullptr;
     m_GhostParts.clear();
     m_Carried = carried;
     if (!carried) return;
     GameObject* ghost = CreateGameObject("TutorialCarriedGhost", gameObject);
-    // A piece is its blocks (not its rotate mark); an icon is its picture.
+    // A piece is its blocks' pictures (not their marks and glows, nor the rotate mark); an icon
+    // is its picture.
     std::vector<SpriteRenderer*> sources;
     if (const BlockPiece* piece = carried->GetComponent<BlockPiece>()) {
         for (const auto& block : piece->Blocks())
-            if (block) block->gameObject->GetComponentsInChildren(sources);
-    } else {
-        carried->GetComponentsInChildren(sources);
+            if (SpriteRenderer* sprite = block ? block->SpriteRender() : nullptr) sources.push_back(sprite);
+    } else if (SpriteRenderer* sprite = carried->GetComponent<SpriteRenderer>()) {
+        sources.push_back(sprite);
     }
     for (SpriteRenderer* source : sources) {
         if (!source->visible || !source->gameObject->ActiveInHierarchy()) continue;
@@ -805,7 +809,8 @@ void PlacePieceTutorial::ShowWhereToDrop(bool booster) {
     m_WhereToDrop = StartRoutine(CoWhereToDrop());
     // The hand shows the way again from its start.
     if (!m_Tapping && m_DragGuideStarted && m_HandBegin && m_HandEnd)
-        ShowDragGuide(m_HandBegin, m_HandEnd, handGuideCircleTarget.Get() && handGuideCircleTarget->gameObject->ActiveSelf());
+        ShowDragGuide(m_HandBegin, m_HandEnd, handGuideCircleTarget.Get() && handGuideCircleTarget->gameObject->ActiveSelf(),
+                      m_Carrier);
 }
 
 Routine PlacePieceTutorial::CoWhereToDrop() {

@@ -283,6 +283,21 @@ TEST_F(LessonTest, APlayerWhoFollowsTheHandPlacesThePieceWithAFingerOrAMouse) {
             ASSERT_TRUE(lesson->HandScreenPoint(from));
             runtime.Advance(2.05);  // still, then the way to its end
             ASSERT_TRUE(lesson->HandScreenPoint(to));
+            if (step == 0) {
+                // What the hand carries shows in the gap: the bar's three blocks on (3..5, 9).
+                GameObject* ghost = Runtime::Current().FindActiveObject("TutorialCarriedGhost");
+                ASSERT_NE(ghost, nullptr);
+                std::vector<float> xs;
+                for (const auto& part : ghost->Children()) {
+                    const Vector3 p = part->transform.Position();
+                    EXPECT_NEAR(p.y, controller->boardGrid->Tile(3, 9)->transform().Position().y, 0.02f);
+                    xs.push_back(p.x);
+                }
+                std::sort(xs.begin(), xs.end());
+                ASSERT_EQ(xs.size(), 3u);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(xs[i], controller->boardGrid->Tile(3 + i, 9)->transform().Position().x, 0.02f);
+            }
             if (touch && step == 1) {
                 // The square lands on (4..5, 8..9); the finger lets go a lift below their middle.
                 const Vector3 a = Camera::main->WorldToScreenPoint(controller->boardGrid->Tile(4, 8)->transform().Position());
@@ -325,6 +340,9 @@ TEST_F(LessonTest, ARefusedDropSaysWhereToDrop) {
     runtime.Advance(2.5);
     EXPECT_EQ(Dump("tutorial")["dropHere"], false);
     EXPECT_FALSE(Ghost(4, 9));
+    // The hand shows the way again, with the piece it carries (its loop began at the refusal).
+    runtime.Advance(0.6);
+    EXPECT_NE(Runtime::Current().FindActiveObject("TutorialCarriedGhost"), nullptr);
 
     Drag(0, 0, 0);
     runtime.Advance(0.3);
