@@ -1,6 +1,7 @@
 // The browser test of the web build: headless Chromium (SwiftShader WebGL) loads the site from a
 // local server, waits for Home, taps Arcade with a finger, drags a piece onto the board with
-// touch events, checks the score, reloads and checks the game goes on with the same board; then
+// touch events, checks the score, reloads and checks the game goes on with the same board; plays
+// the first steps of a new player's lesson with a finger put where the lesson's hand shows; then
 // takes screenshots at a phone's and a tablet's viewport and reports the start-up figures.
 //   node tests/web/browser_test.mjs SITE_URL OUT_DIR
 import fs from "node:fs";
@@ -47,6 +48,11 @@ async function canvasPoint(page, query) {
   // Canvas pixels to CSS pixels, where touches land.
   const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
   return { x: point[0] / ratio, y: point[1] / ratio };
+}
+// A point of the game's screen (canvas pixels) in CSS pixels.
+async function toCss(page, [x, y]) {
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+  return { x: x / ratio, y: y / ratio };
 }
 async function waitFor(page, what, test, seconds = 20) {
   const end = Date.now() + seconds * 1000;
@@ -151,6 +157,32 @@ try {
   check(resumed.score === placed.score, `after a reload the score is kept (${resumed.score})`);
   check(JSON.stringify(resumed.board) === JSON.stringify(placed.board), "after a reload the board is the same");
   await page.close();
+
+  // A new player on a phone: the lesson. The finger goes where the hand shows: on the piece, along
+  // the hand's way, and up where the hand stops (below the gap: the piece rides above the finger).
+  const lesson = await openGame(PHONE);
+  await home(lesson);
+  await command(lesson, '{"tutorial": "new"}');
+  await new Promise((r) => setTimeout(r, 1500));
+  await tapHomeButton(lesson, "ArcadeButton");
+  for (const step of [0, 1]) {
+    const shown = await waitFor(lesson, `the hand of step ${step}`, (s) => s.tutorial.lessonRunning && s.tutorial.currentStep === step &&
+                                s.tutorial.hand && !s.tutorial.hand.tap && s.holding[0] !== null);
+    await new Promise((r) => setTimeout(r, 600));  // the piece settles in its slot
+    if (step === 1) await lesson.screenshot({ path: path.join(outDir, "phone_lesson.png") });
+    const hand = (await dump(lesson)).tutorial.hand || shown.tutorial.hand;
+    const from = await toCss(lesson, hand.from), to = await toCss(lesson, hand.to);
+    await lesson.touchscreen.touchStart(from.x, from.y);
+    await frames(lesson, 2);
+    for (let i = 1; i <= 10; ++i) {
+      await lesson.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 10, from.y + ((to.y - from.y) * i) / 10);
+      await frames(lesson, 1);
+    }
+    await lesson.touchscreen.touchEnd();
+    const next = await waitFor(lesson, `the lesson past step ${step}`, (s) => s.tutorial.currentStep === step + 1, 5).catch(() => dump(lesson));
+    check(next.tutorial.currentStep === step + 1, `a finger where the hand shows passes lesson step ${step} (step ${next.tutorial.currentStep})`);
+  }
+  await lesson.close();
 
   // A tablet.
   const tablet = await openGame(TABLET);
