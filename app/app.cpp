@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "app/content_check.h"
 #include "app/game_setup.h"
+#include "app/leaving.h"
 #include "app/options.h"
 #include "app/platform_hooks.h"
 #include "app/script_runner.h"
@@ -100,9 +102,20 @@ int RunHeadless(const AppOptions& options) {
     AudioBackend::Start(true);
     StartDebugTools(options.dev);
     ScriptRunner runner(runtime);
+    runner.stopWhen = [] { return QuitSignal() != 0; };
     std::string error;
-    const int code = runner.RunFile(options.script, error);
-    if (code != 0) std::cerr << "Script failed: " << error << "\n";
+    int code = runner.RunFile(options.script, error);
+    if (const int signal = QuitSignal()) {
+        // Asked to quit, as a window is closed: what the script had played is kept.
+        LeaveApp(runtime);
+        if (code != 0) {
+            std::cerr << "Script stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ": " << error
+                      << "; the game is left as a closed window leaves it\n";
+            code = 128 + signal;
+        }
+    } else if (code != 0) {
+        std::cerr << "Script failed: " << error << "\n";
+    }
     if (!options.crashTest.empty()) {
         DebugManager::PrepareFatalReport();
         FatalReport::Crash(options.crashTest);
@@ -141,9 +154,8 @@ int RunWindow(const AppOptions& options) {
     StartDebugTools(options.dev);
     ScreenManager::Load("Main");
     const int code = RunWindowLoop(runtime);
-    // Closing the window leaves the game for good: as on losing the focus, an unfinished game
-    // schedules its reminder.
-    ShellOs::ApplicationFocus(false);
+    // The window closed (or a quit signal came): the game is left for good.
+    LeaveApp(runtime);
     DisconnectPlatform(runtime);
     AudioBackend::Shutdown();
     Display::Close();
@@ -199,8 +211,10 @@ int RunApp(int argc, char** argv) {
         if (!options->headless) RefuseSecondStart();
         return 1;
     }
-    // From here on a fatal crash leaves its report beside the profile.
+    // From here on a fatal crash leaves its report beside the profile, and a quit signal saves
+    // the game before the process goes.
     FatalReport::Install(UserDataDir());
+    InstallQuitSignals();
     if (options->seed) Random::InitState(*options->seed);
     if (options->fromNotification) LocalNotifications::Get().SetOpenedFrom(*options->fromNotification);
     RegisterGameModules();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/leaving.h"
 #include "app/window_loop.h"
 #include "core/block_piece.h"
 #include "core/board_grid.h"
@@ -69,15 +70,13 @@ void DisconnectPlatform(Runtime&) {}
 }  // namespace bf
 
 // Called by the site's pre-script when the page is hidden (another tab, the phone's home screen,
-// the tab closing) and shown again. A hidden page gets no more frames, so this is the moment the
-// desktop's focus loss stands for: the store is written and synchronised to IndexedDB now.
+// a reload, the tab closing) and shown again. A hidden page gets no more frames and may never
+// come back, so it is left as a closed window is: the game saves and the store is written (and
+// synchronised to IndexedDB) now.
 extern "C" EMSCRIPTEN_KEEPALIVE void BfPageVisibility(int visible) {
-    bf::ShellOs::ApplicationFocus(visible != 0);
+    if (visible) bf::ShellOs::ApplicationFocus(true);
+    else bf::LeaveApp(bf::Runtime::Current());
     bf::WakeWindowLoop();
-    if (!visible) {
-        bf::PlayerPrefs::Save();
-        bf::PlayerPrefs::Flush();
-    }
 }
 
 // Called by the site's pre-script as late content lands in the content folder: each file, then

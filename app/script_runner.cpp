@@ -13,6 +13,8 @@
 namespace bf {
 namespace {
 
+const std::string kStopped = "stopped here by a quit signal";
+
 // Texts in the state come from outside (remote documents, file names): never abort on bad UTF-8.
 std::string Describe(const Json& v, int indent = -1) { return v.dump(indent, ' ', false, Json::error_handler_t::replace); }
 
@@ -65,7 +67,8 @@ int ScriptRunner::RunFile(const std::filesystem::path& file, std::string& error)
     std::istringstream in(read.bytes);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (std::string message = RunLine(line); !message.empty()) {
+        std::string message = stopWhen && stopWhen() ? kStopped : RunLine(line);
+        if (!message.empty()) {
             error = file.string() + ":" + std::to_string(number) + ": " + message;
             return 1;
         }
@@ -113,8 +116,7 @@ std::string ScriptRunner::Advance(const Json& line) {
         if (!given) return "fps expects a whole number from 1 to 1000";
         fps = *given;
     }
-    m_Runtime.Advance(*seconds, fps);
-    return "";
+    return m_Runtime.Advance(*seconds, fps, stopWhen) ? "" : kStopped;
 }
 
 std::string ScriptRunner::Open(const Json& line, bool dialog) {

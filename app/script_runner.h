@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/runtime/runtime.h"
@@ -21,6 +22,9 @@ public:
     // 0 when every line passed; 1 with `error` set ("FILE:LINE: message", or "FILE: cannot run
     // the script: it is a folder, not a file") otherwise. Only a regular file is read.
     int RunFile(const std::filesystem::path& file, std::string& error);
+    // Asked between lines and between the frames of an advance: true stops the run there (a
+    // quit signal), as a failing line does.
+    std::function<bool()> stopWhen;
     // One line; returns an error message or "".
     std::string RunLine(const std::string& line);
 

@@ -1,4 +1,5 @@
-// Window mode: runs frames at the display's refresh until the window is closed. In a browser
+// Window mode: runs frames at the display's refresh until the window is closed or a quit signal
+// arrives (app/leaving.h). In a browser
 // the page's animation frames drive it instead (window_loop_web.cpp).
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/idle_frames.h"
+#include "app/leaving.h"
 #include "platform/input/input_system.h"
 #include "platform/render/display.h"
 #include "platform/render/renderer2d.h"
@@ -76,7 +77,7 @@ int RunWindowLoop(Runtime& runtime) {
         const auto start = Clock::now();
         log.Begin();
         Display::PumpEvents(quit);
-        if (quit) break;
+        if (quit || QuitSignal()) break;
         if (Display::Minimised()) {
             // Nothing to draw: wait for the window to come back without burning a core.
             Display::WaitForEvent(0.25);

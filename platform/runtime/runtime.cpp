@@ -63,11 +63,15 @@ void Runtime::Step(float realDelta) {
     }
 }
 
-void Runtime::Advance(double seconds, int fps) {
+bool Runtime::Advance(double seconds, int fps, const std::function<bool()>& stopWhen) {
     if (fps <= 0) fps = 60;
     const long frames = std::lround(seconds * fps);
     const float dt = 1.0f / static_cast<float>(fps);
-    for (long i = 0; i < frames; ++i) Step(dt);
+    for (long i = 0; i < frames; ++i) {
+        if (stopWhen && stopWhen()) return false;
+        Step(dt);
+    }
+    return true;
 }
 
 void Runtime::AddPhaseHook(FramePhase phase, const void* owner, std::function<void()> hook) {

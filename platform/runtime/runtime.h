@@ -60,8 +60,9 @@ public:
     // One frame of `realDelta` real seconds: input, Update, routines, after-routine systems
     // (tweens), LateUpdate, draw, end-of-frame routines, destruction.
     void Step(float realDelta);
-    // Deterministic frames on the virtual clock: round(seconds * fps) frames of 1/fps each.
-    void Advance(double seconds, int fps = 60);
+    // Deterministic frames on the virtual clock: round(seconds * fps) frames of 1/fps each, or
+    // fewer when `stopWhen` (asked before each frame) says so. False when it stopped them.
+    bool Advance(double seconds, int fps = 60, const std::function<bool()>& stopWhen = {});
 
     template <class T>
     T& Service() {

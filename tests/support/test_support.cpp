@@ -77,4 +77,10 @@ ProcessResult RunGameThenClose(const std::vector<std::string>& args, double seco
                     " & pid=$!; sleep " + std::to_string(seconds) + "; kill -TERM $pid; wait $pid; } 2>&1");
 }
 
+ProcessResult RunGameThenTerminateWhen(const std::vector<std::string>& args, const std::filesystem::path& readyFile) {
+    const std::string ready = ShellQuote(readyFile.string());
+    return RunShell("{ " + GameCommand(args) + " & pid=$!; i=0; while [ ! -e " + ready +
+                    " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $pid; wait $pid; } 2>&1");
+}
+
 }  // namespace bf::test

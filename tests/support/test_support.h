@@ -52,8 +52,10 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
 ProcessResult RunGame(const std::vector<std::string>& args);
 // The same, ended after `seconds` (exit code 124) for a game that would hang.
 ProcessResult RunGameWithin(int seconds, const std::vector<std::string>& args);
-// Runs the game in its window for `seconds`, then asks it to quit with SIGTERM (which SDL hands
-// the game as the window's close), and waits for it.
+// Runs the game in its window for `seconds`, then asks it to quit with SIGTERM (which the game
+// takes as the window's close), and waits for it.
 ProcessResult RunGameThenClose(const std::vector<std::string>& args, double seconds);
+// Runs the game, sends it SIGTERM as soon as `readyFile` exists (at most 30 s on), and waits.
+ProcessResult RunGameThenTerminateWhen(const std::vector<std::string>& args, const std::filesystem::path& readyFile);
 
 }  // namespace bf::test
