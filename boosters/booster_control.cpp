@@ -153,10 +153,14 @@ void BoosterControl::OpenBuyDialog(BoosterWorldSpace& slot) {
     }
     game->TogglePause(true);
     Ref<BoosterControl> self(this);
-    BuyDialogData data(offer, [self](BuyResult result, bool isShowAdReward) {
+    Ref<BoosterWorldSpace> bought(&slot);
+    BuyDialogData data(offer, [self, bought](BuyResult result, bool isShowAdReward) {
         if (self) self->OnBuyDialogClose(result, isShowAdReward);
+        if (BoosterWorldSpace* s = bought.Get(); s && result == BuyResult::Success) s->CelebrateGift();
     });
     data.parentSceneName = "GameBlock";
+    // The purchase is shown on the slot, where the player is about to use it.
+    data.presentPurchase = false;
     ScreenManager::Add("BuyDialog", data);
 }
 

@@ -119,15 +119,31 @@ void BoosterWorldSpace::OnCollectBlock(const ItemBlockData& itemBlock, bool isGi
     RefreshCollectBar();
     if (isGivingBooster) {
         AudioManager::Instance()->PlaySfx("thuthapthanhcong", 1);
-        if (GameObject* fx = fxOnReward.Get()) {
-            fx->SetActive(true);
-            std::vector<ParticleSystem*> bursts;
-            fx->GetComponentsInChildren(bursts);
-            for (ParticleSystem* burst : bursts) burst->Play();
-        }
+        PlayRewardBurst();
     } else {
         AudioManager::Instance()->PlaySfx(m_CollectSound, 1);
     }
+}
+
+void BoosterWorldSpace::PlayRewardBurst() {
+    GameObject* fx = fxOnReward.Get();
+    if (!fx) return;
+    fx->SetActive(true);
+    std::vector<ParticleSystem*> bursts;
+    fx->GetComponentsInChildren(bursts);
+    for (ParticleSystem* burst : bursts) burst->Play();
+}
+
+void BoosterWorldSpace::CelebrateGift() {
+    AudioManager::Instance()->PlaySfx("toolset", 1);
+    PlayRewardBurst();
+    // The count's badge pops: it is what changed. Real time, as the game may still be resuming.
+    Label* count = amountText.Get();
+    if (!count) return;
+    GameObject* badge = count->gameObject->Parent() ? count->gameObject->Parent() : count->gameObject;
+    Tweens::KillOwner(badge);
+    badge->transform.localScale = {1, 1, 1};
+    Tweens::Scale(badge->transform, {1.45f, 1.45f, 1}, 0.14f).SetEase(Ease::OutQuad).SetLoops(2, LoopType::Yoyo).SetUpdate(true).SetOwner(badge);
 }
 
 void BoosterWorldSpace::OnClick() {

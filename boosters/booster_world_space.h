@@ -51,6 +51,9 @@ public:
     bool IsGlowing() const;
     void RefreshCollectBar();
     void OnCollectBlock(const ItemBlockData& itemBlock, bool isGivingBooster);
+    // The moment the player is given boosters of this slot by hand (bought): the slot's sparks,
+    // the given sound and its count popping.
+    void CelebrateGift();
     void OnClick();
 
     void OnPointerClick(const PointerEventData&) override { OnClick(); }
@@ -63,6 +66,7 @@ protected:
 
 private:
     Routine PulseIcon();
+    void PlayRewardBurst();
     bool m_Glowing = false;
     bool m_PulseRunning = false;
 };

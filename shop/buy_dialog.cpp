@@ -10,6 +10,7 @@
 #include "services/localisation/localizes.h"
 #include "screens/popup_data.h"
 #include "services/analytics/analytics_manager.h"
+#include "shop/item_acquire.h"
 #include "shop/shop_look.h"
 
 namespace bf {
@@ -182,6 +183,8 @@ void BuyDialogController::OnHidden() {
         result = PurchaseShopItem(*item, m_Amount, LogName());
         if (item->itemType == ShopItemData::ItemType::Booster)
             if (const ItemMetaData* main = item->GetMainItem()) boosterItemId = main->id;
+        if (result == BuyResult::Success && m_Data.presentPurchase)
+            ScreenManager::Add("ItemAcquire", ItemAcquireController::SceneData::ForPurchase(*item, m_Amount));
         suffix = "_Yes_Clicked";
     }
     AnalyticsManager::LogEvent(LogName() + suffix);

@@ -25,6 +25,9 @@ struct BuyDialogData {
     int level = 0;                           // the upgrade level offered; 0 for anything else
     std::string parentSceneName;             // the opener's scene; nothing reads it
     ConfirmDelegate onConfirmBuy;
+    // A success opens "ItemAcquire" with what was bought; an opener that shows it its own way
+    // (the booster bar, on its slot) turns this off.
+    bool presentPurchase = true;
 
     BuyDialogData() = default;
     BuyDialogData(const ShopItemData* item, ConfirmDelegate onConfirm, int level = 0)

@@ -8,6 +8,7 @@
 #include "screens/home_controller.h"
 #include "ui/screen_builder.h"
 #include "profile/item_catalogue.h"
+#include "services/audio/audio_manager.h"
 #include "services/localisation/localizes.h"
 
 namespace bf {
@@ -62,18 +63,49 @@ struct ScriptItemAcquire {
     int itemId = 0;
     int amount = 1;
     bool isSkinData = false;
+    std::string shopId;  // instead of an item: as if `amount` of that shop entry were bought
 };
-BF_JSON_RECORD(ScriptItemAcquire, itemId, amount, isSkinData)
+BF_JSON_RECORD(ScriptItemAcquire, itemId, amount, isSkinData, shopId)
 
 }  // namespace
+
+ItemAcquireController::SceneData ItemAcquireController::SceneData::ForPurchase(const ShopItemData& bought, int amount) {
+    SceneData data;
+    data.amount = amount;
+    if (const auto* upgrade = dynamic_cast<const ShopUpgradeData*>(&bought)) {
+        data.upgrade = upgrade;
+        return data;
+    }
+    const auto* bundle = dynamic_cast<const ShopBundleItemData*>(&bought);
+    if (!bundle) return data;
+    for (const Payout& payout : bundle->payouts) {
+        if (payout.type == PayoutType::Item && payout.item) data.items.emplace_back(payout.item, payout.quantity * amount);
+        else if (payout.type == PayoutType::Diamond)
+            data.items.emplace_back(ReferenceManager::Instance().GetItemMetaData(Const::ITEM_GEM_ID), payout.quantity);
+    }
+    std::erase_if(data.items, [](const auto& item) { return item.first == nullptr; });
+    // One item is shown as any single item is.
+    if (data.items.size() == 1) {
+        std::tie(data.itemData, data.amount) = data.items.front();
+        data.items.clear();
+    }
+    data.bundleName = bundle->itemName;
+    return data;
+}
 
 void ItemAcquireController::OnActive(const std::any& data) {
     if (const auto* scene = std::any_cast<SceneData>(&data)) {
         m_Data = *scene;
     } else if (const auto* json = std::any_cast<Json>(&data)) {
         const auto script = json->get<ScriptItemAcquire>();  // checked by the runner
-        m_Data = SceneData(ReferenceManager::Instance().GetItemMetaData(script.itemId), script.amount, script.isSkinData);
-        if (!m_Data.itemData) Log::Error("ItemAcquire: no item with id {0}", script.itemId);
+        if (!script.shopId.empty()) {
+            const ShopItemData* bought = ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + script.shopId);
+            if (bought) m_Data = SceneData::ForPurchase(*bought, script.amount);
+            else Log::Error("ItemAcquire: no shop entry {0}", script.shopId);
+        } else {
+            m_Data = SceneData(ReferenceManager::Instance().GetItemMetaData(script.itemId), script.amount, script.isSkinData);
+            if (!m_Data.itemData) Log::Error("ItemAcquire: no item with id {0}", script.itemId);
+        }
     }
     // A skin can be tried at once: PLAY beside the OK button.
     if (GameObject* play = playBtn.Get()) play->SetActive(m_Data.isSkinData);
@@ -81,17 +113,46 @@ void ItemAcquireController::OnActive(const std::any& data) {
         ok->sizeDelta = m_Data.isSkinData ? Vector2{340, 170} : Vector2{520, 170};
         ok->anchoredPosition = m_Data.isSkinData ? Vector2{-190, -330} : Vector2{0, -330};
     }
-    const ItemMetaData* item = m_Data.itemData;
-    if (!item) {
+    if (m_Data.Empty()) {
         // Nothing to show: the dialog goes again rather than show a wrong picture.
         Log::Error("ItemAcquire opened without an item; closing it");
         Close();
         return;
     }
-    // The icon pops in with the panel.
-    if (ItemIconDisplay* display = iconDisplay.Get()) display->Setup(*item);
-    if (Label* l = label.Get()) Localize(l, LabelText(*item, m_Data.amount));
+    // Heard as it pops in.
+    const bool diamonds = m_Data.itemData && m_Data.itemData->id == Const::ITEM_GEM_ID;
+    AudioManager::Instance()->PlaySfx(diamonds ? "earn diamond" : "toolset");
+    ItemIconDisplay* display = iconDisplay.Get();
+    const bool several = !m_Data.items.empty();
+    if (GameObject* r = row.Get()) r->SetActive(several);
+    if (display) display->gameObject->SetActive(!several);
+    Label* l = label.Get();
+    if (several) {
+        // A bundle: its items in a row, each with its count, under the bundle's name.
+        for (std::size_t i = 0; i < rowIcons.size(); ++i) {
+            const bool shown = i < m_Data.items.size();
+            rowIcons[i]->gameObject->Parent()->SetActive(shown);
+            if (!shown) continue;
+            const ItemMetaData& item = *m_Data.items[i].first;
+            const ShopItemData* shop = item.ShopItemData();
+            rowIcons[i]->sprite = shop && shop->icon.Valid() ? shop->icon : item.icon;
+            rowAmounts[i]->text = fmt::format("x{0}", m_Data.items[i].second);
+        }
+        if (l) Localize(l, fmt::format("<color=#FFFE7A>{0}</color>", Localizes::GetString(m_Data.bundleName)));
+    } else if (const ShopUpgradeData* upgrade = m_Data.upgrade) {
+        // An upgrade: its new level's block.
+        if (display && upgrade->blockUpgradeData) display->SetIcon(upgrade->blockUpgradeData->GetSprite(m_Data.amount));
+        for (auto& preview : display ? display->previewImages : std::vector<Ref<Image>>{})
+            if (Image* p = preview.Get()) p->gameObject->SetActive(false);
+        if (l) Localize(l, fmt::format("<color=#FFFE7A>{0}</color> {1}", Localizes::GetString(upgrade->itemName),
+                                       Localizes::Format("LEVEL {0}", m_Data.amount)));
+    } else {
+        // The icon pops in with the panel.
+        if (display) display->Setup(*m_Data.itemData);
+        if (l) Localize(l, LabelText(*m_Data.itemData, m_Data.amount));
+    }
 }
+
 
 void ItemAcquireController::OnPlayBtn() { HomeController::StartGame(GameMode::Level); }
 
@@ -131,6 +192,22 @@ ScreenController* BuildItemAcquire(GameObject& root) {
     display->mgObject = holder->gameObject->AddComponent<MgObject>();
     holder->gameObject->SetActive(true);
     controller->iconDisplay = display;
+
+    // A bundle's items side by side, each with its count.
+    RectTransform* row = Centered("ItemAcquireRow", p, {ItemAcquireController::kRowSize * 180.f, 260}, {0, 70});
+    for (int i = 0; i < ItemAcquireController::kRowSize; ++i) {
+        const float x = (static_cast<float>(i) - (ItemAcquireController::kRowSize - 1) / 2.f) * 180;
+        RectTransform* cell = Centered("ItemAcquireRow" + std::to_string(i), row->gameObject, {170, 260}, {x, 0});
+        Image* picture = AddImage(Centered("ItemAcquireRowIcon", cell->gameObject, {150, 150}, {0, 40}), UiSprite("diamond"));
+        picture->preserveAspect = true;
+        controller->rowIcons.emplace_back(picture);
+        Label* count = AddLabel(Centered("ItemAcquireRowAmount", cell->gameObject, {170, 80}, {0, -80}), "", 60, Color::White());
+        Shadow(count, 0.35f);
+        controller->rowAmounts.emplace_back(count);
+    }
+    AddPop(row, 0.3f);
+    row->gameObject->SetActive(false);
+    controller->row = row->gameObject;
 
     RectTransform* text = Centered("ItemAcquireText", p, {700, 120}, {0, -170});
     Label* label = AddLabel(text, "", 76, Color::White(), true);

@@ -51,6 +51,8 @@ const Opening kOpenings[] = {
     {"WinDialog", "GameBlock", nullptr, 1},
     {"ResultLevel", nullptr, R"({"isWin": true})", 1},
     {"ItemAcquire", "Lose", R"({"itemId": 31, "amount": 15})", 1},  // 31: the diamond
+    {"ItemAcquire", "Shop", R"({"shopId": "Bundle_Mega"})", 1},     // a bundle's row of items
+    {"ItemAcquire", "Shop", R"({"shopId": "Upgrade_2", "amount": 3})", 1},
     {"BuyDialog", "GameBlock", R"({"shopId": "11"})", 1},
     {"Shop", nullptr, nullptr, 1},
     {"BuySkinDialog", "Shop", R"({"skinId": 101})", 1},

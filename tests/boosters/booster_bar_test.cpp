@@ -244,6 +244,9 @@ TEST_F(BoosterBarTest, ReachingForABoosterNoneOfIsOwnedOpensTheBuyDialogOverTheP
     Run(R"({"advance": 0.5})");
     EXPECT_EQ(Top(), "GameBlock");
     EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    // Shown on its slot, where it is about to be used, not in a dialog: sparks and the given sound.
+    EXPECT_EQ(Plays("toolset"), 1);
+    EXPECT_TRUE(Slot(BoosterType::Rotate).fxOnReward->ActiveSelf());
     EXPECT_EQ(Owned(BoosterType::Rotate), 1);
     EXPECT_LT(User::data().gems_owned, 500);
     EXPECT_EQ(Slot(BoosterType::Rotate).amountText->text, "1");

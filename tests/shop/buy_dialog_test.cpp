@@ -101,7 +101,10 @@ TEST_F(BuyDialogTest, AConfirmedPurchaseIsOnDiskBeforeTheOpenerHearsOfIt) {
     EXPECT_EQ((*stored)["gems_owned"], 20);
     EXPECT_EQ((*stored)["item_owned"]["11"]["owned_amount"], 5);
     EXPECT_EQ(Recorded("event", "Buy_DialogBomb_BuySuccess"), 1);
-    EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
+    // And then the player sees and hears what was bought.
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"GameBlock", "ItemAcquire"}));
+    EXPECT_EQ(runtime.FindActiveObject("ItemAcquireText")->GetComponent<Label>()->text, "<color=#FFFE7A>Bomb</color> x2");
+    EXPECT_EQ(Plays("toolset"), 1);
 }
 
 TEST_F(BuyDialogTest, TwoBombsOverAFullCountAreRefusedWithItsMessageAndCostNothing) {

@@ -6,6 +6,7 @@
 #include "platform/storage/preference_store.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
+#include "shop/item_acquire.h"
 #include "shop/shop_controller.h"
 #include "shop/shop_look.h"
 #include "platform/ui/locate.h"
@@ -196,6 +197,43 @@ TEST_F(ShopTest, MakeRichAddsTwoHundredDiamondsAndRefreshesThePrices) {
     ShopController::instance->DebugMakeRich();
     EXPECT_EQ(User::data().gems_owned, 230);
     EXPECT_EQ(runtime.FindActiveObject("ShopItem11")->GetComponent<ShopItem>()->priceLabel->color, Color::White());
+}
+
+// Every purchase in the shop ends on the item-acquired moment: what was bought, shown and heard.
+TEST_F(ShopTest, EveryPurchaseIsShownAndHeard) {
+    struct Case {
+        std::string shopId;
+        int level;
+        std::string label;
+        std::vector<std::string> row;  // a bundle's counts, side by side
+    };
+    const std::vector<Case> cases = {
+        {"Bundle_Bomb_5", 0, "<color=#FFFE7A>Bomb</color> x5", {}},
+        {"Bundle_Starter", 0, "<color=#FFFE7A>Starter Pack</color>", {"x2", "x2", "x2", "x2"}},
+        {"Upgrade_1", 2, "<color=#FFFE7A>Ruby Red</color> LEVEL 2", {}},
+    };
+    int sounds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shopId);
+        User::data().gems_owned = 10000;
+        Run(R"({"add": "BuyDialog", "data": {"shopId": ")" + c.shopId + R"(", "level": )" + std::to_string(c.level) + "}}");
+        Advance(0.6);
+        Tap("BuyConfirmButton");
+        Advance(0.6);
+        ASSERT_EQ(Screens(), (std::vector<std::string>{"Shop", "ItemAcquire"}));
+        EXPECT_EQ(runtime.FindActiveObject("ItemAcquireText")->GetComponent<Label>()->text, c.label);
+        auto* acquired = dynamic_cast<ItemAcquireController*>(ScreenManager::TopController());
+        ASSERT_NE(acquired, nullptr);
+        std::vector<std::string> row;
+        for (const Ref<Label>& count : acquired->rowAmounts)
+            if (count->gameObject->ActiveInHierarchy()) row.push_back(count->text);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(acquired->iconDisplay->gameObject->ActiveSelf(), c.row.empty());
+        EXPECT_EQ(Plays("toolset"), ++sounds);
+        Tap("ItemAcquireOkButton");
+    }
+    // The upgrade shows its new level's block.
+    EXPECT_EQ(User::data().GetCurrentBlockUpgradeLevel(1), 2);
 }
 
 // ---- Readability ----------------------------------------------------------------------------
