@@ -20,6 +20,7 @@
 #include "screens/shell_os.h"
 #include "services/ads/ads_manager.h"
 #include "services/audio/audio_manager.h"
+#include "ui/toast.h"
 
 namespace bf {
 namespace {
@@ -32,7 +33,8 @@ Json ShellDump() {
     const auto& stack = ScreenManager::Instance().Entries();
     for (auto it = stack.rbegin(); it != stack.rend() && popup.is_null(); ++it)
         if (const auto* p = dynamic_cast<const PopupController*>(it->controller.Get()); p && p->Data()) popup = p->Data()->text;
-    return Json{{"os", os}, {"popup", popup}};
+    const Toast* toast = Toast::Current();
+    return Json{{"os", os}, {"popup", popup}, {"toast", toast && toast->label ? Json(toast->label->text) : Json()}};
 }
 
 }  // namespace
@@ -49,7 +51,8 @@ void RegisterShellScreens() {
     // The house ads advertise this game: their action opens its store listing.
     HouseAds::onAction = [](const std::string&) {
         if (AudioManager::instance) AudioManager::instance->PlayButtonTapSfx();
-        ShellOs::OpenURL(Const::PLAY_STORE_URL());
+        // The player leaves for the store: say so, the more as the ad may close behind it.
+        Toast::Show(ShellOs::OpenURL(Const::PLAY_STORE_URL()) ? "Opening the store..." : "The store could not be opened");
     };
     RegisterRatePopupScene();
     RegisterFeedbackScene();

@@ -86,6 +86,7 @@ HouseAds& HouseAds::Instance() { return Runtime::Current().Service<HouseAds>(); 
 void HouseAds::Action(const std::string& adId) {
     Log::Info("Ads: action of {} tapped", adId);
     if (onAction) onAction(adId);
+    if (HouseAdOverlay* overlay = Instance().Overlay(); overlay && overlay->adId == adId) overlay->FollowedAction();
 }
 
 bool HouseAds::Apply(const Json& settings, std::string* error) {
@@ -203,6 +204,11 @@ Json HouseAds::DumpState() const {
     }
     out["lastShown"] = m_LastShown.is_null() ? Json(nullptr) : m_LastShown;
     return out;
+}
+
+void HouseAdOverlay::FollowedAction() {
+    if (kind == HouseAdKind::Interstitial) m_Elapsed = std::max(m_Elapsed, duration);
+    if (CountdownOver()) Close();
 }
 
 bool HouseAdOverlay::Close() {

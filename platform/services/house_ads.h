@@ -53,7 +53,9 @@ public:
     static HouseAds& Instance();
 
     // A tap on an ad's action (OPEN, PLAY NOW, GET IT): the game opens what the ad advertises,
-    // with its tap sound. Unset (a run without the game), the tap is only logged.
+    // with its tap sound, and says so. Unset (a run without the game), the tap is only logged.
+    // Then a full-screen ad with that action has done its work: an interstitial goes at once, a
+    // rewarded video goes once it has been watched (until then the player comes back to it).
     static inline std::function<void(const std::string& adId)> onAction;
     static void Action(const std::string& adId);
 
@@ -113,6 +115,9 @@ public:
     bool CanClose() const { return kind == HouseAdKind::Rewarded || CountdownOver(); }
     // The close control's action; false when it cannot be closed yet.
     bool Close();
+    // The player followed the ad's action: an interstitial goes whatever its countdown says, a
+    // rewarded video as its close control would once watched, and not before.
+    void FollowedAction();
 
 protected:
     void Awake() override;

@@ -20,7 +20,10 @@
 #include "services/ads/custom_mediation.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/services_setup.h"
+#include "platform/runtime/script_registry.h"
+#include "screens/shell_os.h"
 #include "tests/screens/shell_fixture.h"
+#include "ui/toast.h"
 #include "tests/support/test_support.h"
 
 namespace bf::test {
@@ -162,6 +165,47 @@ TEST_F(StartAdsTest, AHouseAdsActionIsPressedAndOpensTheStoreListing) {
         EXPECT_EQ(Requests("openUrl"), std::vector<std::string>{Const::PLAY_STORE_URL()});
         EXPECT_EQ(tapSounds(), taps + 1);
     }
+}
+
+// PLAY NOW does what such a button does: the store opens, the game says so, and an interstitial
+// has done its work; a rewarded video the player comes back to still pays once watched.
+TEST_F(StartAdsTest, PlayNowOpensTheStoreSaysSoAndEndsTheAdAsAPlayerExpects) {
+    Run(R"({"open": "Home"})");
+    Advance(1);
+    auto toast = [&] { return ScriptRegistry::Dump()["shell"]["toast"]; };
+    std::vector<HouseAdOutcome> outcomes;
+    auto closed = [&](HouseAdOutcome o) { outcomes.push_back(o); };
+
+    // An interstitial, tapped long before it may be closed.
+    ASSERT_TRUE(HouseAds::Instance().Show(AdNetworkId::Mobile, HouseAdKind::Interstitial, "house-mobile/x", closed));
+    Advance(0.5);
+    ShellOs::Get().requests.clear();
+    Run(R"({"tap": {"object": "AdAction"}})");
+    EXPECT_EQ(Requests("openUrl"), std::vector<std::string>{Const::PLAY_STORE_URL()});
+    EXPECT_EQ(toast(), "Opening the store...");
+    EXPECT_FALSE(HouseAds::Instance().Showing());
+    EXPECT_EQ(outcomes, std::vector<HouseAdOutcome>{HouseAdOutcome::Completed});
+    Advance(Toast::kFadeIn + Toast::kShown + Toast::kFadeOut + 0.1);
+    EXPECT_TRUE(toast().is_null());
+
+    // A rewarded video stays until watched, then the action collects it.
+    ASSERT_TRUE(HouseAds::Instance().Show(AdNetworkId::Video, HouseAdKind::Rewarded, "house-video/rewarded", closed));
+    Advance(1);
+    Run(R"({"tap": {"object": "AdAction"}})");
+    EXPECT_TRUE(HouseAds::Instance().Showing());
+    EXPECT_EQ(toast(), "Opening the store...");
+    Advance(HouseAds::Instance().Config().rewardSeconds);
+    Run(R"({"tap": {"object": "AdAction"}})");
+    EXPECT_FALSE(HouseAds::Instance().Showing());
+    EXPECT_EQ(outcomes, (std::vector<HouseAdOutcome>{HouseAdOutcome::Completed, HouseAdOutcome::Completed}));
+
+    // A store that cannot be opened is said too.
+    ShellOs::Get().openUrl = [](const std::string&) { return false; };
+    HouseAds::Instance().ShowBanner(AdNetworkId::Video, "house-video/banner");
+    Advance(0.1);
+    Run(R"({"tap": {"object": "AdBannerAction"}})");
+    EXPECT_EQ(toast(), "The store could not be opened");
+    ShellOs::Get().openUrl = nullptr;
 }
 
 }  // namespace
