@@ -28,6 +28,8 @@ struct Opening {
     const char* below;  // the screen a dialog opens over (none: a full screen)
     const char* data;   // as a script passes it
     float seconds;      // until its animations have ended and late buttons show
+    const char* then = nullptr;   // a script line run once it is open (and `seconds` again)
+    const char* focus = nullptr;  // a panel within the screen that is checked as a dialog is
 };
 
 // One row for every registered screen.
@@ -45,6 +47,9 @@ const Opening kOpenings[] = {
     {"Feedback", "Home", nullptr, 1},
     {"PrivacyPolicy", "Home", nullptr, 1},
     {"GameBlock", nullptr, R"({"gameMode": 2, "isContinue": false})", 1},
+    // Level: the objective panel open over the game, then the Level display without it.
+    {"GameBlock", nullptr, R"({"gameMode": 1, "isContinue": false})", 1, nullptr, "ObjectiveDialog"},
+    {"GameBlock", nullptr, R"({"gameMode": 1, "isContinue": false})", 1, R"({"tap": {"object": "ObjectiveCloseButton"}})"},
     {"Pause", "GameBlock", nullptr, 1},
     {"PopupSecondChance", "GameBlock", R"({"title": "Second Chance", "text": "Watch a video to keep going?"})", 2.5f},
     {"Lose", nullptr, nullptr, 2.5f},
@@ -160,6 +165,10 @@ protected:
             Run(line + "}");
         }
         Run(R"({"advance": )" + std::to_string(o.seconds) + "}");
+        if (o.then) {
+            Run(o.then);
+            Run(R"({"advance": )" + std::to_string(o.seconds) + "}");
+        }
     }
 
     const GameObject* TopRoot(const Opening& o) {
@@ -185,15 +194,21 @@ TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
             // The screen as it is now (the level editor sets a window size of its own).
             ASSERT_EQ(ScreenManager::Instance().Entries().empty() ? "" : ScreenManager::Instance().Entries().back().sceneName,
                       std::string(o.scene) == "Loading" ? "Home" : o.scene);
-            const GameObject* root = TopRoot(o);
-            ASSERT_NE(root, nullptr);
+            const GameObject* screenRoot = TopRoot(o);
+            ASSERT_NE(screenRoot, nullptr);
+            const GameObject* root = o.focus ? runtime.FindActiveObject(o.focus) : screenRoot;
+            ASSERT_NE(root, nullptr) << o.focus;
             ExpectFits(*root);
-            // Under a dialog nothing of the screen below can be tapped.
-            if (o.below && ScreenManager::Instance().Entries().size() > 1) {
+            // Under a dialog (or a panel) nothing of the screen below can be tapped.
+            const GameObject* under = o.focus ? screenRoot
+                                      : o.below && ScreenManager::Instance().Entries().size() > 1
+                                          ? ScreenManager::Instance().Entries().front().root.Get()
+                                          : nullptr;
+            if (under) {
                 std::vector<Element> below;
-                Collect(*ScreenManager::Instance().Entries().front().root.Get(), below);
+                Collect(*under, below);
                 for (const Element& e : below) {
-                    if (e.interactive) {
+                    if (e.interactive && !Within(e.obj, root)) {
                         EXPECT_NE(TapObstacle(*e.obj, e.rect.Center()), "") << e.obj->name;
                     }
                 }
