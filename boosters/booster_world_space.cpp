@@ -143,7 +143,11 @@ void BoosterWorldSpace::CelebrateGift() {
     GameObject* badge = count->gameObject->Parent() ? count->gameObject->Parent() : count->gameObject;
     Tweens::KillOwner(badge);
     badge->transform.localScale = {1, 1, 1};
-    Tweens::Scale(badge->transform, {1.45f, 1.45f, 1}, 0.14f).SetEase(Ease::OutQuad).SetLoops(2, LoopType::Yoyo).SetUpdate(true).SetOwner(badge);
+    Tweens::Scale(badge->transform, {1.45f, 1.45f, 1}, 0.14f)
+        .SetEase(Ease::OutQuad)
+        .SetLoops(2, LoopType::Yoyo)
+        .SetUpdate(true)
+        .SetOwner(badge);
 }
 
 void BoosterWorldSpace::OnClick() {

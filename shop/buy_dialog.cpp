@@ -7,9 +7,9 @@
 #include "platform/storage/json_mapper.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
-#include "services/localisation/localizes.h"
 #include "screens/popup_data.h"
 #include "services/analytics/analytics_manager.h"
+#include "services/localisation/localizes.h"
 #include "shop/item_acquire.h"
 #include "shop/shop_look.h"
 

@@ -5,11 +5,11 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
-#include "screens/home_controller.h"
-#include "ui/screen_builder.h"
 #include "profile/item_catalogue.h"
+#include "screens/home_controller.h"
 #include "services/audio/audio_manager.h"
 #include "services/localisation/localizes.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 
@@ -29,13 +29,14 @@ void ItemIconDisplay::Setup(const ItemMetaData& item) {
         if (Image* main = icon.Get()) main->gameObject->SetActive(false);
         return;
     }
-    for (auto& preview : previewImages)
-        if (Image* p = preview.Get()) p->gameObject->SetActive(false);
     const ShopItemData* shop = item.ShopItemData();
     SetIcon(shop && shop->icon.Valid() ? shop->icon : item.icon);
 }
 
 void ItemIconDisplay::SetIcon(const Sprite& sprite) {
+    // The picture in place of a skin's blocks.
+    for (auto& preview : previewImages)
+        if (Image* p = preview.Get()) p->gameObject->SetActive(false);
     Image* main = icon.Get();
     if (!main) return;
     main->gameObject->SetActive(true);
@@ -142,17 +143,15 @@ void ItemAcquireController::OnActive(const std::any& data) {
     } else if (const ShopUpgradeData* upgrade = m_Data.upgrade) {
         // An upgrade: its new level's block.
         if (display && upgrade->blockUpgradeData) display->SetIcon(upgrade->blockUpgradeData->GetSprite(m_Data.amount));
-        for (auto& preview : display ? display->previewImages : std::vector<Ref<Image>>{})
-            if (Image* p = preview.Get()) p->gameObject->SetActive(false);
-        if (l) Localize(l, fmt::format("<color=#FFFE7A>{0}</color> {1}", Localizes::GetString(upgrade->itemName),
-                                       Localizes::Format("LEVEL {0}", m_Data.amount)));
+        if (l)
+            Localize(l, fmt::format("<color=#FFFE7A>{0}</color> {1}", Localizes::GetString(upgrade->itemName),
+                                    Localizes::Format("LEVEL {0}", m_Data.amount)));
     } else {
         // The icon pops in with the panel.
         if (display) display->Setup(*m_Data.itemData);
         if (l) Localize(l, LabelText(*m_Data.itemData, m_Data.amount));
     }
 }
-
 
 void ItemAcquireController::OnPlayBtn() { HomeController::StartGame(GameMode::Level); }
 

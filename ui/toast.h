@@ -12,7 +12,7 @@ namespace bf {
 class Toast : public Component {
 public:
     static constexpr float kFadeIn = 0.15f, kShown = 2.2f, kFadeOut = 0.35f;  // real seconds
-    static constexpr int kSortingOrder = 1100;  // above the house ads' overlay
+    static constexpr int kSortingOrder = 1100;                                // above the house ads' overlay
 
     // Shows the table text of `id` in the player's language; a toast still up takes the new text
     // and starts again.

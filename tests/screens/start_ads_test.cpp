@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/const.h"
+#include "platform/runtime/script_registry.h"
 #include "platform/services/analytics_platform.h"
 #include "platform/services/house_ads.h"
 #include "platform/services/os.h"
@@ -16,15 +17,14 @@
 #include "platform/storage/settings.h"
 #include "play/game_block_controller.h"
 #include "screens/launch_counters.h"
+#include "screens/shell_os.h"
 #include "services/ads/ads_manager.h"
 #include "services/ads/custom_mediation.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/services_setup.h"
-#include "platform/runtime/script_registry.h"
-#include "screens/shell_os.h"
 #include "tests/screens/shell_fixture.h"
-#include "ui/toast.h"
 #include "tests/support/test_support.h"
+#include "ui/toast.h"
 
 namespace bf::test {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/preference_store.h"
+#include "platform/ui/locate.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
+#include "services/localisation/localizes.h"
 #include "shop/item_acquire.h"
 #include "shop/shop_controller.h"
 #include "shop/shop_look.h"
-#include "platform/ui/locate.h"
-#include "services/localisation/localizes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/legibility.h"
 
