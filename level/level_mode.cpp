@@ -114,7 +114,8 @@ void LevelMode::BuildDisplay() {
     RectTransform* fillArea = Element("FillArea", track->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-2 * kInset, 0}, {kInset, 0});
     RectTransform* fill = Element("Fill", fillArea->gameObject, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     fill->gameObject->AddComponent<RectMask>();
-    AddImage(Element("FillPicture", fill->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2 * kInset}, {0, 0}), UiSprite("progress_fill"), 20, 1);
+    AddImage(Element("FillPicture", fill->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2 * kInset}, {0, 0}),
+             UiSprite("progress_fill"), 20, 1);
     scoreObjectiveTextOnFill = targetLabel("ScoreObjectiveTextOnFill", fill, {0, 0.5f}, kInk);
     RectTransform* empty = Element("Empty", fillArea->gameObject, {0, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {0, 0});
     empty->gameObject->AddComponent<RectMask>();

@@ -473,14 +473,16 @@ ScreenController* BuildWinDialog(GameObject& root) {
     // The diamonds the level brought.
     RectTransform* gems = Centered("WinDiamonds", p, {460, 130}, {0, -60});
     AddImage(gems, UiSprite("panel_dark"), 64, 1.2f);
-    AddImage(Element("WinDiamondIcon", gems->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {104, 104}, {80, 4}), UiSprite("diamond"))
+    AddImage(Element("WinDiamondIcon", gems->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {104, 104}, {80, 4}),
+             UiSprite("diamond"))
         ->preserveAspect = true;
     RectTransform* gemText = Element("WinDiamondText", gems->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-170, -20}, {55, 0});
     Label* gemLabel = AddLabel(gemText, "+0", 80, Color::White());
     Shadow(gemLabel);
     c->diamondNumber = gemLabel;
 
-    AddButton(p, "WinNextButton", "button_primary", {600, 170}, {0, -255}, "NEXT LEVEL", 70, Call(c, &WinDialogController::OnClick));
+    AddButton(p, "WinNextButton", "button_primary", {600, 170}, {0, -255}, "NEXT LEVEL", 70,
+              Call(c, &WinDialogController::OnClick));
     return c;
 }
 

@@ -573,9 +573,12 @@ Routine GameBlockController::WinSequence() {
     AudioManager::Instance()->PlaySfx("hoanthanhlevel");
     // The dialog shows what the level brought; its button starts the next level.
     Ref<GameBlockController> self(this);
-    PopupData popup(PopupType::OK, "", [self] {
-        if (self) self->GoOnAfterWin();
-    }, nullptr);
+    PopupData popup(
+        PopupType::OK, "",
+        [self] {
+            if (self) self->GoOnAfterWin();
+        },
+        nullptr);
     ScreenManager::Add("WinDialog", popup);
 }
 

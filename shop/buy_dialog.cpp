@@ -62,7 +62,8 @@ BuyResult PurchaseShopItem(const ShopItemData& item, int amount, const std::stri
             break;
         case BuyResult::MaxAmountReached:
             // An upgrade level is had once; a bundle is refused when a count could not take it.
-            ShowShopMessage(item.itemType == ShopItemData::ItemType::BlockUpgrade ? "You already owned this" : "You can't hold any more of this");
+            ShowShopMessage(item.itemType == ShopItemData::ItemType::BlockUpgrade ? "You already owned this"
+                                                                                  : "You can't hold any more of this");
             break;
         case BuyResult::NotEnoughMoney:
             ShowShopMessage("You don't have enough diamonds");

@@ -220,9 +220,10 @@ ScreenController* BuildItemAcquire(GameObject& root) {
     });
     controller->okBtn = ok.button->GetComponent<RectTransform>();
     // The play picture is part of the caption, so the text keeps its distance in every language.
-    ButtonParts play = AddButton(p, "ItemAcquirePlayButton", "button_secondary", {340, 170}, {190, -330}, kPlayCaption, 72, [self] {
-        if (self) self->OnPlayBtn();
-    });
+    ButtonParts play =
+        AddButton(p, "ItemAcquirePlayButton", "button_secondary", {340, 170}, {190, -330}, kPlayCaption, 72, [self] {
+            if (self) self->OnPlayBtn();
+        });
     play.button->gameObject->SetActive(false);
     controller->playBtn = play.button->gameObject;
     return controller;

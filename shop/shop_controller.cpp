@@ -258,7 +258,7 @@ constexpr float kCardGap = 30;
 // A card's panel is drawn at this scale, so its header band holds a name of two lines.
 constexpr float kCardBorderScale = 0.4f;
 constexpr float kCardBand = 56 / kCardBorderScale;  // the picture's band is its top 56 of 256 pixels
-constexpr float kCardNameMargin = 56;             // between a name and the card's edges (its band is round)
+constexpr float kCardNameMargin = 56;               // between a name and the card's edges (its band is round)
 constexpr float kCardNameSize = 44;
 
 // "ShopData/Bundle_Mega" → "Bundle_Mega".
@@ -429,20 +429,23 @@ void AddUpgradeRows(TabList tab) {
             Image* icon = AddImage(Centered("ShopUpgradeIcon", cell->gameObject, {150, 150}, {0, 4}), UiSprite("diamond"));
             icon->preserveAspect = true;
             entry->icon = icon;
-            entry->lockMarker = Marker(cell->gameObject, "ShopUpgradeLock", UiSprite("lock"), {62, 62}, {1, 1}, {-32, -34})->gameObject;
-            RectTransform* levelRect = Element("ShopUpgradeLevel", cell->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {90, 50}, {0, -40});
+            entry->lockMarker =
+                Marker(cell->gameObject, "ShopUpgradeLock", UiSprite("lock"), {62, 62}, {1, 1}, {-32, -34})->gameObject;
+            RectTransform* levelRect =
+                Element("ShopUpgradeLevel", cell->gameObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {90, 50}, {0, -40});
             Label* levelLabel = AddLabel(levelRect, "", 36, kGold);
             Shadow(levelLabel, 0.6f);
             Localize(levelLabel, "LV{0}", level);
-            RectTransform* priceRect = Element("ShopUpgradePrice", cell->gameObject, {0, 0}, {1, 0}, {0.5f, 0.5f}, {-30, 64}, {0, 44});
+            RectTransform* priceRect =
+                Element("ShopUpgradePrice", cell->gameObject, {0, 0}, {1, 0}, {0.5f, 0.5f}, {-30, 64}, {0, 44});
             Label* price = AddLabel(priceRect, "", 46, Color::White(), true);
             price->wordWrap = false;
             Shadow(price, 0.35f);
             entry->priceLabel = price;
             if (level < levels) {
                 // Shown once the next level is reached too.
-                Image* link = Marker(card, fmt::format("ShopUpgradeLink{}_{}", id, level), UiSprite("play"), {56, 56}, {0.5f, 0.5f},
-                                     {x + step / 2, -58});
+                Image* link = Marker(card, fmt::format("ShopUpgradeLink{}_{}", id, level), UiSprite("play"), {56, 56},
+                                     {0.5f, 0.5f}, {x + step / 2, -58});
                 link->gameObject->SetActive(false);
                 entry->linkMarker = link->gameObject;
             }
@@ -527,9 +530,11 @@ Json ShopDump() {
     walk(*shop->gameObject);
     // How far the tab on show is scrolled from its top, in canvas units.
     long scrolled = 0;
-    if (const InventoryTabManager* tabs = shop->tabs.Get(); tabs && tabs->currentTabId >= 0 && tabs->currentTabId < static_cast<int>(tabs->m_Tabs.size()))
+    if (const InventoryTabManager* tabs = shop->tabs.Get();
+        tabs && tabs->currentTabId >= 0 && tabs->currentTabId < static_cast<int>(tabs->m_Tabs.size()))
         if (const InventoryTab* tab = tabs->m_Tabs[static_cast<std::size_t>(tabs->currentTabId)].Get())
-            if (const ScrollView* view = tab->scroll.Get(); view && view->content) scrolled = std::lround(view->content->anchoredPosition.y);
+            if (const ScrollView* view = tab->scroll.Get(); view && view->content)
+                scrolled = std::lround(view->content->anchoredPosition.y);
     return Json{{"tab", shop->tabs ? shop->tabs->currentTabId : 0},
                 {"diamonds", User::data().gems_owned},
                 {"scroll", scrolled},

@@ -192,7 +192,8 @@ void UiSystem::RaycastTree(GameObject& obj, Affine2D m, Vector2 p, bool blocked,
         const Vector2 local = hitMap.Inverse().Apply(p);
         // A scroll view takes the pointer over its whole rectangle: a press between its items
         // drags it, the wheel there scrolls it.
-        if (const auto* scroll = obj.GetComponent<ScrollView>(); scroll && scroll->Enabled() && rt->LocalRect().Contains(local)) hit = &obj;
+        if (const auto* scroll = obj.GetComponent<ScrollView>(); scroll && scroll->Enabled() && rt->LocalRect().Contains(local))
+            hit = &obj;
         for (auto& c : obj.Components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->IsActiveAndEnabled() && g->HitTest(local)) {
                 hit = &obj;  // later in drawing order = on top

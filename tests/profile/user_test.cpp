@@ -302,10 +302,12 @@ TEST_F(UserTest, APurchaseACountCannotTakeIsRefusedBeforePaying) {
         int bombsOwned, diamonds, amount;
         BuyResult result;
     };
-    for (const Case& c : {Case{&bombs, most, 100, 2, BuyResult::MaxAmountReached}, Case{&bombs, most - 1, 100, 2, BuyResult::MaxAmountReached},
-                          Case{&bombs, most - 2, 100, 2, BuyResult::Success}, Case{&gems, 0, most - 500, 1, BuyResult::MaxAmountReached},
-                          Case{&gems, 0, most - 990, 1, BuyResult::Success}}) {
-        SCOPED_TRACE(std::to_string(c.bombsOwned) + " bombs, " + std::to_string(c.diamonds) + " diamonds, buying " + std::to_string(c.amount));
+    for (const Case& c :
+         {Case{&bombs, most, 100, 2, BuyResult::MaxAmountReached}, Case{&bombs, most - 1, 100, 2, BuyResult::MaxAmountReached},
+          Case{&bombs, most - 2, 100, 2, BuyResult::Success}, Case{&gems, 0, most - 500, 1, BuyResult::MaxAmountReached},
+          Case{&gems, 0, most - 990, 1, BuyResult::Success}}) {
+        SCOPED_TRACE(std::to_string(c.bombsOwned) + " bombs, " + std::to_string(c.diamonds) + " diamonds, buying " +
+                     std::to_string(c.amount));
         data.GetItem(11).owned_amount = c.bombsOwned;
         data.gems_owned = c.diamonds;
         EXPECT_EQ(data.BuyItem(*c.bundle, c.amount), c.result);

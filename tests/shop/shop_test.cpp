@@ -245,7 +245,8 @@ TEST_F(ShopTest, ATabNotChosenReadsOnItsGrey) {
         for (int tab = 0; tab < 3; ++tab) {
             if (tab == chosen) continue;
             SCOPED_TRACE("ShopTab" + std::to_string(tab) + " with " + std::to_string(chosen) + " chosen");
-            const auto contrast = test::TextContrast(*runtime.FindActiveObject("ShopTab" + std::to_string(tab) + "Text")->GetComponent<Label>());
+            const auto contrast =
+                test::TextContrast(*runtime.FindActiveObject("ShopTab" + std::to_string(tab) + "Text")->GetComponent<Label>());
             ASSERT_TRUE(contrast);
             EXPECT_GE(*contrast, test::kLegibleContrast);
         }
@@ -301,7 +302,8 @@ TEST_F(ShopTest, EveryPriceIsRedExactlyWhileItCannotBePaid) {
         for (int tab = 2; tab >= 0; --tab) Tap("ShopTab" + std::to_string(tab));  // every entry has been shown
         std::vector<ShopItem*> items;
         shop->GetComponentsInChildren(items, true);
-        for (ShopItem* item : items) EXPECT_EQ(item->priceLabel->color, item->m_Data->price > 0 ? expected : Color::White()) << item->gameObject->name;
+        for (ShopItem* item : items)
+            EXPECT_EQ(item->priceLabel->color, item->m_Data->price > 0 ? expected : Color::White()) << item->gameObject->name;
         std::vector<ShopSkinItem*> skins;
         shop->GetComponentsInChildren(skins, true);
         for (ShopSkinItem* skin : skins)

@@ -318,14 +318,16 @@ TEST_F(UiTest, AScrollViewIsAPhonesListBetweenItsItemsToo) {
     int clicks = 0;
     MakeButton("Item", content, {0, 600}, &clicks);  // the middle of the view, 300 units wide
     Frame();
-    const Vector2 gap{225 + 220 * s, 400};            // beside the item, inside the view
-    auto settle = [&] { for (int i = 0; i < 90; ++i) Frame(); };
+    const Vector2 gap{225 + 220 * s, 400};  // beside the item, inside the view
+    auto settle = [&] {
+        for (int i = 0; i < 90; ++i) Frame();
+    };
 
     // The wheel between items glides the list a step down.
     Pointer::Inject({PointerAction::Move, gap});
     Pointer::InjectWheel({0, -1});
     Frame();
-    EXPECT_GT(list->anchoredPosition.y, 1);                            // on its way at once
+    EXPECT_GT(list->anchoredPosition.y, 1);                              // on its way at once
     EXPECT_LT(list->anchoredPosition.y, scroll->scrollSensitivity - 1);  // not a jump
     settle();
     EXPECT_NEAR(list->anchoredPosition.y, scroll->scrollSensitivity, 0.5f);
