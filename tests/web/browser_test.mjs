@@ -1,8 +1,9 @@
 // The browser test of the web build: headless Chromium (SwiftShader WebGL) loads the site from a
 // local server, waits for Home, taps Arcade with a finger, drags a piece onto the board with
 // touch events, checks the score, reloads and checks the game goes on with the same board; plays
-// the first steps of a new player's lesson with a finger put where the lesson's hand shows; then
-// takes screenshots at a phone's and a tablet's viewport and reports the start-up figures.
+// the first steps of a new player's lesson with a finger put where the lesson's hand shows; scrolls
+// the shop's list with a finger between its cards; then takes screenshots at a phone's and a
+// tablet's viewport and reports the start-up figures.
 //   node tests/web/browser_test.mjs SITE_URL OUT_DIR
 import fs from "node:fs";
 import path from "node:path";
@@ -183,6 +184,28 @@ try {
     check(next.tutorial.currentStep === step + 1, `a finger where the hand shows passes lesson step ${step} (step ${next.tutorial.currentStep})`);
   }
   await lesson.close();
+
+  // The shop's list on a phone scrolls under a finger put between two cards, and a tap there taps.
+  const shop = await openGame(PHONE);
+  await home(shop);
+  await new Promise((r) => setTimeout(r, 1500));
+  const shopButton = await canvasPoint(shop, { object: "ShopButton" });
+  await shop.touchscreen.tap(shopButton.x, shopButton.y);
+  await waitFor(shop, "the shop", (s) => topScreen(s) === "Shop");
+  await new Promise((r) => setTimeout(r, 600));
+  const gap = await canvasPoint(shop, { object: "ShopScroll0" });  // between the two columns
+  await shop.touchscreen.touchStart(gap.x, gap.y + 120);
+  await frames(shop, 2);
+  for (let i = 1; i <= 8; ++i) {
+    await shop.touchscreen.touchMove(gap.x, gap.y + 120 - 25 * i);
+    await frames(shop, 1);
+  }
+  await shop.touchscreen.touchEnd();
+  await frames(shop, 30);
+  const scrolled = await dump(shop);
+  check(scrolled.shop.scroll > 0, `a finger between two cards scrolls the shop's list (${scrolled.shop.scroll})`);
+  await shop.screenshot({ path: path.join(outDir, "phone_shop.png") });
+  await shop.close();
 
   // A tablet.
   const tablet = await openGame(TABLET);
