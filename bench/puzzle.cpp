@@ -112,11 +112,17 @@ std::string BoardMap(const std::function<bool(int, int)>& taken) {
     return map;
 }
 
-// An Arcade game screen on a headless runtime, its first deal settled.
+// An Arcade game screen on a headless runtime, its first deal settled. `fault` says what kept it
+// from opening (no content folder, no screen).
 struct OpenGame {
     Runtime runtime;
     GameBlockController* controller = nullptr;
+    std::string fault;
     OpenGame() {
+        if (Resources::Root().empty()) {
+            fault = "no content folder: set BF_CONTENT to the source tree's content/";
+            return;
+        }
         const auto dir = std::filesystem::temp_directory_path() / "bf-bench-puzzle";
         SetUserDataDir(dir);
         PlayerPrefs::Open(dir);
@@ -125,6 +131,7 @@ struct OpenGame {
         ScreenManager::Load("GameBlock", GameSceneData(GameMode::Arcade, false));
         runtime.Advance(0.1);
         controller = GameBlockController::instance;
+        if (!controller) fault = "the game screen did not open";
     }
 };
 
@@ -132,31 +139,64 @@ struct OpenGame {
 // square) lifted with its middle over the cell (cx, cy).
 struct LiveGame : OpenGame {
     LiveGame(const std::function<bool(int, int)>& taken, int cx, int cy) {
-        controller->boardGrid->LoadFromString(BoardMap(taken));
+        if (!fault.empty()) return;
+        if (!controller->boardGrid->LoadFromString(BoardMap(taken))) fault = "the board map was refused";
         controller->pieceGenerator->DealPieces({11, 16, 8});  // 3 × 3 square, big corner, bar of five
         runtime.Advance(1);
         BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
+        if (!piece || piece->Blocks().size() != 9) {
+            fault = "the 3 x 3 square (catalogue id 11) was not dealt";
+            return;
+        }
         controller->OnBlockPickUp(piece->pivotBlock.Get());
         piece->transform().localScale = Vector3::One() * controller->boardGrid->TileScale();
         piece->transform().SetPosition(controller->boardGrid->Tile(cx, cy)->transform().Position());
     }
 };
 
-// The real worst case of a drag frame: all nine blocks over free cells, the ghost shown and the
-// six lines it would complete lit.
-void BM_DragFrameWorstCase(benchmark::State& state) {
-    LiveGame game([](int x, int y) { return (x >= 4 && x <= 6) != (y >= 4 && y <= 6); }, 5, 5);
-    if (!game.controller->CheckValidDrop(true, false)) {
-        state.SkipWithError("the square does not fit where it is held");
-        return;
+// The square lifted over a drop that completes three rows and three columns: nine ghosts and
+// the 42 blocks of six lines lit. BM_DragFrameWorstCase holds it there (a frame that re-tests
+// and finds the preview right); BM_DragFrameMovingPreview carries it between two such holes, so
+// every frame takes the whole preview down and puts another up.
+struct TwoHoles : LiveGame {
+    static bool InHole(int x, int y) { return (x >= 1 && x <= 3 && y >= 1 && y <= 3) || (x >= 6 && x <= 8 && y >= 6 && y <= 8); }
+    static bool InLines(int v) { return (v >= 1 && v <= 3) || (v >= 6 && v <= 8); }
+    Vector3 holes[2];
+    TwoHoles() : LiveGame([](int x, int y) { return (InLines(x) || InLines(y)) && !InHole(x, y); }, 2, 2) {
+        if (!fault.empty()) return;
+        holes[0] = controller->boardGrid->Tile(2, 2)->transform().Position();
+        holes[1] = controller->boardGrid->Tile(7, 7)->transform().Position();
+        for (const Vector3& hole : holes) {
+            Piece().transform().SetPosition(hole);
+            if (!controller->CheckValidDrop(true, false)) fault = "the square does not fit in its hole";
+        }
     }
+    BlockPiece& Piece() const { return *controller->pieceGenerator->holdingPieces[0].Get(); }
+};
+
+void BM_DragFrameWorstCase(benchmark::State& state) {
+    TwoHoles game;
+    if (!game.fault.empty()) return state.SkipWithError(game.fault.c_str());
     for (auto _ : state) benchmark::DoNotOptimize(game.controller->CheckValidDrop(true, false));
 }
 BENCHMARK(BM_DragFrameWorstCase)->Unit(benchmark::kMicrosecond);
 
+void BM_DragFrameMovingPreview(benchmark::State& state) {
+    TwoHoles game;
+    if (!game.fault.empty()) return state.SkipWithError(game.fault.c_str());
+    BlockPiece& piece = game.Piece();
+    int frame = 0;
+    for (auto _ : state) {
+        piece.transform().SetPosition(game.holes[++frame & 1]);
+        benchmark::DoNotOptimize(game.controller->CheckValidDrop(true, false));
+    }
+}
+BENCHMARK(BM_DragFrameMovingPreview)->Unit(benchmark::kMicrosecond);
+
 // Every third cell taken; the no-move test of a turn end over the held pieces, on the screen.
 void BM_NoMoveTestOnTheGameScreen(benchmark::State& state) {
     LiveGame game([](int x, int y) { return y < 9 && (x * 7 + y * 3) % 3 == 0; }, 4, 8);
+    if (!game.fault.empty()) return state.SkipWithError(game.fault.c_str());
     for (auto _ : state) game.controller->CheckPossibleMoves();
 }
 BENCHMARK(BM_NoMoveTestOnTheGameScreen);

@@ -1,6 +1,7 @@
 #include "core/bit_board.h"
 
 #include <algorithm>
+#include <array>
 
 namespace bf {
 
@@ -31,30 +32,43 @@ PieceMask PieceMask::Of(std::span<const std::pair<int, int>> cells, int pivotX, 
     return p;
 }
 
-BitBoard::BitBoard(int width, int height)
-    : m_Width(std::clamp(width, 1, kMaxSide)), m_Height(std::clamp(height, 1, kMaxSide)) {
-    m_Row = (CellMask{1} << m_Width) - 1;
-    for (int y = 0; y < m_Height; ++y) {
-        m_Inside |= RowMask(y);
-        m_Column |= CellBit(0, y);
-        m_RowStarts |= CellBit(0, y);
-        m_Spare |= CellBit(kStride - 1, y);
-        for (int x = m_Width; x < kMaxSide; ++x) m_RowFill |= CellBit(x, y);
-    }
-    for (int y = m_Height; y < kMaxSide; ++y) m_ColumnFill |= RowMask(y);
-    for (int w = 1; w <= 5; ++w)
-        for (int h = 1; h <= 5; ++h) {
-            CellMask corners = 0;
-            if (w <= m_Width && h <= m_Height) {
-                const CellMask row = (CellMask{1} << (m_Width - w + 1)) - 1;
-                for (int y = 0; y <= m_Height - h; ++y) corners |= row << Bit(0, y);
+const BitBoard::Size& BitBoard::SizeOf(int width, int height) {
+    // Every size from 0 × 0 to 10 × 10, made at the first call (thread-safe: a function's static).
+    static const auto sizes = [] {
+        std::array<Size, (kMaxSide + 1) * (kMaxSide + 1)> all{};
+        for (int w = 0; w <= kMaxSide; ++w)
+            for (int h = 0; h <= kMaxSide; ++h) {
+                Size& s = all[static_cast<std::size_t>(w * (kMaxSide + 1) + h)];
+                s.width = w;
+                s.height = h;
+                s.row = (CellMask{1} << w) - 1;
+                for (int y = 0; y < h; ++y) {
+                    s.inside |= s.row << Bit(0, y);
+                    s.column |= CellBit(0, y);
+                    s.rowStarts |= CellBit(0, y);
+                    s.spare |= CellBit(kStride - 1, y);
+                    for (int x = w; x < kMaxSide; ++x) s.rowFill |= CellBit(x, y);
+                }
+                for (int y = h; y < kMaxSide; ++y) s.columnFill |= s.row << Bit(0, y);
+                for (int bw = 1; bw <= 5; ++bw)
+                    for (int bh = 1; bh <= 5; ++bh) {
+                        CellMask corners = 0;
+                        if (bw <= w && bh <= h) {
+                            const CellMask row = (CellMask{1} << (w - bw + 1)) - 1;
+                            for (int y = 0; y <= h - bh; ++y) corners |= row << Bit(0, y);
+                        }
+                        s.corners[bw - 1][bh - 1] = corners;
+                    }
             }
-            m_Corners[w - 1][h - 1] = corners;
-        }
+        return all;
+    }();
+    return sizes[static_cast<std::size_t>(std::clamp(width, 0, kMaxSide) * (kMaxSide + 1) + std::clamp(height, 0, kMaxSide))];
 }
 
+BitBoard::BitBoard(int width, int height) : m_Size(&SizeOf(std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide))) {}
+
 void BitBoard::Set(int x, int y, bool occupied) {
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
     if (occupied) m_Cells |= CellBit(x, y);
     else m_Cells &= ~CellBit(x, y);
 }
@@ -62,22 +76,22 @@ void BitBoard::Set(int x, int y, bool occupied) {
 CellMask BitBoard::Anchors(const PieceMask& piece) const {
     if (piece.blocks == 0 || piece.width > 5 || piece.height > 5) return 0;
     const CellMask free = Free();
-    CellMask anchors = m_Corners[piece.width - 1][piece.height - 1];
+    CellMask anchors = m_Size->corners[piece.width - 1][piece.height - 1];
     for (int i = 0; i < piece.blocks && anchors; ++i) anchors &= free >> piece.offsets[i];
     return anchors;
 }
 
 bool BitBoard::FitsAt(const PieceMask& piece, int x, int y) const {
     const int cx = x - piece.pivotX, cy = y - piece.pivotY;
-    if (piece.blocks == 0 || cx < 0 || cy < 0 || cx + piece.width > m_Width || cy + piece.height > m_Height) return false;
+    if (piece.blocks == 0 || cx < 0 || cy < 0 || cx + piece.width > Width() || cy + piece.height > Height()) return false;
     return ((piece.cells << Bit(cx, cy)) & m_Cells) == 0;
 }
 
 CellMask BitBoard::LineCells(uint16_t rows, uint16_t columns) const {
     CellMask cells = 0;
-    for (int y = 0; y < m_Height; ++y)
+    for (int y = 0; y < Height(); ++y)
         if ((rows >> y) & 1) cells |= RowMask(y);
-    for (int x = 0; x < m_Width; ++x)
+    for (int x = 0; x < Width(); ++x)
         if ((columns >> x) & 1) cells |= ColumnMask(x);
     return cells;
 }

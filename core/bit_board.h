@@ -78,19 +78,19 @@ public:
     static constexpr int kStride = 11;
     static constexpr int kMaxSide = 10;
 
-    BitBoard() = default;
+    BitBoard() = default;              // no cells at all
     BitBoard(int width, int height);  // sides are cut to 1..kMaxSide
 
-    int Width() const { return m_Width; }
-    int Height() const { return m_Height; }
+    int Width() const { return m_Size->width; }
+    int Height() const { return m_Size->height; }
     CellMask Cells() const { return m_Cells; }
-    CellMask Free() const { return m_Inside & ~m_Cells; }
+    CellMask Free() const { return m_Size->inside & ~m_Cells; }
 
     static int Bit(int x, int y) { return y * kStride + x; }
     static CellMask CellBit(int x, int y) { return CellMask{1} << Bit(x, y); }
     bool Occupied(int x, int y) const { return (m_Cells >> Bit(x, y)) & 1; }
     void Set(int x, int y, bool occupied);
-    void SetCells(CellMask cells) { m_Cells = cells & m_Inside; }
+    void SetCells(CellMask cells) { m_Cells = cells & m_Size->inside; }
 
     // Every top-left corner where the piece's box lies on the board with all its blocks on free
     // cells, as bits of the corner cells.
@@ -101,7 +101,7 @@ public:
     // Whether the piece fits with its box's top-left corner on bit `corner`: one of Anchors().
     bool FitsCorner(const PieceMask& piece, int corner) const {
         if (piece.blocks == 0 || piece.width > 5 || piece.height > 5 || corner < 0 || corner >= Bit(0, kMaxSide)) return false;
-        return ((m_Corners[piece.width - 1][piece.height - 1] >> corner) & 1) && ((piece.cells << corner) & m_Cells) == 0;
+        return ((m_Size->corners[piece.width - 1][piece.height - 1] >> corner) & 1) && ((piece.cells << corner) & m_Cells) == 0;
     }
     // Every full row and column of `occupied` (cells of this board), whatever filled them.
     FullLines Full(CellMask occupied) const;
@@ -111,35 +111,44 @@ public:
         const FullLines lines = Full(before);
         return {before, before & ~(lines.rowCells | lines.columnCells), lines.rows, lines.columns};
     }
-    CellMask RowMask(int y) const { return m_Row << Bit(0, y); }
-    CellMask ColumnMask(int x) const { return m_Column << x; }
+    CellMask RowMask(int y) const { return m_Size->row << Bit(0, y); }
+    CellMask ColumnMask(int x) const { return m_Size->column << x; }
     // Every cell of the rows and columns whose bits are set.
     CellMask LineCells(uint16_t rows, uint16_t columns) const;
 
 private:
-    int m_Width = 0, m_Height = 0;
-    CellMask m_Cells = 0, m_Inside = 0, m_Row = 0, m_Column = 0;
-    // The line tests: cells of a narrower board's missing columns (rows) that count as filled, the
-    // first cell of each row and the spare cell after it.
-    CellMask m_RowFill = 0, m_ColumnFill = 0, m_RowStarts = 0, m_Spare = 0;
-    CellMask m_Corners[5][5] = {};  // [box width - 1][box height - 1]: corners keeping the box on the board
+    // What follows from the board's size alone: made once per size and shared, so a board is its
+    // cells and a pointer (a search copies boards by the thousand).
+    struct Size {
+        int width = 0, height = 0;
+        CellMask inside = 0, row = 0, column = 0;  // the cells; row 0; column 0
+        // The line tests: cells of a narrower board's missing columns (rows) that count as filled,
+        // the first cell of each row and the spare cell after it.
+        CellMask rowFill = 0, columnFill = 0, rowStarts = 0, spare = 0;
+        CellMask corners[5][5] = {};  // [box width - 1][box height - 1]: corners keeping the box on the board
+    };
+    static const Size& SizeOf(int width, int height);  // 0 × 0 included
+
+    const Size* m_Size = &SizeOf(0, 0);
+    CellMask m_Cells = 0;
 };
 
 inline FullLines BitBoard::Full(CellMask occupied) const {
     // A row: adding 1 at its first cell carries into the spare cell after it exactly when all ten
     // are set (a narrower board's missing columns count as set).
-    const CellMask rowSpare = ((occupied | m_RowFill) + m_RowStarts) & m_Spare;
+    const Size& size = *m_Size;
+    const CellMask rowSpare = ((occupied | size.rowFill) + size.rowStarts) & size.spare;
     // A column: row k AND row k + 5 (55 bits on) leaves rows 0..4 in the low word, and AND-ing
     // those five leaves row 0's cell set exactly when its column's ten are.
-    const CellMask down = occupied | m_ColumnFill;
+    const CellMask down = occupied | size.columnFill;
     uint64_t folded = static_cast<uint64_t>(down) & static_cast<uint64_t>(down >> (5 * kStride));
     folded &= (folded >> kStride) & (folded >> (2 * kStride)) & (folded >> (3 * kStride)) & (folded >> (4 * kStride));
-    const auto columns = static_cast<uint16_t>(folded & static_cast<uint64_t>(m_Row));
+    const auto columns = static_cast<uint16_t>(folded & static_cast<uint64_t>(size.row));
     if (!rowSpare && !columns) return {};
     FullLines lines;
     const CellMask rowStarts = rowSpare >> (kStride - 1);
-    lines.rowCells = (rowSpare - rowStarts) & m_Inside;  // the ten bits below each carry
-    lines.columnCells = columns * m_Column;              // each column's bit spread down it
+    lines.rowCells = (rowSpare - rowStarts) & size.inside;  // the ten bits below each carry
+    lines.columnCells = columns * size.column;              // each column's bit spread down it
     // Row y's start is bit 11y: a multiply gathers bits 0, 11 … 55 of the low word to 54 + y, and
     // 66 … 99 (from the high word) to 30 + y − 6; no two of its products meet.
     constexpr uint64_t gatherLow = (1ull << 54) | (1ull << 44) | (1ull << 34) | (1ull << 24) | (1ull << 14) | (1ull << 4);

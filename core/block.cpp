@@ -160,6 +160,7 @@ void Block::UnsubscribeBomb() {
 
 void Block::SetPictureOrder(int order) {
     if (auto* sr = m_SpriteRender.Get()) sr->sortingOrder = order;
+    if (auto* glow = glowSelection.Get()) glow->sortingOrder = order - 1;  // just behind the picture
     if (auto* gem = m_GemObj.Get()) gem->sortingOrder = order + 1;
     if (auto* ice = m_IceShell.Get()) ice->sortingOrder = order + 1;
     if (auto* bomb = m_Killbomb.Get())
@@ -177,9 +178,7 @@ void Block::TogglePickedUp(bool isPickedUp) {
 
 void Block::ToggleGlow(bool show) {
     SpriteRenderer* glow = glowSelection.Get();
-    if (!glow || glow->visible == show) return;
-    glow->visible = show;
-    if (auto* sr = m_SpriteRender.Get()) glow->sortingOrder = sr->sortingOrder - 1;
+    if (glow) glow->visible = show;
 }
 
 void Block::ToggleOpacity(bool show) {
@@ -214,16 +213,29 @@ void Block::OnPlace() {
 }
 
 bool Block::OnClear(bool forceClear) {
-    if (const Prefab* effect = ReferenceBlock::Instance().GetDestroyBlockEffect(m_TileData->color))
-        Pool::Spawn(*effect, transform().Position(), 0);
     if (IsFrozen() && !forceClear) {
-        ClearIce();
+        BreakIce();
         return false;
     }
+    Shatter();
+    return true;
+}
+
+void Block::Burst() const {
+    if (const Prefab* effect = ReferenceBlock::Instance().GetDestroyBlockEffect(m_TileData->color))
+        Pool::Spawn(*effect, transform().Position(), 0);
+}
+
+void Block::BreakIce() {
+    Burst();
+    ClearIce();
+}
+
+void Block::Shatter() {
+    Burst();
     if (IsKillBomb()) UnsubscribeBomb();
     Destroy(gameObject);
     gameObject->SetActive(false);  // gone from the board at once; freed at the end of the frame
-    return true;
 }
 
 void Block::OnExplode() {

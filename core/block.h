@@ -69,6 +69,10 @@ public:
     void OnPlace();
     // Clears the block; false when only its ice went (it stays).
     bool OnClear(bool forceClear);
+    // The two ends of a clear, each with the colour's burst: the ice breaks (the block stays), or
+    // the block goes (a time bomb's countdown with it).
+    void BreakIce();
+    void Shatter();
     void OnExplode();
 
     // Drawing orders of the picture and its overlays for a picture order.
@@ -79,6 +83,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Burst() const;  // the colour's clear effect where the block is
     void SubscribeBomb();
     void UnsubscribeBomb();
     bool m_BombSubscribed = false;

@@ -273,7 +273,7 @@ void BlockPiece::ToggleGlowSelection(bool show) {
         if (b) b->ToggleGlow(show);
 }
 
-void BlockPiece::OnDrop(BoardTile& boardTile) {
+void BlockPiece::OnDrop(BoardTile& boardTile, int points) {
     Block* pivot = pivotBlock.Get();
     if (pivot) {
         const Vector3 snap = boardTile.transform().Position() + transform().Position() - pivot->transform().Position();
@@ -282,8 +282,7 @@ void BlockPiece::OnDrop(BoardTile& boardTile) {
     state = State::Placed;
     for (auto& b : m_Blocks)
         if (b) b->OnPlace();
-    if (TurnHost* host = TurnHost::Current())
-        host->AddScore(static_cast<int>(m_Blocks.size()) * Const::SCORE_PLACE_BLOCK);
+    if (TurnHost* host = TurnHost::Current()) host->AddScore(points);
     ToggleGlowSelection(false);
     ToggleOpacity(true);
     AudioManager::Instance()->PlaySfx("Putting gems");

@@ -70,7 +70,8 @@ public:
     bool CheckValidDrop();
     void CheckDropWhileDrag();
     void ToggleGlowSelection(bool show);
-    void OnDrop(BoardTile& boardTile);
+    // Comes down with its pivot block on the cell, scoring the placement's points.
+    void OnDrop(BoardTile& boardTile, int points);
 
     // Drag handlers.
     bool OnChildMouseDown();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "core/block_piece.h"
 #include "core/turn_host.h"
@@ -106,7 +105,7 @@ bool BoardGrid::CheckRow(int row, bool checkGhost) const {
 }
 
 bool BoardGrid::CheckRow(int row, bool checkGhost, int& gemNumber) const {
-    return CheckLine(0, row, 1, 0, Width(), checkGhost, gemNumber);
+    return CheckLine(row >= 0 && row < Height() ? BitBoard(Width(), Height()).RowMask(row) : 0, checkGhost, gemNumber);
 }
 
 bool BoardGrid::CheckColumn(int column, bool checkGhost) const {
@@ -115,101 +114,103 @@ bool BoardGrid::CheckColumn(int column, bool checkGhost) const {
 }
 
 bool BoardGrid::CheckColumn(int column, bool checkGhost, int& gemNumber) const {
-    return CheckLine(column, 0, 0, 1, Height(), checkGhost, gemNumber);
+    return CheckLine(column >= 0 && column < Width() ? BitBoard(Width(), Height()).ColumnMask(column) : 0, checkGhost, gemNumber);
 }
 
-// Ghost cells count as filled and add no diamonds; an empty cell ends the test with no gems.
-bool BoardGrid::CheckLine(int x, int y, int dx, int dy, int length, bool checkGhost, int& gemNumber) const {
+bool BoardGrid::CheckLine(CellMask line, bool checkGhost, int& gemNumber) const {
     gemNumber = 0;
-    for (int i = 0; i < length; ++i, x += dx, y += dy) {
-        const BoardTile* tile = Tile(x, y);
-        if (checkGhost && tile->isShowingGhostBlock) continue;
-        gemNumber += tile->tileData->gem;
-        if (!tile->HasBlock()) {
-            gemNumber = 0;
-            return false;
-        }
-    }
+    const BoardState state = State();
+    const CellMask ghost = checkGhost ? m_GhostCells : 0;
+    if (!line || (line & (state.cells.Cells() | ghost)) != line) return false;
+    ForEachBit(line & state.gems & ~ghost, [&](int bit) { gemNumber += state.gemValue[static_cast<std::size_t>(bit)]; });
     return true;
 }
 
 const std::vector<int>& BoardGrid::CheckClearRows() {
+    const BitBoard board = Occupancy();
+    const FullLines lines = board.Full(board.Cells());
     rowsToClear.clear();
     for (int y = 0; y < Height(); ++y)
-        if (CheckRow(y, false)) rowsToClear.push_back(y);
+        if ((lines.rows >> y) & 1) rowsToClear.push_back(y);
     return rowsToClear;
 }
 
 const std::vector<int>& BoardGrid::CheckClearColumns() {
+    const BitBoard board = Occupancy();
+    const FullLines lines = board.Full(board.Cells());
     columnsToClear.clear();
     for (int x = 0; x < Width(); ++x)
-        if (CheckColumn(x, false)) columnsToClear.push_back(x);
+        if ((lines.columns >> x) & 1) columnsToClear.push_back(x);
     return columnsToClear;
 }
 
 void BoardGrid::HideGlow() {
-    for (int x = 0; x < Width(); ++x)
-        for (int y = 0; y < Height(); ++y)
-            if (BoardTile* tile = Tile(x, y); tile && tile->HasBlock()) tile->GetBlock()->ToggleGlow(false);
+    ForEachBit(m_GlowCells, [this](int bit) {
+        if (Block* block = TileOfBit(bit)->GetBlock()) block->ToggleGlow(false);
+    });
+    m_GlowCells = 0;
 }
 
 void BoardGrid::OnBoardChange() {
     if (TurnHost* host = TurnHost::Current()) host->CheckPossibleMoves();
 }
 
-BitBoard BoardGrid::Occupancy() const {
-    BitBoard board(Width(), Height());
-    for (int x = 0; x < Width(); ++x)
-        for (int y = 0; y < Height(); ++y)
-            if (tilesArray[x][y]->HasBlock()) board.Set(x, y, true);
-    return board;
-}
+BitBoard BoardGrid::Occupancy() const { return State().cells; }
 
 bool BoardGrid::CheckPossibleMove(const BlockPiece& piece, int& possibleX, int& possibleY) const {
     return FitsAnywhere(Occupancy(), piece.shapeMask, possibleX, possibleY);
 }
 
-void BoardGrid::CheckClearOnPieceHover(BlockPiece& piece, const std::array<Ref<BoardTile>, 25>& tiles, bool showGhost,
-                                       bool isDropping) {
+void BoardGrid::CheckClearOnPieceHover(BlockPiece& piece, const TurnOutcome& turn, bool showGhost, bool isDropping) {
+    if (!turn.fits) return;
     const auto& blocks = piece.Blocks();
-    const size_t count = std::min(blocks.size(), tiles.size());
-    std::set<int> rows, columns;
-    for (size_t k = 0; k < count; ++k) {
-        BoardTile* tile = tiles[k].Get();
-        Block* block = blocks[k].Get();
-        if (!tile || !block) continue;
-        if (showGhost) tile->ShowGhost(*block);
-        if (isDropping) tile->PlaceBlock(block);
-        rows.insert(tile->Y());
-        columns.insert(tile->X());
+    const PieceMask& mask = piece.shapeMask;
+    const int count = std::min(mask.blocks, static_cast<int>(blocks.size()));
+    if (showGhost && !(m_PreviewPiece == &piece && m_PreviewCorner == turn.corner && m_PreviewOrientation == piece.blockMatrixOrientation)) {
+        HidePreview();
+        m_PreviewPiece = &piece;
+        m_PreviewCorner = turn.corner;
+        m_PreviewOrientation = piece.blockMatrixOrientation;
+        for (int k = 0; k < count; ++k)
+            if (const Block* block = blocks[static_cast<std::size_t>(k)].Get()) TileOfBit(turn.corner + mask.offsets[k])->ShowGhost(*block);
+        m_GhostCells = turn.placed;
+        // The board's blocks in the completed lines that run through the piece.
+        const BitBoard lines(Width(), Height());
+        CellMask lit = 0;
+        for (uint16_t rows = turn.clear.rows; rows; rows &= rows - 1)
+            if (const CellMask row = lines.RowMask(__builtin_ctz(rows)); row & turn.placed) lit |= row;
+        for (uint16_t columns = turn.clear.columns; columns; columns &= columns - 1)
+            if (const CellMask column = lines.ColumnMask(__builtin_ctz(columns)); column & turn.placed) lit |= column;
+        m_GlowCells = lit & turn.before & ~turn.placed;
+        ForEachBit(m_GlowCells, [this](int bit) {
+            if (Block* block = TileOfBit(bit)->GetBlock()) block->ToggleGlow(true);
+        });
     }
-    if (!showGhost) return;
-    for (int row : rows)
-        if (CheckRow(row, true))
-            for (int x = 0; x < Width(); ++x)
-                if (BoardTile* t = Tile(x, row); t->HasBlock()) t->GetBlock()->ToggleGlow(true);
-    for (int column : columns)
-        if (CheckColumn(column, true))
-            for (int y = 0; y < Height(); ++y)
-                if (BoardTile* t = Tile(column, y); t->HasBlock()) t->GetBlock()->ToggleGlow(true);
+    if (isDropping)
+        for (int k = 0; k < count; ++k)
+            if (Block* block = blocks[static_cast<std::size_t>(k)].Get()) TileOfBit(turn.corner + mask.offsets[k])->PlaceBlock(block);
 }
 
-void BoardGrid::CheckClearBoard(BlockPiece* piece) {
+void BoardGrid::HidePreview() {
+    ForEachBit(m_GhostCells, [this](int bit) { TileOfBit(bit)->HideGhost(); });
+    m_GhostCells = 0;
+    HideGlow();
+    m_PreviewPiece.Reset();
+    m_PreviewCorner = -1;
+}
+
+void BoardGrid::CheckClearBoard(BlockPiece* piece, const LineClear& clear) {
     const Vector3 scorePosition = piece ? piece->transform().Position() : transform().Position();
-    StartRoutine(CoClearBoard(Ref<BlockPiece>(piece), scorePosition));
+    StartRoutine(CoClearBoard(scorePosition, clear));
 }
 
-Routine BoardGrid::CoClearBoard(Ref<BlockPiece> /*piece*/, Vector3 scorePosition) {
-    std::vector<int> rows = CheckClearRows();
-    std::vector<int> columns = CheckClearColumns();
+Routine BoardGrid::CoClearBoard(Vector3 scorePosition, LineClear clear) {
     // The host is asked anew after each wait: the game may have gone meanwhile.
     if (TurnHost* host = TurnHost::Current()) host->QueueWaitAnim();
-    const int lines = static_cast<int>(rows.size() + columns.size());
+    const int lines = clear.Lines();
     if (lines > 0) {
-        // The floating score shows the diamonds the sweep paid, not a sum of the lines.
-        int gemsPaid = 0;
-        co_await ClearRowsAndColumns(rows, columns, &gemsPaid);
-        if (TurnHost* host = TurnHost::Current()) host->AddScore(lines, gemsPaid, scorePosition);
+        co_await Sweep(clear);
+        if (TurnHost* host = TurnHost::Current()) host->AddScore(lines, clear.diamonds, scorePosition);
     }
     if (TurnHost* host = TurnHost::Current()) {
         host->DequeueWaitAnim();
@@ -218,15 +219,29 @@ Routine BoardGrid::CoClearBoard(Ref<BlockPiece> /*piece*/, Vector3 scorePosition
     AnalyticsManager::LogEvent("Playgame_Stat", "RowsClearInAMove", std::to_string(lines));
 }
 
-Routine BoardGrid::ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns, int* gemsPaid) {
-    for (const SweepStep& step : PlanSweep(rows, columns, Width(), Height())) {
-        for (auto [x, y] : step.cells) {
-            const int paid = Tile(x, y)->OnClear(false, false);
-            if (gemsPaid) *gemsPaid += paid;
-        }
+Routine BoardGrid::ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns) {
+    uint16_t rowBits = 0, columnBits = 0;
+    for (int y : rows)
+        if (y >= 0 && y < BitBoard::kMaxSide) rowBits |= static_cast<uint16_t>(1u << y);
+    for (int x : columns)
+        if (x >= 0 && x < BitBoard::kMaxSide) columnBits |= static_cast<uint16_t>(1u << x);
+    co_await Sweep(ClearLines(State(), rowBits, columnBits));
+}
+
+Routine BoardGrid::Sweep(LineClear clear) {
+    for (const SweepStep& step : PlanSweep(clear.rows, clear.columns, Width(), Height())) {
+        for (auto [x, y] : step.cells) Strike(x, y, clear.destroyed, true);
         AudioManager::Instance()->PlaySfx(Const::SFX_BREAK_GLASS);
         co_await WaitForSeconds(0.1f);
     }
+}
+
+void BoardGrid::Strike(int x, int y, CellMask destroyed, bool pays) {
+    BoardTile* tile = Tile(x, y);
+    const Block* block = tile ? tile->GetBlock() : nullptr;
+    if (!block || !tile->HasBlock()) return;
+    if (block->IsFrozen()) tile->Thaw();
+    else if ((destroyed >> BitBoard::Bit(x, y)) & 1) tile->Destroy(pays);
 }
 
 void BoardGrid::MakeRandomKillBomb() {
@@ -260,39 +275,36 @@ bool BoardGrid::MakeKillbombAtTile(int x, int y) {
 
 void BoardGrid::OnUseBomb(BoardTile* boardTile, int range, bool forceClear) {
     if (!boardTile) return;
-    const int x = boardTile->X(), y = boardTile->Y();
-    for (int row = std::max(0, y - range); row <= std::min(Height() - 1, y + range); ++row)
-        for (int column = std::max(0, x - range); column <= std::min(Width() - 1, x + range); ++column)
-            if (BoardTile* tile = Tile(column, row); tile->HasBlock()) tile->OnClear(true, forceClear);
+    const BoosterOutcome strike = UseBomb(State(), boardTile->X(), boardTile->Y(), range, forceClear);
+    // Row by row from the top, each left to right, all in this one call.
+    for (int y = 0; y < Height(); ++y)
+        for (int x = 0; x < Width(); ++x) {
+            const CellMask cell = BitBoard::CellBit(x, y);
+            if (strike.destroyed & cell) Tile(x, y)->Destroy(false);
+            else if (strike.thawed & cell) Tile(x, y)->Thaw();
+        }
     OnBoardChange();
     AudioManager::Instance()->PlaySfx("Boom");
 }
 
 void BoardGrid::OnUseCrossThunder(BoardTile* tile) {
-    if (tile) StartRoutine(CoCrossThunder(tile->X(), tile->Y()));
+    if (tile) StartRoutine(CoCrossThunder(tile->X(), tile->Y(), UseThunder(State(), tile->X(), tile->Y())));
 }
 
-Routine BoardGrid::CoCrossThunder(int x, int y) {
+Routine BoardGrid::CoCrossThunder(int x, int y, BoosterOutcome strike) {
     const float pause = 0.1f;
-    int up = y, down = y, left = x, right = x;
-    Tile(x, y)->OnClear(true, false);
+    Strike(x, y, strike.destroyed, false);
     TurnHost* host = TurnHost::Current();
     if (host) host->QueueWaitAnim();
     co_await WaitForSeconds(pause);
-    // Each walker starts on the target, so the first wave visits it four times: a frozen target
-    // that the first clear only thawed is destroyed there.
-    auto strike = [this](int cx, int cy, bool& hit) {
-        BoardTile* tile = Tile(cx, cy);
-        hit = hit || tile->HasBlock();
-        tile->OnClear(true, false);
-    };
-    while (up >= 0 || right < Width() || down < Height() || left >= 0) {
-        bool hit = false;
-        if (up >= 0) strike(x, up--, hit);
-        if (left >= 0) strike(left--, y, hit);
-        if (right < Width()) strike(right++, y, hit);
-        if (down < Height()) strike(x, down++, hit);
-        if (hit) {
+    // Wave k strikes the cells k away along the column up, the row left and right, the column
+    // down; wave 0 is the target again, which an iced target's first strike only thawed.
+    for (int k = 0; k < strike.waves; ++k) {
+        if (y - k >= 0) Strike(x, y - k, strike.destroyed, false);
+        if (x - k >= 0) Strike(x - k, y, strike.destroyed, false);
+        if (x + k < Width()) Strike(x + k, y, strike.destroyed, false);
+        if (y + k < Height()) Strike(x, y + k, strike.destroyed, false);
+        if ((strike.pausingWaves >> k) & 1) {
             AudioManager::Instance()->PlaySfx("BrokeGems");
             co_await WaitForSeconds(pause);
         }
@@ -322,6 +334,10 @@ void BoardGrid::HideBombRadius() {
     for (auto& column : tilesArray)
         for (auto& tile : column)
             if (BoardTile* t = tile.Get()) t->HideGhost();
+    // Every ghost went, the piece's preview with them.
+    m_GhostCells = 0;
+    m_PreviewPiece.Reset();
+    m_PreviewCorner = -1;
 }
 
 void BoardGrid::MakeBoardGray() { StartRoutine(CoMakeBoardGray()); }

@@ -1,6 +1,7 @@
 // The board: a width × height grid of cells laid out in world space, and beside it the grid of
-// cell records that the saved game holds. Full-line tests, loading, the clear sweep after a
-// drop and the grey-out of a lost game.
+// cell records that the saved game holds. Loading, and the presentation of a turn's answer
+// (core/turn.h): the drop's preview, the clear sweep, the boosters' strikes; the grey-out of a
+// lost game.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "core/bit_board.h"
 #include "core/board_rules.h"
 #include "core/board_tile.h"
+#include "core/turn.h"
 
 namespace bf {
 
@@ -39,12 +41,18 @@ public:
     // False, with an error line, for a map that is not well formed; the board is then untouched.
     bool LoadFromString(std::string_view mapText);
 
+    // The board's records as a turn reads them.
+    BoardState State() const { return BoardState::Of(tilesData); }
+
+    // Full-line tests of the records (with checkGhost, the previewed piece's cells count as
+    // filled and add no diamonds); the gem count is 0 unless the line is full.
     bool CheckRow(int row, bool checkGhost) const;
     bool CheckRow(int row, bool checkGhost, int& gemNumber) const;
     bool CheckColumn(int column, bool checkGhost) const;
     bool CheckColumn(int column, bool checkGhost, int& gemNumber) const;
     const std::vector<int>& CheckClearRows();
     const std::vector<int>& CheckClearColumns();
+    // Turns off the highlight the preview lit.
     void HideGlow();
     void OnBoardChange();
 
@@ -53,13 +61,20 @@ public:
     // The fit test of a piece: answers whether it fits anywhere.
     bool CheckPossibleMove(const BlockPiece& piece, int& possibleX, int& possibleY) const;
 
-    // Ghost preview, line highlight and, when dropping, the blocks put into their cells.
-    void CheckClearOnPieceHover(BlockPiece& piece, const std::array<Ref<BoardTile>, 25>& tiles, bool showGhost, bool isDropping);
-    void CheckClearBoard(BlockPiece* piece);
-    Routine CoClearBoard(Ref<BlockPiece> piece, Vector3 scorePosition);
-    // The sweep; adds the diamonds it paid to *gemsPaid (a crossing cell is swept twice, so an
-    // iced gem there pays, and a gem pays once whatever the lines through it).
-    Routine ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns, int* gemsPaid = nullptr);
+    // A drop as the turn's answer has it: with showGhost, the piece's ghost in its cells and the
+    // glow of the board's blocks in the lines through it that it would complete (left as it is
+    // while the piece stays over the same cells); dropping, its blocks put into their cells.
+    void CheckClearOnPieceHover(BlockPiece& piece, const TurnOutcome& turn, bool showGhost, bool isDropping);
+    // Removes the ghost and the glow of the preview.
+    void HidePreview();
+    // The clear of a drop's lines, the piece having come down at its position.
+    void CheckClearBoard(BlockPiece* piece, const LineClear& clear);
+    Routine CoClearBoard(Vector3 scorePosition, LineClear clear);
+    // The sweep of these lines, what clearing them does taken from the turn function.
+    Routine ClearRowsAndColumns(std::vector<int> rows, std::vector<int> columns);
+    // The sweep of a clear: step by step as PlanSweep orders it, the sound "BrokeGems" and 0.1 s
+    // after each; each cell goes or thaws as the answer says, paying as it goes.
+    Routine Sweep(LineClear clear);
 
     // A bomb's clear: the square of half-width `range` around the tile, cut at the edges, as a
     // booster clear (no diamonds or colour counts), then the move check and the sound "Boom".
@@ -87,11 +102,21 @@ public:
     Routine CoMakeBoardGray();
 
 private:
-    Routine CoCrossThunder(int x, int y);
+    Routine CoCrossThunder(int x, int y, BoosterOutcome strike);
+    // One visit of a clear to a cell whose fate the answer gives: an iced block's ice breaks first
+    // (one the answer destroys is visited again), any other block the answer destroys goes.
+    void Strike(int x, int y, CellMask destroyed, bool pays);
+    BoardTile* TileOfBit(int bit) const { return Tile(bit % BitBoard::kStride, bit / BitBoard::kStride); }
+    bool CheckLine(CellMask line, bool checkGhost, int& gemNumber) const;
+
     // Cell (0, 0)'s centre, the step between cells and a cell's half size, in the board's frame.
     Vector2 m_CellOrigin, m_CellPitch, m_CellHalf;
-
-    bool CheckLine(int x, int y, int dx, int dy, int length, bool checkGhost, int& gemNumber) const;
+    // What the preview shows: the piece, in which turn, on which corner, and the cells of its
+    // ghost and of the glowing blocks.
+    Ref<BlockPiece> m_PreviewPiece;
+    Orientation m_PreviewOrientation = Orientation::Up;
+    int m_PreviewCorner = -1;
+    CellMask m_GhostCells = 0, m_GlowCells = 0;
 };
 
 }  // namespace bf

@@ -115,22 +115,22 @@ std::string WriteBoardMap(const TileGrid& grid) {
     return out;
 }
 
-std::vector<SweepStep> PlanSweep(const std::vector<int>& rows, const std::vector<int>& columns, int width, int height) {
+std::vector<SweepStep> PlanSweep(uint16_t rows, uint16_t columns, int width, int height) {
     std::vector<SweepStep> steps;
-    if (rows.empty() && columns.size() == 1) {
+    auto full = [](uint16_t lines, int i) { return ((lines >> i) & 1) != 0; };
+    if (rows == 0 && __builtin_popcount(columns) == 1) {
         SweepStep step;
-        for (int y = 0; y < height; ++y) step.cells.emplace_back(columns[0], y);
+        for (int y = 0; y < height; ++y) step.cells.emplace_back(__builtin_ctz(columns), y);
         steps.push_back(std::move(step));
         return steps;
     }
     for (int y = 0; y < height; ++y) {
-        const bool rowFull = std::find(rows.begin(), rows.end(), y) != rows.end();
-        if (!rowFull && columns.empty()) continue;
+        if (!full(rows, y) && columns == 0) continue;
         SweepStep step;
-        if (rowFull)
+        if (full(rows, y))
             for (int x = 0; x < width; ++x) step.cells.emplace_back(x, y);
         for (int x = 0; x < width; ++x)
-            if (std::find(columns.begin(), columns.end(), x) != columns.end()) step.cells.emplace_back(x, y);
+            if (full(columns, x)) step.cells.emplace_back(x, y);
         steps.push_back(std::move(step));
     }
     return steps;

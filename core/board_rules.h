@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,10 +40,11 @@ struct SweepStep {
     std::vector<std::pair<int, int>> cells;  // (x, y) in clearing order
 };
 
-// The order of the sweep after a drop: full rows vanish one at a time from the top, full
-// columns are wiped downward a cell per step; a lone full column goes in one step.
-std::vector<SweepStep> PlanSweep(const std::vector<int>& rows, const std::vector<int>& columns, int width, int height);
-// How many steps that sweep takes (each one sound and 0.1 s); rows and columns as bits.
+// The order of the sweep after a drop, rows and columns as bits (bit y: row y): full rows vanish
+// one at a time from the top, full columns are wiped downward a cell per step; a lone full column
+// goes in one step. A cell where a full row and column cross is in its step twice.
+std::vector<SweepStep> PlanSweep(uint16_t rows, uint16_t columns, int width, int height);
+// How many steps that sweep takes (each one sound and 0.1 s).
 int SweepSteps(uint16_t rows, uint16_t columns, int height);
 
 // The cell a new time bomb takes, of `cells` in reading order: up to 10,001 draws of a start

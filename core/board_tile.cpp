@@ -50,12 +50,26 @@ void BoardTile::PlaceBlock(Block* block) {
 }
 
 int BoardTile::OnClear(bool isUseBomb, bool forceClear) {
+    const Block* block = HasBlock() ? m_Block.Get() : nullptr;
+    if (!block) return 0;
+    if (block->IsFrozen() && !forceClear) {
+        Thaw();
+        return 0;
+    }
+    return Destroy(!isUseBomb);
+}
+
+void BoardTile::Thaw() {
+    if (Block* block = HasBlock() ? m_Block.Get() : nullptr) block->BreakIce();
+}
+
+int BoardTile::Destroy(bool pays) {
     Block* block = HasBlock() ? m_Block.Get() : nullptr;
     if (!block) return 0;
     const Vector3 position = transform().Position();
-    if (!block->OnClear(forceClear)) return 0;
+    block->Shatter();
     int paid = 0;
-    if (!isUseBomb) {
+    if (pays) {
         if (TurnHost* host = TurnHost::Current()) {
             if (tileData->type == BlockType::Gem) {
                 paid = tileData->gem;

@@ -31,6 +31,11 @@ public:
     void PlaceBlock(Block* block);
     // Clears the cell (an iced block only loses its ice); answers the diamonds it paid.
     int OnClear(bool isUseBomb, bool forceClear);
+    // A clear as a turn's answer has it: the block's ice breaks; or the block goes, paying (a
+    // diamond block its diamonds, a plain one its colour) unless a booster struck. Destroy
+    // answers the diamonds paid.
+    void Thaw();
+    int Destroy(bool pays);
 
     void ShowGhost(const Block& block);
     void ShowGhost(const Sprite& sprite);

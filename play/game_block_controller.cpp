@@ -80,7 +80,8 @@ void GameBlockController::OnActive(const std::any& data) {
     pieceDropEventHandler.Subscribe(&GameLinks::Get().booster,
                                     [](BlockPiece* p) { GameLinks::Get().booster->HandleOnPieceDrop(p); });
     BoardGrid* board = boardGrid.Get();
-    pieceDropEventHandler.Subscribe(board, [board](BlockPiece* p) { board->CheckClearBoard(p); });
+    // The board sweeps what the drop's turn cleared.
+    pieceDropEventHandler.Subscribe(board, [this, board](BlockPiece* p) { board->CheckClearBoard(p, m_Turn.clear); });
 
     if (const auto* scene = std::any_cast<GameSceneData>(&data)) {
         m_SceneData = *scene;
@@ -262,6 +263,7 @@ BlockPiece* GameBlockController::draggingPiece() const {
 
 void GameBlockController::OnBlockPickUp(Block* block) {
     draggingBlock = block;
+    m_Hand = {};
     if (BlockPiece* piece = draggingPiece(); piece && piece->pieceData)
         AnalyticsManager::LogCrashMessage(fmt::format("PickUp {0}", piece->pieceData->piece_id));
 }
@@ -285,9 +287,7 @@ bool GameBlockController::ReturnHeldPiece() {
 }
 
 void GameBlockController::HideGhost() {
-    for (auto& tile : currentDropTiles)
-        if (BoardTile* t = tile.Get()) t->HideGhost();
-    if (BoardGrid* board = boardGrid.Get()) board->HideGlow();
+    if (BoardGrid* board = boardGrid.Get()) board->HidePreview();
 }
 
 bool GameBlockController::CheckValidDrop(bool showGhost, bool isDropping) {
@@ -297,34 +297,47 @@ bool GameBlockController::CheckValidDrop(bool showGhost, bool isDropping) {
 }
 
 bool GameBlockController::DropTest(bool showGhost, bool isDropping) {
-    HideGhost();
     BlockPiece* piece = draggingPiece();
     if (!piece) {
+        HideGhost();
         AnalyticsManager::LogCrashMessage(fmt::format("draggingBlock{0}", draggingBlock ? draggingBlock->gameObject->name : "null"));
         Log::Exception("draggingPiece is null");
         return false;
     }
+    if (!showGhost) HideGhost();
     if (isDropping && !AcceptsDrop()) return false;
-    const auto& blocks = piece->Blocks();
-    for (size_t i = 0; i < blocks.size() && i < currentDropTiles.size(); ++i) {
-        BoardTile* tile = boardGrid->TileAt(blocks[i]->transform().Position());
-        if (!tile || tile->HasBlock()) return false;
-        currentDropTiles[i] = tile;
-        if (i == 0) currentDropTile = tile;
+    // The turn, asked with the piece's block 0 over the cell under it. The board and the piece are
+    // read when the piece is first tested and kept while it is held (nothing on the board changes
+    // under a held piece), and read afresh for the drop.
+    if (isDropping || !(m_Hand.piece == piece) || m_Hand.orientation != piece->blockMatrixOrientation)
+        m_Hand = {piece, piece->blockMatrixOrientation, boardGrid->State(), piece->ForTurn()};
+    const TurnPiece& held = m_Hand.turnPiece;
+    const Block* pivot = piece->pivotBlock.Get();
+    const BoardTile* under = pivot ? boardGrid->TileAt(pivot->transform().Position()) : nullptr;
+    const TurnOutcome turn = under && held ? PlayTurn(m_Hand.board, held, CornerFor(*held.mask, 0, under->X(), under->Y())) : TurnOutcome{};
+    if (!turn.fits) {
+        HideGhost();
+        return false;
     }
-    BoardTile* first = currentDropTiles[0].Get();
+    for (int k = 0; k < held.mask->blocks && k < static_cast<int>(currentDropTiles.size()); ++k) {
+        const int bit = turn.corner + held.mask->offsets[k];
+        currentDropTiles[static_cast<std::size_t>(k)] = boardGrid->Tile(bit % BitBoard::kStride, bit / BitBoard::kStride);
+    }
+    currentDropTile = currentDropTiles[0];
+    BoardTile* first = currentDropTile.Get();
     bool answer = true;
     if (isDropping && !additionPieceDropHandler.Empty()) {
         answer = additionPieceDropHandler.Invoke(piece, first);
         isDropping = answer;
     }
-    boardGrid->CheckClearOnPieceHover(*piece, currentDropTiles, showGhost, isDropping);
+    boardGrid->CheckClearOnPieceHover(*piece, turn, showGhost, isDropping);
     if (!isDropping) return answer;
 
     Ref<BlockPiece> placed(piece);
+    m_Turn = turn;
     // Counted first: a drop that clears nothing ends its turn (save, loss) inside the handlers.
     if (GameSave* save = CurrentSave()) save->moves_number = SaturatingAdd(save->moves_number, 1);
-    piece->OnDrop(*first);
+    piece->OnDrop(*first, turn.placementPoints);
     pieceDropEventHandler.Invoke(placed.Get());
     ResetLoseCountdown();
     AnalyticsManager::LogCrashMessage(fmt::format("Dropped {0} On {1},{2}", placed && placed->pieceData ? placed->pieceData->piece_id : 0,

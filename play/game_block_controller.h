@@ -1,6 +1,7 @@
-// The game-play screen's controller ("GameBlock"): the hub of a game in progress. It owns the
-// turn's rules — the drop test with its preview, placement, scoring, the state flags with the
-// wait-for-animation queue and the no-move test — and opens, runs and ends the game.
+// The game-play screen's controller ("GameBlock"): the hub of a game in progress. A drop is one
+// call of the turn function (core/turn.h) and the presentation of its answer; the controller
+// keeps the score, the state flags with the wait-for-animation queue and the no-move test, and
+// opens, runs and ends the game.
 #pragma once
 
 #include <any>
@@ -178,6 +179,15 @@ private:
     Routine WinSequence();
     void ShowEndScreen(bool interstitialLoaded);
 
+    // The piece in hand as the turn reads it, with the board under it.
+    struct Hand {
+        Ref<BlockPiece> piece;
+        Orientation orientation = Orientation::Up;
+        BoardState board;
+        TurnPiece turnPiece;
+    };
+    Hand m_Hand;
+    TurnOutcome m_Turn;  // the last drop's answer, for its subscribers
     float m_TimeToLose = defaultTimeToLose;
     bool m_IsCountingDownToLose = false;
     bool m_SaveWhenAtRest = false;

@@ -22,10 +22,28 @@ public:
 
     Handle GetHandle() const { return m_Handle; }
 
-    // The live object behind a handle, or null.
-    static Object* Resolve(Handle h);
+    // The live object behind a handle, or null. Inline: every Ref is read through it, thousands
+    // of times a frame.
+    static Object* Resolve(Handle h) {
+        if (h.generation == 0) return nullptr;
+        const auto& slots = Slots();
+        if (h.index >= slots.size()) return nullptr;
+        const Slot& s = slots[h.index];
+        return s.generation == h.generation ? s.object : nullptr;
+    }
 
 private:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    // Slot 0 is never used, so a zero handle is always null. A function's static, so objects made
+    // while other files' statics are set up find it made.
+    static std::vector<Slot>& Slots() {
+        static std::vector<Slot> slots(1);
+        return slots;
+    }
+
     Handle m_Handle;
 };
 

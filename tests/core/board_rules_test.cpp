@@ -89,23 +89,24 @@ TEST(BoardMap, EditorFormatRoundTrips) {
 
 TEST(Sweep, StepOrderByCase) {
     struct Case {
-        std::vector<int> rows, columns;
+        uint16_t rows, columns;  // bits
         size_t steps;
         size_t firstStepCells;
     };
     const Case cases[] = {
-        {{}, {4}, 1, 10},       // a lone column in one step
-        {{2, 7}, {}, 2, 10},    // two rows: two steps
-        {{3}, {5}, 10, 1},      // a column with another line: height steps, wiped downward
-        {{}, {1, 8}, 10, 2},
+        {0, 1 << 4, 1, 10},                    // a lone column in one step
+        {(1 << 2) | (1 << 7), 0, 2, 10},       // two rows: two steps
+        {1 << 3, 1 << 5, 10, 1},               // a column with another line: height steps, wiped downward
+        {0, (1 << 1) | (1 << 8), 10, 2},
     };
     for (const Case& c : cases) {
         auto plan = PlanSweep(c.rows, c.columns, 10, 10);
         EXPECT_EQ(plan.size(), c.steps);
+        EXPECT_EQ(SweepSteps(c.rows, c.columns, 10), static_cast<int>(c.steps));
         EXPECT_EQ(plan.front().cells.size(), c.firstStepCells);
     }
     // The crossing of row 3 and column 5 is cleared twice in the same step (ice first, then the block).
-    auto plan = PlanSweep({3}, {5}, 10, 10);
+    auto plan = PlanSweep(1 << 3, 1 << 5, 10, 10);
     EXPECT_EQ(std::count(plan[3].cells.begin(), plan[3].cells.end(), std::make_pair(5, 3)), 2);
 }
 

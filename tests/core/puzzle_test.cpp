@@ -1,6 +1,8 @@
 // The turn played through the player's own path (press, drag, release) on a live game screen.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/game_links.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/layers.h"
@@ -97,6 +99,57 @@ TEST_F(PuzzleTest, TheFloatingFigureIsTheDiamondsPaid) {
         EXPECT_EQ(User::data().gems_owned - before, c.paid);
         EXPECT_EQ(shown, std::vector<int>{c.paid});
     }
+}
+
+TEST_F(PuzzleTest, ThePreviewShowsTheTurnsAnswerAndFollowsThePiece) {
+    // Row 9 lacks (0..2, 9) and holds a diamond at (5, 9): a bar of three there completes it.
+    Board(Map(Row(9, {0, 1, 2}), {{{5, 9}, "20"}}));
+    Deal({kBar3H});
+    runtime.Advance(1);
+    BlockPiece* piece = controller->pieceGenerator->holdingPieces[0].Get();
+    ASSERT_TRUE(piece);
+    BoardGrid& board = *controller->boardGrid;
+    controller->OnBlockPickUp(piece->pivotBlock.Get());
+    piece->transform().localScale = Vector3::One() * board.TileScale();
+    auto over = [&](int x, int y) {  // block 0 over the cell, as a drag frame has it
+        const Vector3 offset = piece->pivotBlock->transform().Position() - piece->transform().Position();
+        piece->transform().SetPosition(board.Tile(x, y)->transform().Position() - offset);
+        return controller->CheckValidDrop(true, false);
+    };
+    auto shown = [&](auto&& what) {
+        std::set<std::pair<int, int>> cells;
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                if (what(*board.Tile(x, y))) cells.insert({x, y});
+        return cells;
+    };
+    auto ghosts = [&] { return shown([](const BoardTile& t) { return t.isShowingGhostBlock; }); };
+    auto glows = [&] { return shown([](const BoardTile& t) { return t.GetBlock() && t.GetBlock()->glowSelection->visible; }); };
+    auto row9 = [](int from) {
+        std::set<std::pair<int, int>> cells;
+        for (int x = from; x < 10; ++x) cells.insert({x, 9});
+        return cells;
+    };
+
+    EXPECT_TRUE(over(0, 9));
+    EXPECT_EQ(ghosts(), (std::set<std::pair<int, int>>{{0, 9}, {1, 9}, {2, 9}}));
+    EXPECT_EQ(glows(), row9(3));
+    int gems = -1;
+    EXPECT_TRUE(board.CheckRow(9, true, gems));  // the ghost counts as filled and pays nothing
+    EXPECT_EQ(gems, 10);
+    EXPECT_FALSE(board.CheckRow(9, false, gems));
+    EXPECT_EQ(gems, 0);
+
+    EXPECT_TRUE(over(0, 8));  // fits, completes nothing: the old preview goes
+    EXPECT_EQ(ghosts(), (std::set<std::pair<int, int>>{{0, 8}, {1, 8}, {2, 8}}));
+    EXPECT_TRUE(glows().empty());
+    EXPECT_FALSE(over(5, 9));  // over blocks: no preview at all
+    EXPECT_TRUE(ghosts().empty());
+    EXPECT_TRUE(over(0, 9));
+    EXPECT_EQ(glows(), row9(3));
+    controller->HideGhost();
+    EXPECT_TRUE(ghosts().empty());
+    EXPECT_TRUE(glows().empty());
 }
 
 TEST_F(PuzzleTest, WithoutScoreCountingPointsStayButSoundsAndDiamondsGoOn) {

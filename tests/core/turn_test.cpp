@@ -67,13 +67,6 @@ ShapeMatrix FromCells(std::initializer_list<std::pair<int, int>> cells) {
     return m;
 }
 
-std::vector<int> Bits(uint16_t set) {
-    std::vector<int> out;
-    for (int i = 0; i < 16; ++i)
-        if ((set >> i) & 1) out.push_back(i);
-    return out;
-}
-
 TEST(Turn, EveryPlacementIsTheSweepPlayedCellByCell) {
     const std::vector<ShapeMatrix> shapes = {
         FromCells({{2, 2}}),
@@ -134,7 +127,7 @@ TEST(Turn, EveryPlacementIsTheSweepPlayedCellByCell) {
                     if (full) columns |= static_cast<uint16_t>(1u << x);
                 }
                 const Reference placed = after;
-                for (const SweepStep& step : PlanSweep(Bits(rows), Bits(columns), w, h))
+                for (const SweepStep& step : PlanSweep(rows, columns, w, h))
                     for (auto [x, y] : step.cells) after.Hit(x, y, true, false);
 
                 ASSERT_EQ(t.clear.rows, rows);
