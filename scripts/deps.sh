@@ -21,7 +21,7 @@ TOOL_PACKAGES=(
   clang-14 libclang-rt-14-dev
   xvfb xdotool
 )
-PACKAGING_PACKAGES=(debhelper devscripts lintian appstream desktop-file-utils fakeroot dpkg-dev)
+PACKAGING_PACKAGES=(debhelper devscripts lintian appstream desktop-file-utils fakeroot dpkg-dev debootstrap)
 
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TOOL_PACKAGES[@]}")
 case "${1:-}" in
