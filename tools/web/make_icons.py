@@ -124,12 +124,12 @@ def desktop_svg():
     """The same tile as SVG, on a 128 grid."""
     size = 128
     (margin, side, radius), blocks = tile_geometry(size)
-    defs = [f'<linearGradient id="tile" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{hex_colour(TOP)}"/>'
+    defs = [f'<linearGradient id="tile" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="{hex_colour(TOP)}"/>'
             f'<stop offset="1" stop-color="{hex_colour(BOTTOM)}"/></linearGradient>']
     shapes = [f'<rect x="{margin:g}" y="{margin:g}" width="{side:g}" height="{side:g}" rx="{radius:g}" fill="url(#tile)"/>']
     for i, (colour, x0, y0, cell, r) in enumerate(blocks):
         # The highlight of the pictures: a third lighter at the top edge, gone by the middle.
-        defs.append(f'<linearGradient id="block{i}" x1="0" y1="0" x2="0" y2="1">'
+        defs.append(f'<linearGradient id="block{i}" x1="0%" y1="0%" x2="0%" y2="100%">'
                     f'<stop offset="0" stop-color="{hex_colour(mix(colour, (255, 255, 255), 0.35))}"/>'
                     f'<stop offset="0.5" stop-color="{hex_colour(colour)}"/></linearGradient>')
         shapes.append(f'<rect x="{x0:g}" y="{y0:g}" width="{cell:g}" height="{cell:g}" rx="{r:g}" fill="url(#block{i})"/>')
