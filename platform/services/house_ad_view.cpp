@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/runtime/callback_list.h"
 #include "platform/services/house_ads.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_builder.h"
@@ -48,6 +49,34 @@ using ui::UiSprite;
 
 std::string Tr(const std::string& text) { return HouseAdTexts::translate ? HouseAdTexts::translate(text) : text; }
 
+CallbackList<void()>& LanguageListeners() {
+    static CallbackList<void()> listeners;
+    return listeners;
+}
+
+// An ad's label whose text is one English id: shown in the player's language, and again at every
+// change of it while the label is up.
+class AdText : public Component {
+public:
+    std::string english;
+    void Show() {
+        if (Label* label = gameObject->GetComponent<Label>(); label && !english.empty()) label->SetText(Tr(english));
+    }
+    void SetEnglish(std::string text) {
+        english = std::move(text);
+        Show();
+    }
+
+protected:
+    void OnEnable() override {
+        Show();
+        LanguageListeners().Subscribe(this, [self = Ref<AdText>(this)] {
+            if (AdText* text = self.Get()) text->Show();
+        });
+    }
+    void OnDisable() override { LanguageListeners().UnsubscribeAll(this); }
+};
+
 std::string Tr(const std::string& format, int number) {
     try {
         return fmt::format(fmt::runtime(Tr(format)), number);
@@ -56,11 +85,13 @@ std::string Tr(const std::string& format, int number) {
     }
 }
 
-// Its text in the player's language.
+// Its text in the player's language; a fixed text follows a change of it. The text set later by
+// code (a countdown) is translated by that code.
 Label* AdLabel(RectTransform* rt, const std::string& text, float size, Color color, TextAlign align = TextAlign::Center) {
     Label* label = ui::AddLabel(rt, Tr(text), size, color);
     label->alignment = align;
     label->minFontSize = size * 0.6f;
+    if (!text.empty()) rt->gameObject->AddComponent<AdText>()->SetEnglish(text);
     return label;
 }
 
@@ -122,12 +153,14 @@ public:
 
 class HouseAdBannerView : public Component {
 public:
-    Ref<Label> headline;
+    Ref<AdText> headline;
     Ref<Image> preview;
     std::string adId;
 };
 
 }  // namespace
+
+void HouseAdTexts::LanguageChanged() { LanguageListeners().Invoke(); }
 
 void BuildOverlayView(HouseAdOverlay& overlay) {
     GameObject* root = overlay.gameObject;
@@ -245,9 +278,10 @@ void BuildBannerView(HouseAdBanner& banner) {
         auto* preview = Element("AdBannerPicture", strip->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 124}, {28, 0});
         view->preview = AddImage(preview, "");
         auto* text = Element("AdBannerText", strip->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {-470, -60}, {176, -18});
-        view->headline = AdLabel(text, "", 44, Color::White(), TextAlign::Left);
-        view->headline->wordWrap = false;  // one line, smaller when it must be
-        Shadow(view->headline.Get());
+        Label* headline = AdLabel(text, "", 44, Color::White(), TextAlign::Left);
+        headline->wordWrap = false;  // one line, smaller when it must be
+        Shadow(headline);
+        view->headline = text->gameObject->AddComponent<AdText>();
         AdBadge(strip->gameObject, {0, 1}, {0, 1}, {176, -14}, 0.6f);
         auto* action = Element("AdBannerAction", strip->gameObject, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 104}, {-28, 4});
         MakeAction(action, AddImage(action, UiSprite("button_secondary"), 64, 1.3f), [shown = Ref<HouseAdBanner>(&banner)] {
@@ -259,7 +293,7 @@ void BuildBannerView(HouseAdBanner& banner) {
     if (view->adId == banner.adId && view->adId.size()) return;
     view->adId = banner.adId;
     const Creative& creative = CreativeFor(banner.adId);
-    if (Label* headline = view->headline.Get()) headline->SetText(Tr(creative.banner));
+    if (AdText* headline = view->headline.Get()) headline->SetEnglish(creative.banner);
     if (Image* preview = view->preview.Get()) preview->sprite = Sprite(std::string("BlockSkins/") + creative.skin + "/preview.svg");
 }
 

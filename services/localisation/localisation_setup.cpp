@@ -8,6 +8,9 @@ namespace bf {
 
 void RegisterLocalisation() {
     HouseAdTexts::translate = [](const std::string& text) { return Localizes::GetString(text); };
+    static const char kHouseAds = 0;
+    Localizes::OnLanguageChanged().UnsubscribeAll(&kHouseAds);
+    Localizes::OnLanguageChanged().Subscribe(&kHouseAds, [] { HouseAdTexts::LanguageChanged(); });
     ScriptRegistry::AddCommand("language", [](const Json& arg) -> std::string {
         if (!arg.is_string() || !Localizes::IsSupported(arg.get<std::string>()))
             return "language expects one of \"English\", \"Vietnamese\", \"Japanese\", \"Korean\"";

@@ -22,6 +22,7 @@
 #include "services/ads/custom_mediation.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/services_setup.h"
+#include "services/localisation/localizes.h"
 #include "tests/screens/shell_fixture.h"
 #include "tests/support/test_support.h"
 #include "ui/toast.h"
@@ -206,6 +207,27 @@ TEST_F(StartAdsTest, PlayNowOpensTheStoreSaysSoAndEndsTheAdAsAPlayerExpects) {
     Run(R"({"tap": {"object": "AdBannerAction"}})");
     EXPECT_EQ(toast(), "The store could not be opened");
     ShellOs::Get().openUrl = nullptr;
+}
+
+// The game screen's banner stays up while Settings opens over Pause: a language chosen there
+// shows on it at once, and on the next banner too.
+TEST_F(StartAdsTest, TheGameScreensBannerFollowsALanguageChange) {
+    Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+    Steps(2);
+    auto text = [&](const char* name) {
+        GameObject* obj = runtime.FindActiveObject(name);
+        return obj && obj->GetComponent<Label>() ? obj->GetComponent<Label>()->text : std::string("<none>");
+    };
+    ASSERT_EQ(text("AdBannerActionText"), "OPEN");
+    const std::string english = text("AdBannerText");
+    Run(R"({"language": "Japanese"})");
+    EXPECT_EQ(text("AdBannerActionText"), "開く");
+    EXPECT_EQ(text("AdBadgeText"), "広告");
+    EXPECT_EQ(text("AdBannerText"), Localizes::GetString(english, "Japanese"));
+    EXPECT_NE(text("AdBannerText"), english);
+    HouseAds::Instance().ShowBanner(AdNetworkId::Mobile, "another banner");
+    EXPECT_EQ(text("AdBannerActionText"), "開く");
+    Run(R"({"language": "English"})");
 }
 
 }  // namespace
