@@ -95,7 +95,7 @@ void HomeController::ContinueAfterInterstitial(GameMode gameMode) {
         ScreenManager::Load("GameBlock", GameSceneData(gameMode, true));
         return;
     }
-    // A request made while another is loading is dropped by the mediation: no answer, no start.
+    // The mediation answers every request, as soon as the networks have (offline at once).
     ads->RequestInterstitialNoShow(
         AdPlacementType::Interstitial_Continue,
         [gameMode](bool loaded) {

@@ -118,12 +118,13 @@ void AdsManager::InitializeRemoteConfig(bool isReady) {
 // ---- interstitials ----
 
 void AdsManager::RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading) {
-    if (!isLoadingInterstitial && NoAds()) {
+    // Nothing to show: the answer now, even while a load is still finding that out.
+    if (NoAds()) {
         if (onAdLoaded) onAdLoaded(false);
         return;
     }
     if (showLoading) ScreenManager::LoadingAnimation(true);
-    m_InterstitialWaiters.push_back({std::move(onAdLoaded), showLoading});
+    m_InterstitialWaiters.push_back({std::move(onAdLoaded), showLoading, isLoadingInterstitial});
     if (isLoadingInterstitial) {
         // Dropping it would leave its caller waiting for good (a loss with no end screen).
         Log::Info("Interstitial request {} joins the one still loading", AdPlacementName(placement));
@@ -140,21 +141,26 @@ Routine AdsManager::CoRequestInterstitial(AdPlacementType placement, bool showLo
         // Shared with the adapter's callback, which may outlive this routine.
         auto answer = std::make_shared<std::optional<bool>>();
         helper->RequestInterstitialNoShow(placement, [answer](bool ok) { if (!*answer) *answer = ok; }, showLoading);
-        while (!answer->has_value()) co_await WaitForSecondsRealtime(kPollSeconds);
+        // A named awaiter: GCC 12 destroys a temporary one holding captures twice.
+        WaitUntil answered([answer] { return answer->has_value(); });
+        co_await answered;
         if (**answer) {
             currentAdsHelper = helper;
             success = true;
             break;
         }
+        // A request that joined waits for no later network's turn.
+        AnswerInterstitialWaiters(false, true);
     }
     isLoadingInterstitial = false;
     AnswerInterstitialWaiters(success);
 }
 
-void AdsManager::AnswerInterstitialWaiters(bool loaded) {
+void AdsManager::AnswerInterstitialWaiters(bool loaded, bool joinedOnly) {
     // Taken first: an answer may ask for the next interstitial.
-    auto waiters = std::move(m_InterstitialWaiters);
-    m_InterstitialWaiters.clear();
+    std::vector<InterstitialWaiter> waiters, staying;
+    for (auto& waiter : m_InterstitialWaiters) (joinedOnly && !waiter.joined ? staying : waiters).push_back(std::move(waiter));
+    m_InterstitialWaiters = std::move(staying);
     for (auto& waiter : waiters) {
         if (waiter.showLoading) ScreenManager::LoadingAnimation(false);
         if (waiter.onAdLoaded) waiter.onAdLoaded(loaded);
@@ -192,7 +198,9 @@ Routine AdsManager::CoReward(BoolDelegate onFinish, AdPlacementType placement) {
     for (IAdsNetworkHelper* helper : helpers) {
         auto answer = std::make_shared<std::optional<RewardResult>>();
         helper->Reward(placement, [answer](RewardResult r) { if (!*answer) *answer = std::move(r); });
-        while (!answer->has_value()) co_await WaitForSecondsRealtime(kPollSeconds);
+        // A named awaiter: GCC 12 destroys a temporary one holding captures twice.
+        WaitUntil answered([answer] { return answer->has_value(); });
+        co_await answered;
         result = **answer;
         if (result.type == RewardResult::Type::Finished) {
             currentAdsHelper = helper;
@@ -230,7 +238,9 @@ Routine AdsManager::CoShowBanner(AdPlacementType placement, BoolDelegate onAdLoa
     for (IAdsNetworkHelper* helper : helpers) {
         auto answer = std::make_shared<std::optional<bool>>();
         helper->ShowBanner(placement, [answer](bool ok) { if (!*answer) *answer = ok; });
-        while (!answer->has_value()) co_await WaitForSecondsRealtime(kPollSeconds);
+        // A named awaiter: GCC 12 destroys a temporary one holding captures twice.
+        WaitUntil answered([answer] { return answer->has_value(); });
+        co_await answered;
         if (onAdLoaded) onAdLoaded(**answer);
         if (**answer) break;
     }

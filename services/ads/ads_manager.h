@@ -23,8 +23,6 @@ public:
     // True means: show no banner or interstitial now.
     using NoAdsDelegate = CallbackList<bool()>;
 
-    static constexpr float kPollSeconds = 0.3f;  // real time between checks for an adapter's answer
-
     std::vector<IAdsNetworkHelper*> defaultAdsNetworkHelpers;  // mobile ads, then video ads
     std::vector<IAdsNetworkHelper*> adsNetworkHelpers;         // the order in use
     IAdsNetworkHelper* currentAdsHelper = nullptr;             // delivered last
@@ -40,7 +38,9 @@ public:
     static void SetCurrentAdNetwork(CustomMediation::AD_NETWORK n) { CustomMediation::SetCurrentAdNetwork(n); }
 
     // onAdLoaded(true) when one network has an interstitial ready; every request gets exactly one
-    // answer. A request while another is loading joins it and gets its answer.
+    // answer, within a frame of the networks' own. A request while another is loading joins it and
+    // is answered when the network asked then answers (not after the later networks' turns);
+    // offline every request is answered false at once.
     void RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading);
     // Shows what the network that delivered last has loaded; only after a successful request.
     void ShowInterstitial(AdPlacementType placement);
@@ -73,8 +73,10 @@ private:
     struct InterstitialWaiter {
         InterstitialDelegate onAdLoaded;
         bool showLoading = false;
+        bool joined = false;  // came while a load was under way
     };
-    void AnswerInterstitialWaiters(bool loaded);
+    // Answers the waiters (only those that joined, with `joinedOnly`) and forgets them.
+    void AnswerInterstitialWaiters(bool loaded, bool joinedOnly = false);
 
     Routine m_Banner;
     std::vector<InterstitialWaiter> m_InterstitialWaiters;  // answered when the load under way ends

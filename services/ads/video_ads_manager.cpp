@@ -28,20 +28,22 @@ void VideoAdsManager::OnDestroy() {
     Singleton::OnDestroy();
 }
 
-Routine VideoAdsManager::CoWaitReady(std::string placementId, InterstitialDelegate onAdLoaded) {
-    float timeout = timeoutRequestAds;
-    if (!Os::NetworkReachable()) {
-        timeout = kOfflineTimeout;
-        Log::Info("No network: waiting {0} s for video ad {1}", timeout, placementId);
-    }
-    const float maxPolls = timeout / kPollSeconds;
-    for (int polls = 0; !VideoAds::IsReady(placementId) && polls < maxPolls; ++polls)
-        co_await WaitForSecondsRealtime(kPollSeconds);
+Routine VideoAdsManager::CoWaitReady(std::string placementId, float timeout, InterstitialDelegate onAdLoaded) {
+    // With nothing to come the answer is given at once: a player waits only for an ad that may
+    // still arrive.
+    const double deadline = Time::RealTime() + timeout;
+    // A named awaiter: GCC 12 destroys a temporary one holding captures twice.
+    WaitUntil answered([placementId, deadline] {
+        return VideoAds::GetPlacementState(placementId) != PlacementState::Waiting || !Os::NetworkReachable() ||
+               Time::RealTime() >= deadline;
+    });
+    co_await answered;
+    if (!Os::NetworkReachable()) Log::Info("No network: no video ad {0} now", placementId);
     if (onAdLoaded) onAdLoaded(VideoAds::IsReady(placementId));
 }
 
 void VideoAdsManager::RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool) {
-    CoWaitReady(CustomMediation::GetVideoPlacementId(placement), std::move(onAdLoaded));
+    CoWaitReady(CustomMediation::GetVideoPlacementId(placement), timeoutRequestAds, std::move(onAdLoaded));
 }
 
 void VideoAdsManager::ShowInterstitial(AdPlacementType placement) { VideoAds::Show(CustomMediation::GetVideoPlacementId(placement)); }
@@ -59,7 +61,7 @@ void VideoAdsManager::Reward(AdPlacementType placement, RewardDelegate onFinish)
     if (VideoAds::IsReady(id)) {
         VideoAds::Show(id);
     } else if (Os::NetworkReachable()) {
-        CoWaitReady(id, [id](bool ready) {
+        CoWaitReady(id, timeoutRequestAds, [id](bool ready) {
             if (ready) {
                 Log::Info("Load reward ad success");
                 VideoAds::Show(id);
@@ -97,15 +99,11 @@ void VideoAdsManager::OnVideoAdsDidFinish(const std::string& placementId, ShowRe
 void VideoAdsManager::ShowBanner(AdPlacementType placement, InterstitialDelegate onAdLoaded) {
     VideoAds::Banner::SetPosition(BannerPosition::BottomCenter);
     StopRoutine(m_Banner);
-    m_Banner = CoShowBanner(CustomMediation::GetVideoPlacementId(placement), std::move(onAdLoaded));
-}
-
-Routine VideoAdsManager::CoShowBanner(std::string placementId, InterstitialDelegate onAdLoaded) {
-    for (int polls = 0; !VideoAds::IsReady(placementId) && polls < kBannerPolls; ++polls)
-        co_await WaitForSecondsRealtime(kPollSeconds);
-    const bool ready = VideoAds::IsReady(placementId);
-    if (onAdLoaded) onAdLoaded(ready);
-    if (ready) VideoAds::Banner::Show(placementId);
+    const std::string id = CustomMediation::GetVideoPlacementId(placement);
+    m_Banner = CoWaitReady(id, kBannerTimeout, [id, onAdLoaded = std::move(onAdLoaded)](bool ready) {
+        if (onAdLoaded) onAdLoaded(ready);
+        if (ready) VideoAds::Banner::Show(id);
+    });
 }
 
 void VideoAdsManager::HideBanner() {

@@ -1,4 +1,4 @@
-// The adapter of the video ads SDK: placements by name, readiness found by polling.
+// The adapter of the video ads SDK: placements by name, readiness read from the SDK every frame.
 #pragma once
 
 #include <string>
@@ -11,16 +11,14 @@ namespace bf {
 
 class VideoAdsManager : public Singleton<VideoAdsManager>, public IAdsNetworkHelper, public IVideoAdsListener {
 public:
-    static constexpr float kPollSeconds = 0.4f;     // real time between readiness checks
-    static constexpr float kOfflineTimeout = 3.0f;  // the readiness wait without a network
-    static constexpr int kBannerPolls = 5;          // 2 s
+    static constexpr float kBannerTimeout = 2.0f;  // real seconds a banner may take to be ready
 
     bool testMode = false;
     bool showBannerOnStart = false;
 
     static inline std::string currentRewardId;    // placement of the rewarded video under way
     static inline RewardDelegate onRewardWatched;
-    static inline float timeoutRequestAds = 7;
+    static inline float timeoutRequestAds = 7;  // real seconds a placement may take to be ready
 
     void ShowBanner(AdPlacementType placement, InterstitialDelegate onAdLoaded) override;
     void HideBanner() override;
@@ -38,10 +36,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Polls until the placement is ready or the timeout's number of polls is used up, then
-    // answers whether it is ready.
-    Routine CoWaitReady(std::string placementId, InterstitialDelegate onAdLoaded);
-    Routine CoShowBanner(std::string placementId, InterstitialDelegate onAdLoaded);
+    // Answers whether the placement is ready as soon as the SDK knows: ready, no fill (or no such
+    // placement), or no network to load over; a load still under way is given `timeout` seconds.
+    Routine CoWaitReady(std::string placementId, float timeout, InterstitialDelegate onAdLoaded);
     static void AnswerReward(RewardResult result);
 
     Routine m_Banner;

@@ -117,6 +117,54 @@ TEST_F(StartAdsTest, ContinuingAGameShowsTheLoadingOverlayThenTheInterstitial) {
     EXPECT_EQ(ScreenManager::Instance().LoadingOverlay(), nullptr);
 }
 
+// With no ad to show the game opens as soon as the networks have said so (the loading overlay no
+// longer than that), offline at once; a Continue that joins a load under way waits only for the
+// network being asked then, not for the later networks' turns.
+TEST_F(StartAdsTest, ContinuingWithNoAdToShowOpensTheGameAtTheNetworksAnswer) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        bool online;
+        bool loadUnderWay;  // another interstitial request began half a second before the tap
+        double opensAfter;  // seconds from the tap: when the networks have answered
+    };
+    const Case cases[] = {
+        // Each network's load answers "no fill" after 0.5 s.
+        {"neither network fills", R"({"mobile": {"fill": false}, "video": {"fill": false}})", true, false, 1.0},
+        {"offline", R"({"mobile": {"fill": true}, "video": {"fill": true}})", false, false, 0},
+        // The first network answers 2 s after the other request, 1.5 s after the tap.
+        {"joining a load", R"({"mobile": {"fill": false, "loadDelay": 2}, "video": {"fill": false}})", true, true, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+        Steps(0.2);
+        Run(R"({"deal": [1, 1, 1]})");
+        Run(R"({"drag": {"slot": 0, "cell": [4, 4]}})");
+        Steps(0.5);
+        Run(R"({"open": "Home"})");
+        Steps(1);
+        std::string error;
+        ASSERT_TRUE(HouseAds::Instance().Apply(Json::parse(c.settings), &error)) << error;
+        Os::ForceNetworkReachable(c.online);
+        if (c.loadUnderWay) {
+            AdsManager::instance->RequestInterstitialNoShow(AdPlacementType::Interstitial_Endgame, nullptr, false);
+            Steps(0.5);
+        }
+        Click("ContinueButton");
+        double waited = 0;
+        for (; waited < 10 && Screens().front() != "GameBlock"; waited += 1 / 60.0) runtime.Step(1 / 60.f);
+        EXPECT_GE(waited, c.opensAfter - 0.05);
+        EXPECT_LE(waited, c.opensAfter + 2 / 60.0 + 1e-3);
+        ASSERT_NE(GameBlockController::instance, nullptr);
+        EXPECT_TRUE(GameBlockController::instance->m_SceneData.isContinue);
+        Steps(0.1);
+        EXPECT_EQ(ScreenManager::Instance().LoadingOverlay(), nullptr);
+        Os::ForceNetworkReachable(true);
+        Steps(10);  // the other request ends
+    }
+}
+
 TEST_F(StartAdsTest, ANewDayReportsTheRetentionCounters) {
     for (int i = 0; i < 1000 && !AnalyticsManager::ServiceReady; ++i) {
         runtime.Step(1 / 60.f);

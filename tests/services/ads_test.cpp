@@ -315,7 +315,8 @@ TEST_F(AdsTest, InterstitialRequestsFallBackInPriorityOrder) {
     const std::vector<Case> cases = {
         {"{}", true, "MobileAdsManager", 0.9},
         {R"({"mobile": {"fill": false}})", true, "VideoAdsManager", 2.0},
-        {R"({"mobile": {"fill": false}, "video": {"fill": false}})", false, "", 8.5},
+        // Neither fills: answered as the second says so, after its load of 0.5 s.
+        {R"({"mobile": {"fill": false}, "video": {"fill": false}})", false, "", 1.1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -331,23 +332,33 @@ TEST_F(AdsTest, InterstitialRequestsFallBackInPriorityOrder) {
     }
 }
 
-TEST_F(AdsTest, TheVideoReadinessWaitLastsSevenSecondsOrThreeOffline) {
+// The video network's readiness wait ends with the network's answer: no fill at once, offline at
+// once; only a load still under way is waited for, up to 7 s.
+TEST_F(AdsTest, TheVideoReadinessWaitEndsWithTheNetworksAnswer) {
     struct Case {
+        const char* settings;
         bool online;
-        double notYet, answered;
+        double notYet, answered;  // seconds; no wait at all: answered in the call
     };
-    for (const Case& c : {Case{true, 7.1, 7.3}, Case{false, 3.1, 3.3}}) {
-        SCOPED_TRACE(c.online);
+    const Case cases[] = {
+        {R"({"video": {"fill": false, "loadDelay": 0.5}})", true, 0.45, 0.55},
+        {R"({"video": {"fill": false, "loadDelay": 30}})", true, 6.9, 7.1},
+        {R"({"video": {"fill": true, "loadDelay": 30}})", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
         Runtime caseRuntime;
         Start();
-        Settings(R"({"video": {"fill": false}})");
+        Settings(c.settings);
         Os::ForceNetworkReachable(c.online);
         std::optional<bool> loaded;
         VideoAdsManager::instance->RequestInterstitialNoShow(AdPlacementType::Interstitial_NextLevel,
                                                              [&](bool ok) { loaded = ok; }, true);
-        Watch(c.notYet);
-        EXPECT_FALSE(loaded);
-        Watch(c.answered - c.notYet);
+        if (c.answered > 0) {
+            Watch(c.notYet);
+            EXPECT_FALSE(loaded);
+            Watch(c.answered - c.notYet);
+        }
         EXPECT_EQ(loaded, std::optional<bool>(false));
         Os::ForceNetworkReachable(true);
     }
