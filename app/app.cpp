@@ -31,6 +31,7 @@
 #include "platform/services/os.h"
 #include "platform/services/remote_values.h"
 #include "platform/storage/files.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "profile/user.h"
@@ -152,7 +153,7 @@ int RunWindow(const AppOptions& options) {
     ConnectShellOs();
     ConnectPlatform(runtime);
     StartDebugTools(options.dev);
-    ScreenManager::Load("Main");
+    ScreenManager::Load(PlayerPrefs::Store().InUseElsewhere() ? "PlayedElsewhere" : "Main");
     const int code = RunWindowLoop(runtime);
     // The window closed (or a quit signal came): the game is left for good.
     LeaveApp(runtime);
@@ -204,8 +205,9 @@ int RunApp(int argc, char** argv) {
         std::cerr << "brightfold: cannot use the user data folder " << UserDataDir() << "\n";
         return 2;
     }
-    if (PlayerPrefs::Store().InUseElsewhere()) {
-        // Two games on one folder would each save over the other's progress.
+    // Two games on one folder would each save over the other's progress. A browser tab stays,
+    // saving nothing, and offers to take the game over ("PlayedElsewhere").
+    if (PlayerPrefs::Store().InUseElsewhere() && !FolderLock::CanTakeOver()) {
         std::cerr << "brightfold: the user data folder " << UserDataDir().string()
                   << " is in use by another running Brightfold; close that one first, or start with --user-data DIR\n";
         if (!options->headless) RefuseSecondStart();

@@ -9,6 +9,7 @@
 #include "core/block_piece.h"
 #include "core/board_grid.h"
 #include "platform/render/camera.h"
+#include "platform/screens/screen_manager.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/services/local_notifications.h"
 #include "platform/storage/json_mapper.h"
@@ -77,6 +78,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BfPageVisibility(int visible) {
     if (visible) bf::ShellOs::ApplicationFocus(true);
     else bf::LeaveApp(bf::Runtime::Current());
     bf::WakeWindowLoop();
+}
+
+// Called by the site's pre-script when another tab asks to take the game over. The game hands it
+// over at rest: while the board moves (a sweep's records are half changed) the answer is 0 and the
+// page asks again; `force` (the lock was taken away already) hands over as it is. Then the game
+// saves as when the player leaves, the store writes everything and nothing more, and the tab
+// shows what the other one showed ("PlayedElsewhere"). The page lets the lock go once the save
+// has reached IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE int BfHandOver(int force) {
+    bf::WakeWindowLoop();
+    bf::GameBlockController* game = bf::GameBlockController::instance;
+    if (game && !force && bf::HasFlag(game->gameState, bf::GameState::WaitForAnim)) return 0;
+    if (game) game->SaveData();
+    bf::PlayerPrefs::Save();
+    bf::PlayerPrefs::Store().HandOver();
+    bf::ScreenManager::Load("PlayedElsewhere");
+    return 1;
 }
 
 // Called by the site's pre-script as late content lands in the content folder: each file, then

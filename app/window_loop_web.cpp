@@ -19,13 +19,15 @@ namespace {
 struct PageLoop {
     Runtime* runtime = nullptr;
     double last = 0;      // seconds
-    bool paused = false;  // no animation frames asked for until WakePageLoop
-    long timer = 0;       // the timeout that ends the pause
+    bool framing = true;  // the browser's animation frames drive the loop
+    long timer = 0;       // a step waiting in a timeout, or 0
 };
 
 PageLoop* g_Loop = nullptr;
 
-void Poll(void*);
+// clang-format off
+EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
+// clang-format on
 
 // One step; how long the loop may then wait (0: it must go on).
 double StepOnce(PageLoop& loop) {
@@ -39,39 +41,45 @@ double StepOnce(PageLoop& loop) {
     return IdleWait(*loop.runtime, drawn, 1.0 / 60);
 }
 
-void WaitFor(PageLoop& loop, double idle) {
-    loop.paused = true;
-    loop.timer = emscripten_set_timeout(Poll, idle * 1000, nullptr);
+void Frames(PageLoop& loop, bool on) {
+    if (loop.framing == on) return;
+    loop.framing = on;
+    if (on) emscripten_resume_main_loop();
+    else emscripten_pause_main_loop();
 }
 
-// One animation frame: the browser paces it and pauses it while the page is hidden. A frame that
-// changed nothing pauses the loop, as the desktop window sleeps: a page that draws nothing new
-// asks for no frames until an input, a visibility change or a call from the page wakes it.
-void Frame(void* arg) {
-    auto* loop = static_cast<PageLoop*>(arg);
-    if (const double idle = StepOnce(*loop); idle > 0) {
-        emscripten_pause_main_loop();
-        WaitFor(*loop, idle);
+void Poll(void*);
+
+// What drives the next step. Animation frames while something changes on a visible page, as the
+// desktop window runs. A still page asks for no frames (no frame drawn, no WebGL call): its next
+// step comes from a timeout when the game's next timer is due, a few times a second at most, or
+// sooner from an input, a visibility change or a call from the page (WakeWindowLoop). A hidden
+// page gets no animation frames: it steps from timeouts at the browser's pace until what it was
+// doing has ended (a sweep, and the save waiting for it), then waits until it is shown again.
+void Schedule(PageLoop& loop, double idle) {
+    const bool hidden = PageHidden() != 0;
+    if (idle == 0 && !hidden) {
+        Frames(loop, true);
+        return;
     }
+    Frames(loop, false);
+    if (!hidden || idle == 0) loop.timer = emscripten_set_timeout(Poll, idle * 1000, nullptr);
 }
 
-// While paused the game is still stepped when its next timer is due (and a few times a second),
-// from a timeout, so the browser draws no frame for it; a step that starts something moving
-// asks for animation frames again.
+void Frame(void* arg) { Schedule(*static_cast<PageLoop*>(arg), StepOnce(*static_cast<PageLoop*>(arg))); }
+
 void Poll(void*) {
-    PageLoop& loop = *g_Loop;
-    loop.paused = false;
-    if (const double idle = StepOnce(loop); idle > 0) WaitFor(loop, idle);
-    else emscripten_resume_main_loop();
+    g_Loop->timer = 0;
+    Schedule(*g_Loop, StepOnce(*g_Loop));
 }
 
 }  // namespace
 
 void WakeWindowLoop() {
-    if (!g_Loop || !g_Loop->paused) return;
-    g_Loop->paused = false;
-    emscripten_clear_timeout(g_Loop->timer);
-    emscripten_resume_main_loop();
+    if (!g_Loop) return;
+    if (g_Loop->timer) emscripten_clear_timeout(g_Loop->timer);
+    g_Loop->timer = 0;
+    Schedule(*g_Loop, 0);
 }
 
 int RunWindowLoop(Runtime& runtime) {

@@ -12,6 +12,7 @@
 #include "screens/launch_counters.h"
 #include "screens/loading_controller.h"
 #include "screens/main_controller.h"
+#include "screens/played_elsewhere_controller.h"
 #include "screens/popup_controller.h"
 #include "screens/popup_data.h"
 #include "screens/privacy_policy_controller.h"
@@ -57,6 +58,7 @@ void RegisterShellScreens() {
     RegisterRatePopupScene();
     RegisterFeedbackScene();
     RegisterPrivacyPolicyScene();
+    RegisterPlayedElsewhereScene();
     ScriptRegistry::AddDumpSection("shell", ShellDump);
     ScriptRegistry::AddCommand("loading", [](const Json& arg) -> std::string {
         if (!arg.is_boolean()) return "loading expects true or false";

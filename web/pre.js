@@ -1,21 +1,105 @@
-// Runs in the page before the game: the user data folder lives in IndexedDB (emscripten's IDBFS),
-// read before main() and written back after every save and whenever the page is hidden or closed.
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function () {
-  FS.mkdir("/userdata");
-  FS.mount(IDBFS, {}, "/userdata");
-  addRunDependency("userdata");
-  FS.syncfs(true, function (error) {
-    if (error) console.warn("Brightfold: the saved game could not be read from IndexedDB", error);
-    removeRunDependency("userdata");
-  });
-});
-
+// Runs in the page before the game (docs/web.md): the player's lock, the user data folder in
+// IndexedDB, late content, waking the paused loop, the page's lifecycle.
 (function () {
+  // One tab plays. The tab holding the Web Lock "brightfold-player" reads and writes the user
+  // data; a tab without it reads it but never writes it back (bfSyncUserData does nothing), and
+  // the game shows "PlayedElsewhere" there. Its PLAY HERE asks the playing tab, over the
+  // BroadcastChannel, to hand the game over: that tab saves, synchronises, stops writing and lets
+  // the lock go; this one then has it and starts again with the game as it was left. A tab that
+  // does not answer (frozen in the background, where it saved when it was hidden) has the lock
+  // taken away after a while. Without Web Locks (an old browser) every tab plays, as before.
+  const LOCK = "brightfold-player";
+  const TAKE_OVER = "take-over";
+  const STEAL_AFTER_MS = 10000;
+  const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("brightfold") : null;
+  let letGo = null;  // ends this tab's hold on the lock
+  Module.bfPlaysHere = true;
+
+  function holdUntilHandedOver() {
+    return new Promise(function (resolve) {
+      letGo = resolve;
+    });
+  }
+  // The lock taken away (this tab did not answer in time): nothing more is written from here.
+  function lost() {
+    Module.bfPlaysHere = false;
+    letGo = null;
+    if (Module.calledRun && Module._BfHandOver) Module._BfHandOver(1);
+  }
+  function handOver() {
+    if (!letGo) return;
+    if (!Module.calledRun || !Module._BfHandOver(0)) {
+      setTimeout(handOver, 100);  // the board is still moving
+      return;
+    }
+    Module.bfSyncUserData(function () {
+      Module.bfPlaysHere = false;
+      const release = letGo;
+      letGo = null;
+      if (release) release();
+    });
+  }
+  if (channel) {
+    channel.onmessage = function (event) {
+      if (event.data === TAKE_OVER) handOver();
+    };
+  }
+  function startAgainWithIt() {
+    location.reload();
+    return new Promise(function () {});  // held until the page goes
+  }
+  Module.bfTakeOver = function () {
+    if (!navigator.locks) return;
+    if (channel) channel.postMessage(TAKE_OVER);
+    const steal = setTimeout(function () {
+      navigator.locks.request(LOCK, { steal: true }, startAgainWithIt);
+    }, STEAL_AFTER_MS);
+    navigator.locks.request(LOCK, function () {
+      clearTimeout(steal);
+      return startAgainWithIt();
+    });
+  };
+
+  // The user data folder lives in IndexedDB (emscripten's IDBFS): read before main() runs, once
+  // the lock is decided (a tab that takes the lock reads what the last player left, fully synced),
+  // and written back after every save and whenever the page is hidden or closed.
+  function readUserData() {
+    FS.syncfs(true, function (error) {
+      if (error) console.warn("Brightfold: the saved game could not be read from IndexedDB", error);
+      removeRunDependency("userdata");
+    });
+  }
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir("/userdata");
+    FS.mount(IDBFS, {}, "/userdata");
+    addRunDependency("userdata");
+    if (!navigator.locks) {
+      readUserData();
+      return;
+    }
+    navigator.locks
+      .request(LOCK, { ifAvailable: true }, function (lock) {
+        Module.bfPlaysHere = lock !== null;
+        readUserData();
+        return lock ? holdUntilHandedOver() : undefined;
+      })
+      .catch(lost);
+  });
+
+  // One synchronisation at a time; a request made meanwhile runs right after it. `done` is called
+  // once everything written before it is in IndexedDB (at once in a tab that does not play).
   let syncing = false;
   let again = false;
-  // One synchronisation at a time; a request made meanwhile runs right after it.
-  Module.bfSyncUserData = function () {
+  let waiting = [];
+  Module.bfSyncUserData = function (done) {
+    if (done) waiting.push(done);
+    if (Module.bfPlaysHere === false) {
+      const callbacks = waiting;
+      waiting = [];
+      callbacks.forEach(function (f) { f(); });
+      return;
+    }
     if (syncing) {
       again = true;
       return;
@@ -27,9 +111,14 @@ Module.preRun.push(function () {
       if (again) {
         again = false;
         Module.bfSyncUserData();
+        return;
       }
+      const callbacks = waiting;
+      waiting = [];
+      callbacks.forEach(function (f) { f(); });
     });
   };
+
   // Late content (docs/web.md): the files of a folder, listed by scripts/web in the page
   // (bfLateContent), fetched into the content folder; the game hears of each file as it lands and
   // of the folder when all are in. A folder that could not be fetched is tried again when the

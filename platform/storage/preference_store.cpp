@@ -1,11 +1,8 @@
 #include "platform/storage/preference_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -72,24 +69,28 @@ bool PreferenceStore::Open(const fs::path& dir, std::string fileName) {
     }
     m_File = dir / fileName;
     // One store per folder: two writing the same file would drop each other's saves.
-    m_LockFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_LockFd >= 0 && ::flock(m_LockFd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
-            m_InUseElsewhere = true;
-            m_SavesRefused = "its folder " + dir.string() + " is in use by another running game";
-            Log::Error("Preference folder {} is in use by another running game; its store is read but nothing will be saved",
-                       dir.string());
-        }
-        Unlock();
+    if (!m_Lock.Acquire(dir)) {
+        m_InUseElsewhere = true;
+        m_SavesRefused = "its folder " + dir.string() + " is in use by another running game";
+        // A browser tab waits for its turn (a state, not a fault); a second desktop game is refused.
+        const std::string line = "Preference folder " + dir.string() +
+                                 " is in use by another running game; its store is read but nothing will be saved";
+        if (FolderLock::CanTakeOver()) Log::Warning("{}", line);
+        else Log::Error("{}", line);
     }
     Load();
     return true;
 }
 
-void PreferenceStore::Unlock() {
-    if (m_LockFd >= 0) ::close(m_LockFd);
-    m_LockFd = -1;
+void PreferenceStore::HandOver() {
+    Flush();
+    m_InUseElsewhere = true;
+    m_SavesRefused = "another game took its folder over";
+    m_RefusalLogged = false;
+    m_Lock.Release();
 }
+
+void PreferenceStore::Unlock() { m_Lock.Release(); }
 
 void PreferenceStore::Load() {
     if (!m_InUseElsewhere) RemoveStaleTemporaries(m_File);
@@ -317,7 +318,8 @@ void PreferenceStore::Save() {
     }
     if (!m_SavesRefused.empty()) {
         // Said once: every turn saves, and the reason does not change while the store is open.
-        if (!m_RefusalLogged) Log::Error("Preferences not saved: {}; nothing will be saved while the game runs", m_SavesRefused);
+        if (!m_RefusalLogged && m_InUseElsewhere && FolderLock::CanTakeOver()) Log::Warning("Preferences not saved: {}", m_SavesRefused);
+        else if (!m_RefusalLogged) Log::Error("Preferences not saved: {}; nothing will be saved while the game runs", m_SavesRefused);
         m_RefusalLogged = true;
         return;
     }

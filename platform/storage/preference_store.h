@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/storage/files.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/ordered_dict.h"
 
 namespace bf {
@@ -51,6 +52,9 @@ public:
     // Another store (in this process or another) holds the folder's lock: this one read the file
     // but never writes or moves anything there.
     bool InUseElsewhere() const { return m_InUseElsewhere; }
+    // Another game takes the folder over (a browser tab, FolderLock::TakeOver): everything handed
+    // over is written now, the lock is let go, and nothing is written after.
+    void HandOver();
     // Why this store saves nothing for as long as it is open (its file may not be read, a damaged
     // one could not be kept aside, the folder is in use); empty when it saves.
     const std::string& SavesRefused() const { return m_SavesRefused; }
@@ -115,7 +119,7 @@ private:
     bool m_InUseElsewhere = false;
     bool m_Failing = false;  // owner's thread: the last write reported failed
     int m_FailedSaves = 0;
-    int m_LockFd = -1;  // the folder, flock'ed while the store is open
+    FolderLock m_Lock;  // the folder's, held while the store is open
 
     // Shared with the writer thread.
     std::mutex m_Mutex;

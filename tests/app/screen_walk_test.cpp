@@ -64,6 +64,7 @@ const Opening kOpenings[] = {
     {"Gallery", nullptr, nullptr, 1},
     {"DebugPiecePreview", nullptr, nullptr, 1},
     {"Empty", nullptr, nullptr, 0.1f},
+    {"PlayedElsewhere", nullptr, nullptr, 1},
     // Last: the editor sets its own window size, whatever the shape.
     {"LevelEditor", nullptr, nullptr, 0.5f},
 };

@@ -157,6 +157,24 @@ try {
   const resumed = await tapHomeButton(page, "ContinueButton");
   check(resumed.score === placed.score, `after a reload the score is kept (${resumed.score})`);
   check(JSON.stringify(resumed.board) === JSON.stringify(placed.board), "after a reload the board is the same");
+
+  // A second tab: it writes nothing and says the game is open elsewhere; PLAY HERE takes the
+  // game over, the first tab stops, and the game goes on in the second as it was left.
+  const second = await openGame(PHONE);
+  await waitFor(second, "the second tab's notice", (s) => topScreen(s) === "PlayedElsewhere");
+  check(!(await second.evaluate(() => Module.bfPlaysHere)), "a second tab does not play");
+  await new Promise((r) => setTimeout(r, 1000));  // its text comes in
+  await second.screenshot({ path: path.join(outDir, "phone_other_tab.png") });
+  const playHere = await canvasPoint(second, { object: "PlayHereButton" });
+  await Promise.all([second.waitForNavigation({ waitUntil: "load" }), second.touchscreen.tap(playHere.x, playHere.y)]);
+  await second.waitForFunction(() => Module.calledRun && Module._BfStateDump, { timeout: 30000 });
+  const first = await waitFor(page, "the first tab to hand over", (s) => topScreen(s) === "PlayedElsewhere");
+  check(topScreen(first) === "PlayedElsewhere" && !(await page.evaluate(() => Module.bfPlaysHere)), "the first tab stops playing");
+  await home(second);
+  const handedOver = await tapHomeButton(second, "ContinueButton");
+  check(handedOver.score === placed.score && JSON.stringify(handedOver.board) === JSON.stringify(placed.board),
+        `the second tab goes on with the same game (score ${handedOver.score})`);
+  await second.close();
   await page.close();
 
   // A new player on a phone: the lesson. The finger goes where the hand shows: on the piece, along

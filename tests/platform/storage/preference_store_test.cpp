@@ -285,6 +285,32 @@ TEST(PreferenceStoreTest, OneStorePerFolder) {
     EXPECT_FALSE(fourth.SetAsidePath().empty());
 }
 
+// A browser tab hands the game to another (FolderLock::TakeOver): what it saved is written before
+// it lets the folder go, and nothing it does afterwards reaches the file.
+TEST(PreferenceStoreTest, AStoreHandedOverWritesEverythingThenNothingAndLetsTheFolderGo) {
+    BF_SKIP_IN_BROWSER_BUILD("needs file locks (a page has none; emscripten's flock does nothing)");
+    ScratchDir dir;
+    PreferenceStore first;
+    ASSERT_TRUE(first.Open(dir.Path()));
+    first.SetInt("A", 1);
+    first.Save();
+    first.HandOver();
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":1})");
+    EXPECT_TRUE(first.InUseElsewhere());
+
+    PreferenceStore second;
+    ASSERT_TRUE(second.Open(dir.Path()));
+    EXPECT_FALSE(second.InUseElsewhere());
+    EXPECT_EQ(second.GetInt("A"), 1);
+    first.SetInt("A", 2);
+    first.Save();
+    ASSERT_TRUE(first.Flush());
+    second.SetInt("B", 3);
+    second.Save();
+    ASSERT_TRUE(second.Flush());
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"A":1,"B":3})");
+}
+
 // A junk value would be rewritten by every save: it is dropped at the read, the file kept aside
 // byte for byte, and the rest of the store read as it was.
 TEST(PreferenceStoreTest, ValuesOverTheBoundsAreDroppedAndTheFileKeptAside) {
