@@ -11,7 +11,8 @@ namespace {
 // cannot ship undocumented.
 TEST(ManPages, NameEveryOptionOfTheirBinary) {
     const std::filesystem::path pages = std::filesystem::path(BF_BUILD_DIR) / "dist";
-    for (const auto& [binary, page] : {std::pair{std::string(), "brightfold.6"}, std::pair{std::string(BF_SIM_BINARY), "brightfold-sim.6"}}) {
+    for (const auto& [binary, page] :
+         {std::pair{std::string(), "brightfold.6"}, std::pair{std::string(BF_SIM_BINARY), "brightfold-sim.6"}}) {
         SCOPED_TRACE(page);
         const auto help = binary.empty() ? test::RunGame({"--help"}) : test::RunProgram(binary, {"--help"});
         ASSERT_EQ(help.exitCode, 0) << help.output;
@@ -20,7 +21,8 @@ TEST(ManPages, NameEveryOptionOfTheirBinary) {
         auto documented = [&](std::string name) {
             name = std::regex_replace(name, std::regex("-"), "\\-");
             for (auto at = man.find(name); at != std::string::npos; at = man.find(name, at + 1))
-                if (at + name.size() < man.size() && std::string_view(" \"\n").find(man[at + name.size()]) != std::string_view::npos)
+                if (at + name.size() < man.size() &&
+                    std::string_view(" \"\n").find(man[at + name.size()]) != std::string_view::npos)
                     return true;
             return false;
         };
