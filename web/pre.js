@@ -62,12 +62,38 @@
 
   // The user data folder lives in IndexedDB (emscripten's IDBFS): read before main() runs, once
   // the lock is decided (a tab that takes the lock reads what the last player left, fully synced),
-  // and written back after every save and whenever the page is hidden or closed.
+  // and written back after every save and whenever the page is hidden or closed. IndexedDB writes
+  // are asynchronous and a page going away (a reload, a closed tab) cuts them short, so the store
+  // written as the page is hidden is also kept in localStorage, which writes at once, until
+  // IndexedDB holds it; the playing tab that starts and finds that copy uses it.
+  const STORE_FILE = "/userdata/prefs.json";
+  const PENDING_STORE = "brightfold-store-pending";
+  function pendingStore() {
+    try {
+      return localStorage.getItem(PENDING_STORE);
+    } catch (e) {
+      return null;
+    }
+  }
   function readUserData() {
     FS.syncfs(true, function (error) {
       if (error) console.warn("Brightfold: the saved game could not be read from IndexedDB", error);
+      const pending = Module.bfPlaysHere === false ? null : pendingStore();
+      if (pending !== null) {
+        FS.writeFile(STORE_FILE, pending);
+        Module.bfSyncUserData();
+      }
       removeRunDependency("userdata");
     });
+  }
+  // The store as the hidden page left it, where a reload finds it even if IndexedDB does not.
+  function keepStoreQuickly() {
+    if (Module.bfPlaysHere === false) return;
+    try {
+      localStorage.setItem(PENDING_STORE, FS.readFile(STORE_FILE, { encoding: "utf8" }));
+    } catch (e) {
+      console.warn("Brightfold: the saved game could not be kept for a reload", e);
+    }
   }
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
@@ -112,6 +138,12 @@
         again = false;
         Module.bfSyncUserData();
         return;
+      }
+      // IndexedDB holds the newest store: the quick copy has done its work.
+      if (!error) {
+        try {
+          localStorage.removeItem(PENDING_STORE);
+        } catch (e) {}
       }
       const callbacks = waiting;
       waiting = [];
@@ -171,7 +203,9 @@
   });
 
   function pageVisible(visible) {
-    if (Module.calledRun && Module._BfPageVisibility) Module._BfPageVisibility(visible ? 1 : 0);
+    if (!Module.calledRun || !Module._BfPageVisibility) return;
+    Module._BfPageVisibility(visible ? 1 : 0);
+    if (!visible) keepStoreQuickly();
   }
   document.addEventListener("visibilitychange", function () {
     pageVisible(document.visibilityState === "visible");

@@ -19,15 +19,6 @@ protected:
         Run(R"({"open": "Home"})");
         Advance(1.5);
     }
-    // A game of Arcade with one piece down, left unfinished.
-    void LeaveUnfinishedArcadeGame() {
-        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
-        Advance(0.2);
-        Run(R"({"deal": [1, 1, 1]})");
-        Run(R"({"drag": {"slot": 0, "cell": [4, 4]}})");
-        Advance(0.5);
-        ASSERT_EQ(GameBlockController::instance->Score(), 1);
-    }
     GameSceneData Opened() {
         EXPECT_EQ(Screens(), std::vector<std::string>{"GameBlock"});
         return GameBlockController::instance ? GameBlockController::instance->m_SceneData : GameSceneData();

@@ -6,6 +6,7 @@
 #include "platform/screens/screen_manager.h"
 #include "platform/services/local_notifications.h"
 #include "platform/storage/preference_store.h"
+#include "play/game_block_controller.h"
 
 namespace bf::test {
 
@@ -31,6 +32,17 @@ void ShellTest::TearDown() {
     ShellClock::now = {};
     ShellOs::Reset();
     FreshGameTest::TearDown();
+}
+
+void ShellTest::LeaveUnfinishedArcadeGame() {
+    Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
+    Advance(0.2);
+    Run(R"({"deal": [1, 1, 1]})");
+    Run(R"({"drag": {"slot": 0, "cell": [4, 4]}})");
+    Advance(0.5);
+    ASSERT_EQ(GameBlockController::instance->Score(), 1);
+    Run(R"({"open": "Home"})");
+    Advance(1);
 }
 
 void ShellTest::Click(const std::string& name) {

@@ -22,6 +22,8 @@ protected:
     void TearDown() override;
 
     void Advance(double seconds) { runtime.Advance(seconds); }
+    // An Arcade game with one piece down (score 1), left unfinished for Home.
+    void LeaveUnfinishedArcadeGame();
     // Clicks the active button of that name (as a tap would).
     void Click(const std::string& name);
     std::vector<std::string> Screens() const;

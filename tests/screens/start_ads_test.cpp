@@ -99,13 +99,7 @@ TEST_F(StartAdsTest, OpeningInterstitialOnlyOnALaterStartThatAllowsIt) {
 }
 
 TEST_F(StartAdsTest, ContinuingAGameShowsTheLoadingOverlayThenTheInterstitial) {
-    Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
-    Steps(0.2);
-    Run(R"({"deal": [1, 1, 1]})");
-    Run(R"({"drag": {"slot": 0, "cell": [4, 4]}})");
-    Steps(0.5);
-    Run(R"({"open": "Home"})");
-    Steps(1);
+    LeaveUnfinishedArcadeGame();
     Click("ContinueButton");
     Steps(0.1);
     EXPECT_NE(ScreenManager::Instance().LoadingOverlay(), nullptr);
@@ -137,13 +131,7 @@ TEST_F(StartAdsTest, ContinuingWithNoAdToShowOpensTheGameAtTheNetworksAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Run(R"({"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}})");
-        Steps(0.2);
-        Run(R"({"deal": [1, 1, 1]})");
-        Run(R"({"drag": {"slot": 0, "cell": [4, 4]}})");
-        Steps(0.5);
-        Run(R"({"open": "Home"})");
-        Steps(1);
+        LeaveUnfinishedArcadeGame();
         std::string error;
         ASSERT_TRUE(HouseAds::Instance().Apply(Json::parse(c.settings), &error)) << error;
         Os::ForceNetworkReachable(c.online);

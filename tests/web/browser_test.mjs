@@ -149,14 +149,27 @@ try {
   check(placed.board[4][4].type !== 0, "the piece's pivot block lies on cell (4, 4)");
   await new Promise((r) => setTimeout(r, 1000));  // the turn ends and the profile is saved
   await page.screenshot({ path: path.join(outDir, "phone_game.png") });
+  // The rotate booster, and a second turn of the piece that is free: no save point writes it,
+  // only the page going away does.
+  const tapAt = async (query) => {
+    const p = await canvasPoint(page, query);
+    await page.touchscreen.tap(p.x, p.y);
+    await new Promise((r) => setTimeout(r, 500));
+  };
+  await tapAt({ object: "BoosterRotate" });
+  await tapAt({ slot: 1 });
+  await tapAt({ slot: 1 });
+  const turned = await dump(page);
+  check(turned.holding[1].rotation === 2, `two taps turn the piece twice (rotation ${turned.holding[1].rotation})`);
 
-  // Closed and opened again: the same game goes on.
+  // Closed and opened again at once: the same game goes on, with what was done just before.
   await page.reload({ waitUntil: "load" });
   await page.waitForFunction(() => Module.calledRun && Module._BfStateDump, { timeout: 30000 });
   await home(page);
   const resumed = await tapHomeButton(page, "ContinueButton");
   check(resumed.score === placed.score, `after a reload the score is kept (${resumed.score})`);
   check(JSON.stringify(resumed.board) === JSON.stringify(placed.board), "after a reload the board is the same");
+  check(resumed.holding[1].rotation === turned.holding[1].rotation, `after a reload the piece is turned as it was left (${resumed.holding[1].rotation})`);
 
   // A second tab: it writes nothing and says the game is open elsewhere; PLAY HERE takes the
   // game over, the first tab stops, and the game goes on in the second as it was left.
