@@ -16,7 +16,8 @@ constexpr double kIdlePoll = 0.1;
 double IdleWait(Runtime& runtime, long framesDrawnBefore, double frameSeconds) {
     const TimeState& t = runtime.time;
     const double wake = runtime.Scheduler().SecondsToNextWake(t.time, t.realtimeSinceStartup, t.timeScale);
-    const bool still = runtime.Service<RenderSystem>().FramesDrawn() == framesDrawnBefore &&
+    const RenderSystem& render = runtime.Service<RenderSystem>();
+    const bool still = render.FramesDrawn() == framesDrawnBefore && !render.PicturesPending() &&
                        runtime.Service<TweenService>().ActiveCount() == 0 && !Input::GetMouseButton(0);
     return still && wake > frameSeconds ? std::min(wake, kIdlePoll) : 0;
 }

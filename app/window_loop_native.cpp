@@ -94,6 +94,8 @@ int RunWindowLoop(Runtime& runtime) {
             Display::WaitForEvent(idle);
             continue;
         }
+        // A frame held back for its pictures showed nothing: make the rest of them at once.
+        if (render.FramesDrawn() == drawn && render.PicturesPending()) continue;
         // Vsync usually holds the present; when it does not, sleep out the rest of the frame.
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
         if (spent < frame * 0.9) std::this_thread::sleep_for(std::chrono::duration<double>(frame - spent));

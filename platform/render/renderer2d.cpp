@@ -5,6 +5,7 @@
 #include "platform/render/display.h"
 #include "platform/render/draw2d.h"
 #include "platform/render/imgui_layer.h"
+#include "platform/render/texture_cache.h"
 
 namespace bf {
 
@@ -67,6 +68,7 @@ std::vector<Renderer2D*> RenderSystem::SortedRenderers() const {
 bool RenderSystem::Render(bool present) {
     if (!Display::IsOpen()) return false;
     const Camera* cam = Camera::main;
+    TextureCache::Get().BeginFrame(present && m_Frames > 0);
     Draw2D::BeginFrame();
     if (cam) {
         for (Renderer2D* r : SortedRenderers())
@@ -77,7 +79,11 @@ bool RenderSystem::Render(bool present) {
     // A window shows the same pixels until told otherwise: an unchanged frame is not drawn again
     // (unless panels are up: they may change any frame).
     const bool panels = ImGuiLayer::Active();
-    const bool drawn = Draw2D::FinishFrame(cam ? cam->backgroundColor : Color::Black(), present && !panels);
+    // A window frame that lacks a picture still to be made is not shown: the one on screen stays.
+    const TextureCache& cache = TextureCache::Get();
+    const bool whole = !(present && cache.FrameMissesPictures());
+    m_PicturesPending = present && cache.PicturesDeferred();
+    const bool drawn = whole && Draw2D::FinishFrame(cam ? cam->backgroundColor : Color::Black(), present && !panels);
     if (drawn) ImGuiLayer::Draw();
     Draw2D::EndFrame();
     if (!drawn) return false;

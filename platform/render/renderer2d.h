@@ -71,6 +71,9 @@ public:
     // The world drawables in drawing order (for tests and the frame benchmark).
     std::vector<Renderer2D*> SortedRenderers() const;
     long FramesDrawn() const { return m_Frames; }  // frames sent to the screen
+    // The last frame left pictures to be made on the next ones (it was not shown, or showed a
+    // stand-in): the loop goes on at once instead of waiting for a change.
+    bool PicturesPending() const { return m_PicturesPending; }
 
 private:
     struct Overlay {
@@ -84,6 +87,7 @@ private:
     std::vector<Overlay> m_Overlays;
     unsigned long m_Submission = 0;
     long m_Frames = 0;
+    bool m_PicturesPending = false;
 };
 
 }  // namespace bf

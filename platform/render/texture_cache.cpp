@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <cmath>
 #include <vector>
 
@@ -117,6 +120,42 @@ std::string SvgStretchedTo(const std::string& text, int w, int h) {
     return text.substr(0, open) + tag + text.substr(close);
 }
 
+// Rows [first, first + rows) of the picture rasterised at w x h, as an SVG of their own: the
+// root's viewBox cut to the band and sized w x rows. Empty when the root has no plain viewBox.
+std::string SvgBand(const std::string& text, int nativeW, int nativeH, int w, int h, int first, int rows) {
+    const std::size_t open = text.find("<svg");
+    const std::size_t close = open == std::string::npos ? open : text.find('>', open);
+    if (close == std::string::npos) return {};
+    const std::string_view tag = std::string_view(text).substr(open + 4, close - open - 4);
+    float box[4] = {0, 0, static_cast<float>(nativeW), static_cast<float>(nativeH)};
+    if (const auto viewBox = Attribute(tag, "viewBox")) {
+        std::string numbers(*viewBox);
+        std::replace(numbers.begin(), numbers.end(), ',', ' ');
+        char* at = numbers.data();
+        for (float& v : box) {
+            char* end = nullptr;
+            v = std::strtof(at, &end);
+            if (end == at) return {};
+            at = end;
+        }
+    }
+    if (box[2] <= 0 || box[3] <= 0) return {};
+    const float unitsPerRow = box[3] / static_cast<float>(h);
+    char cut[128];
+    std::snprintf(cut, sizeof cut, "%.9g %.9g %.9g %.9g", box[0], box[1] + unitsPerRow * static_cast<float>(first), box[2],
+                  unitsPerRow * static_cast<float>(rows));
+    std::string band = SvgStretchedTo(text, w, rows);
+    const std::size_t bandClose = band.find('>', band.find("<svg"));
+    std::string bandTag = band.substr(0, bandClose);
+    if (const auto old = Attribute(std::string_view(bandTag).substr(bandTag.find("<svg") + 4), "viewBox")) {
+        const std::size_t pos = static_cast<std::size_t>(old->data() - bandTag.data());
+        bandTag.replace(pos, old->size(), cut);
+    } else {
+        bandTag += std::string(" viewBox=\"") + cut + "\"";
+    }
+    return bandTag + band.substr(bandClose);
+}
+
 }  // namespace
 
 std::optional<Vector2> SvgHeaderSize(std::string_view text) {
@@ -212,13 +251,66 @@ TextureRef TextureCache::Acquire(const std::string& path, float pixelW, float pi
     // stretching. A size that changes every frame (a scale animation, a growing particle) uses
     // the nearest coarser step instead, so it costs a few rasterisations, not one per frame.
     // Frames drawn on demand (headless) stand alone and are always at rest.
+    // A picture held at no size yet is taken to be at rest too: drawn for the first time, most
+    // are, and a pop-in starts small.
     const auto pending = m_Pending.find(exact);
-    if (Display::Headless() || (pending != m_Pending.end() && pending->second + 1 == m_Frame)) {
+    if (Display::Headless() || (pending != m_Pending.end() && pending->second + 1 == m_Frame) || m_Bands.contains(exact) ||
+        !AnySizeOf(path, grey).texture) {
         if (pending != m_Pending.end()) m_Pending.erase(pending);
         return Find(exact, *src, renderer);
     }
     m_Pending[exact] = m_Frame;
     return Find({path, Quantise(pixelW), Quantise(pixelH), grey}, *src, renderer);
+}
+
+TextureRef TextureCache::AnySizeOf(const std::string& path, bool grey) const {
+    TextureRef best;
+    for (auto it = m_Textures.lower_bound({path, std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), false});
+         it != m_Textures.end() && std::get<0>(it->first) == path; ++it)
+        if (std::get<3>(it->first) == grey && it->second.ref.texture && it->second.ref.width > best.width) best = it->second.ref;
+    return best;
+}
+
+bool TextureCache::BudgetLeft() const { return !m_Budgeted || m_RasterSeconds < kRasterBudgetSeconds; }
+
+// Large SVGs are rasterised a band of rows at a time, as many bands a frame as the budget allows,
+// into the picture's surface; the texture is made when the last band is in.
+SDL_Surface* TextureCache::RasteriseInBands(const Key& key, const Source& src) {
+    const auto& [path, w, h, grey] = key;
+    auto [it, fresh] = m_Bands.try_emplace(key);
+    Bands& job = it->second;
+    if (fresh) {
+        job.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!job.surface) {
+            m_Bands.erase(it);
+            return nullptr;
+        }
+        job.rows = std::max(16, kBandPixels / std::max(w, 1));
+    }
+    while (job.next < h && (BudgetLeft() || !job.progressed)) {
+        const Uint64 started = SDL_GetPerformanceCounter();
+        const int rows = std::min(job.rows, h - job.next);
+        const std::string band = SvgBand(src.bytes, src.width, src.height, w, h, job.next, rows);
+        SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
+        SDL_Surface* raw = band.empty() ? nullptr : IMG_LoadSizedSVG_RW(rw, w, rows);
+        SDL_RWclose(rw);
+        SDL_Rect at{0, job.next, w, rows};
+        const bool ok = raw && raw->w == w && raw->h == rows && SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE) == 0 &&
+                        SDL_BlitSurface(raw, nullptr, job.surface, &at) == 0;
+        if (raw) SDL_FreeSurface(raw);
+        m_RasterSeconds += static_cast<double>(SDL_GetPerformanceCounter() - started) / static_cast<double>(SDL_GetPerformanceFrequency());
+        if (!ok) {  // not a picture bands can cut: made whole, as any other
+            SDL_FreeSurface(job.surface);
+            m_Bands.erase(it);
+            return Rasterise(src, w, h);
+        }
+        job.next += rows;
+        job.progressed = true;
+    }
+    if (job.next < h) return nullptr;
+    SDL_Surface* done = job.surface;
+    m_Bands.erase(it);
+    return done;
 }
 
 TextureRef TextureCache::Find(const Key& key, const Source& src, SDL_Renderer* renderer) {
@@ -227,7 +319,22 @@ TextureRef TextureCache::Find(const Key& key, const Source& src, SDL_Renderer* r
         return it->second.ref;
     }
     const auto& [path, w, h, grey] = key;
-    SDL_Surface* s = Rasterise(src, w, h);
+    const bool banded = m_Budgeted && src.svg && static_cast<long>(w) * h > kBandPixels * 2;
+    if (!banded && !BudgetLeft()) {
+        m_Deferred = true;
+        if (const TextureRef standIn = AnySizeOf(path, grey); standIn.texture) return standIn;
+        m_Missing = true;
+        return {};
+    }
+    const Uint64 started = SDL_GetPerformanceCounter();
+    SDL_Surface* s = banded ? RasteriseInBands(key, src) : Rasterise(src, w, h);
+    if (!banded) m_RasterSeconds += static_cast<double>(SDL_GetPerformanceCounter() - started) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (banded && !s && m_Bands.contains(key)) {
+        m_Deferred = true;
+        if (const TextureRef standIn = AnySizeOf(path, grey); standIn.texture) return standIn;
+        m_Missing = true;
+        return {};
+    }
     if (!s) {
         Log::Error("Picture '{}' cannot be rasterised at {}x{}: {}", path, w, h, IMG_GetError());
         m_Textures[key] = {};
@@ -244,9 +351,25 @@ TextureRef TextureCache::Find(const Key& key, const Source& src, SDL_Renderer* r
     return ref;
 }
 
+void TextureCache::BeginFrame(bool budgeted) {
+    m_Budgeted = budgeted && !Display::Headless();
+    m_RasterSeconds = 0;
+    m_Missing = m_Deferred = false;
+    for (auto& [key, job] : m_Bands) job.progressed = false;
+}
+
 void TextureCache::EndFrame() {
     CheckRenderer();
     ++m_Frame;
+    // A picture no longer asked for is not finished.
+    for (auto it = m_Bands.begin(); it != m_Bands.end();)
+        if (!it->second.progressed && m_Budgeted) {
+            SDL_FreeSurface(it->second.surface);
+            it = m_Bands.erase(it);
+        } else {
+            ++it;
+        }
+    m_Budgeted = false;  // draws outside a frame are made whole
     std::erase_if(m_Pending, [this](const auto& p) { return p.second + 1 < m_Frame; });
     auto drop = [this](std::map<Key, Entry>::iterator it) {
         if (it->second.ref.texture) {
@@ -279,6 +402,8 @@ void TextureCache::Clear() {
     m_Bytes = 0;
     m_Pending.clear();
     m_Sources.clear();
+    for (auto& [key, job] : m_Bands) SDL_FreeSurface(job.surface);
+    m_Bands.clear();
 }
 
 // ---- Sprite -----------------------------------------------------------------------------
