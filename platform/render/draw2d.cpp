@@ -85,9 +85,20 @@ void ApplyClip() {
     SetSdlClip(clipped, rect);
 }
 
+char g_OpaqueTag;  // the user data of textures without a see-through pixel
+
+// An opaque picture drawn at full alpha covers what is under it: copied, not blended pixel by
+// pixel, it gives the same pixels at a fraction of the cost (the background fills the screen).
+bool CoversWhatIsUnder(SDL_Texture* tex, const SDL_Vertex* v, int count, BlendMode blend) {
+    if (blend != BlendMode::Alpha || SDL_GetTextureUserData(tex) != &g_OpaqueTag) return false;
+    for (int i = 0; i < count; ++i)
+        if (v[i].color.a != 255) return false;
+    return true;
+}
+
 void SendMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount, BlendMode blend) {
     SDL_Renderer* r = sdl::Renderer();
-    if (tex) SDL_SetTextureBlendMode(tex, SdlBlend(blend));
+    if (tex) SDL_SetTextureBlendMode(tex, CoversWhatIsUnder(tex, v, count, blend) ? SDL_BLENDMODE_NONE : SdlBlend(blend));
     else SDL_SetRenderDrawBlendMode(r, SdlBlend(blend));
     SDL_RenderGeometry(r, tex, v, count, indices, indexCount);
 }
@@ -358,6 +369,8 @@ void SendCommand(const MeshCommand& m) {
 namespace detail {
 
 unsigned long FrameNumber() { return g_Frame; }
+
+void MarkOpaque(SDL_Texture* tex) { SDL_SetTextureUserData(tex, &g_OpaqueTag); }
 
 SDL_Color ToSdl(Color c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 

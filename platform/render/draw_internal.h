@@ -18,6 +18,8 @@ void DrawQuad(SDL_Texture* tex, const Vector2 p[4], const Vector2 uv[4], Color c
 void DrawMesh(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount, BlendMode blend);
 // The current clip (empty width = none).
 Rect CurrentClip();
+// The texture has no see-through pixel: drawn at full alpha it is copied, not blended.
+void MarkOpaque(SDL_Texture* tex);
 // The screen regions the last frame sent was drawn in; empty when it was drawn whole.
 const std::vector<SDL_Rect>& RedrawnRegions();
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/render/display.h"
+#include "platform/render/draw_internal.h"
 #include "platform/render/sdl_context.h"
 #include "platform/render/sprite.h"
 #include "platform/runtime/log.h"
@@ -68,6 +69,22 @@ void MakeGreyscale(SDL_Surface* s) {
 }
 
 namespace {
+
+double SecondsSince(Uint64 counter) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Every pixel of the 32-bit surface fully covers.
+bool Opaque(SDL_Surface* s) {
+    if (s->format->BytesPerPixel != 4 || !s->format->Amask) return s->format->Amask == 0;
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
 
 size_t PixelBytes(const TextureRef& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
 
@@ -271,6 +288,13 @@ TextureRef TextureCache::AnySizeOf(const std::string& path, bool grey) const {
     return best;
 }
 
+TextureRef TextureCache::Later(const std::string& path, bool grey) {
+    m_Deferred = true;
+    if (const TextureRef standIn = AnySizeOf(path, grey); standIn.texture) return standIn;
+    m_Missing = true;
+    return {};
+}
+
 bool TextureCache::BudgetLeft() const { return !m_Budgeted || m_RasterSeconds < kRasterBudgetSeconds; }
 
 // Large SVGs are rasterised a band of rows at a time, as many bands a frame as the budget allows,
@@ -298,7 +322,7 @@ SDL_Surface* TextureCache::RasteriseInBands(const Key& key, const Source& src) {
         const bool ok = raw && raw->w == w && raw->h == rows && SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE) == 0 &&
                         SDL_BlitSurface(raw, nullptr, job.surface, &at) == 0;
         if (raw) SDL_FreeSurface(raw);
-        m_RasterSeconds += static_cast<double>(SDL_GetPerformanceCounter() - started) / static_cast<double>(SDL_GetPerformanceFrequency());
+        m_RasterSeconds += SecondsSince(started);
         if (!ok) {  // not a picture bands can cut: made whole, as any other
             SDL_FreeSurface(job.surface);
             m_Bands.erase(it);
@@ -319,22 +343,12 @@ TextureRef TextureCache::Find(const Key& key, const Source& src, SDL_Renderer* r
         return it->second.ref;
     }
     const auto& [path, w, h, grey] = key;
-    const bool banded = m_Budgeted && src.svg && static_cast<long>(w) * h > kBandPixels * 2;
-    if (!banded && !BudgetLeft()) {
-        m_Deferred = true;
-        if (const TextureRef standIn = AnySizeOf(path, grey); standIn.texture) return standIn;
-        m_Missing = true;
-        return {};
-    }
+    const bool banded = m_Budgeted && src.svg && static_cast<long>(w) * h > kBandPixels;
+    if (!banded && !BudgetLeft()) return Later(path, grey);
     const Uint64 started = SDL_GetPerformanceCounter();
     SDL_Surface* s = banded ? RasteriseInBands(key, src) : Rasterise(src, w, h);
-    if (!banded) m_RasterSeconds += static_cast<double>(SDL_GetPerformanceCounter() - started) / static_cast<double>(SDL_GetPerformanceFrequency());
-    if (banded && !s && m_Bands.contains(key)) {
-        m_Deferred = true;
-        if (const TextureRef standIn = AnySizeOf(path, grey); standIn.texture) return standIn;
-        m_Missing = true;
-        return {};
-    }
+    if (!banded) m_RasterSeconds += SecondsSince(started);
+    if (banded && !s && m_Bands.contains(key)) return Later(path, grey);
     if (!s) {
         Log::Error("Picture '{}' cannot be rasterised at {}x{}: {}", path, w, h, IMG_GetError());
         m_Textures[key] = {};
@@ -342,6 +356,7 @@ TextureRef TextureCache::Find(const Key& key, const Source& src, SDL_Renderer* r
     }
     if (grey) MakeGreyscale(s);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
+    if (tex && Opaque(s)) detail::MarkOpaque(tex);
     TextureRef ref{tex, s->w, s->h};
     SDL_FreeSurface(s);
     if (!tex) Log::Error("Texture for '{}' failed: {}", path, SDL_GetError());

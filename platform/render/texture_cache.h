@@ -53,8 +53,9 @@ public:
     bool PicturesDeferred() const { return m_Deferred; }
 
     static constexpr double kRasterBudgetSeconds = 0.004;
-    // Pictures over twice this many pixels are rasterised in bands of about this many.
-    static constexpr int kBandPixels = 96 * 1024;
+    // Pictures over this many pixels are rasterised in bands of about this many (about 2 ms of
+    // the game's fullest pictures each on this machine).
+    static constexpr int kBandPixels = 48 * 1024;
     // One and a half screens of pixels, and never less than 16 MB.
     static size_t CeilingBytes();
 
@@ -81,6 +82,8 @@ private:
     // The largest texture held of the picture (in that colour), or none.
     TextureRef AnySizeOf(const std::string& path, bool grey) const;
     bool BudgetLeft() const;
+    // A picture whose making is left to a later frame: what stands in for it now, if anything.
+    TextureRef Later(const std::string& path, bool grey);
     // The surface of a large picture once its last band is in; null while bands remain.
     SDL_Surface* RasteriseInBands(const Key& key, const Source& src);
     void CheckRenderer();
