@@ -84,7 +84,12 @@ bool RenderSystem::Render(bool present) {
     const bool whole = !(present && cache.FrameMissesPictures());
     m_PicturesPending = present && cache.PicturesDeferred();
     const bool drawn = whole && Draw2D::FinishFrame(cam ? cam->backgroundColor : Color::Black(), present && !panels);
-    if (drawn) ImGuiLayer::Draw();
+    if (drawn && panels) {
+        ImGuiLayer::Draw();
+        // The panels' pixels are not in the recording: the next frame may not be drawn in parts
+        // over them.
+        Draw2D::ForgetShownFrame();
+    }
     Draw2D::EndFrame();
     if (!drawn) return false;
     ++m_Frames;
