@@ -44,8 +44,10 @@ void KillbombBlock::Init(TileRef tileData, bool isNewBomb) {
 
 bool KillbombBlock::CountdownBombIsExplode() {
     if (!m_TileData) return false;
-    if (m_TileData->time > 0) SetBombTurnsLeft(m_TileData->time - 1);
-    if (m_TileData->time > 0) return false;
+    int turns = m_TileData->time;
+    const bool explodes = CountDown(turns);
+    if (turns != m_TileData->time) SetBombTurnsLeft(turns);
+    if (!explodes) return false;
     if (!onExplode.Empty()) onExplode.Invoke();
     GameLinks::Get().loseMonitor->OnKillbombExplode();
     return true;

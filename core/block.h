@@ -28,6 +28,12 @@ public:
     void Init(TileRef tileData, bool isNewBomb);
     // One turn end: counts down, and at zero explodes (true).
     bool CountdownBombIsExplode();
+    // The count of one turn end on a bomb's turns left: one less while above 0; true when it goes
+    // off (also for a bomb already at 0).
+    static bool CountDown(int& turns) {
+        if (turns > 0) --turns;
+        return turns <= 0;
+    }
 };
 
 class Block : public Component {

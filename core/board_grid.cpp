@@ -232,7 +232,7 @@ Routine BoardGrid::Sweep(LineClear clear) {
     for (const SweepStep& step : PlanSweep(clear.rows, clear.columns, Width(), Height())) {
         for (auto [x, y] : step.cells) Strike(x, y, clear.destroyed, true);
         AudioManager::Instance()->PlaySfx(Const::SFX_BREAK_GLASS);
-        co_await WaitForSeconds(0.1f);
+        co_await WaitForSeconds(static_cast<float>(kSweepStepSeconds));
     }
 }
 

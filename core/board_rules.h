@@ -44,8 +44,9 @@ struct SweepStep {
 // one at a time from the top, full columns are wiped downward a cell per step; a lone full column
 // goes in one step. A cell where a full row and column cross is in its step twice.
 std::vector<SweepStep> PlanSweep(uint16_t rows, uint16_t columns, int width, int height);
-// How many steps that sweep takes (each one sound and 0.1 s).
+// How many steps that sweep takes; each is one sound and kSweepStepSeconds.
 int SweepSteps(uint16_t rows, uint16_t columns, int height);
+inline constexpr double kSweepStepSeconds = 0.1;
 
 // The cell a new time bomb takes, of `cells` in reading order: up to 10,001 draws of a start
 // cell, each trying the cells from there to the end; then the first plain one. −1 when no cell

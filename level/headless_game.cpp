@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "core/block.h"
 #include "core/board_rules.h"
 #include "core/reference_block.h"
 #include "level/lose_condition_monitor.h"
+#include "play/game_block_controller.h"
 #include "play/piece_deal.h"
 
 namespace bf {
@@ -12,8 +14,6 @@ namespace {
 
 constexpr int kSide = 10;
 constexpr int kBatchPieceCount = 9;
-constexpr double kSweepStepSeconds = 0.1;
-constexpr double kExplosionSeconds = 1.0;
 
 // The seed folded into the int the random sources take.
 int FoldSeed(uint64_t seed) {
@@ -76,7 +76,7 @@ HeadlessGame::HeadlessGame(const HeadlessRules& rules, uint64_t seed, std::share
                            DealListener listener)
     : m_Rules(&rules), m_Stage(std::move(stage)), m_Random(FoldSeed(seed)), m_DealListener(listener) {
     // Seeded as a new game seeds its shuffle: a general draw in 0 … 1,000,000.
-    m_Shuffle.Reset(static_cast<int>(m_Random.Value() * 1000000.0f));
+    m_Shuffle.Reset(NewShuffleSeed(m_Random));
     if (m_Stage) {
         m_StagePattern = m_Stage->GetPiecePattern();
         if (!m_Stage->objective_values.empty()) m_ScoreTarget = m_Stage->objective_values[0];
@@ -113,7 +113,7 @@ void HeadlessGame::Start() {
     if (!AnyFits()) m_End = GameEnd::NoMove;
 }
 
-int HeadlessGame::Difficult() const { return m_Stage ? m_Stage->difficult : m_Score / 1000 - 1; }
+int HeadlessGame::Difficult() const { return GameBlockController::DifficultFor(Mode(), m_Stage.get(), m_Score); }
 
 int HeadlessGame::TierInUse() const {
     if (m_Stage || m_Rules->arcadeTiers.empty()) return 0;
@@ -135,8 +135,7 @@ void HeadlessGame::MakeBatch() {
 TurnPiece HeadlessGame::Decorate(int pieceId) {
     const HeadlessRules::Shape& shape = m_Rules->Piece(pieceId);
     PieceData data(pieceId);
-    const bool randomRotate = m_Stage ? m_Stage->id >= Const::LEVEL_BEGIN_RANDOM_ROTATE_PIECE
-                                      : m_Score >= Const::SCORE_BEGIN_RANDOM_ROTATE_PIECE;
+    const bool randomRotate = GameBlockController::PieceIsRandomRotateFor(Mode(), m_Stage ? m_Stage->id : 0, m_Score);
     DecorateFreshPiece(data, shape.blocks, m_Stage ? 0.f : Const::DEFAULT_GEM_CHANCE, Pattern().iceBlockSpawnChance,
                        randomRotate, m_Random);
     const PieceMask& mask = shape.masks[static_cast<int>(data.rotation) & 3];
@@ -176,10 +175,7 @@ void HeadlessGame::AddScore(int points) {
         m_End = GameEnd::Won;
 }
 
-bool HeadlessGame::CanSpawnBomb() const {
-    if (!m_Stage) return m_Score >= Const::SCORE_TO_SPAWN_KILLBOMB;
-    return (m_Stage->lose_condition & static_cast<int>(LevelStageData::LoseConditions::Killbomb)) != 0;
-}
+bool HeadlessGame::CanSpawnBomb() const { return LoseConditionMonitor::CanSpawnBombFor(Mode(), m_Stage.get(), m_Score); }
 
 bool HeadlessGame::AnyFits() const {
     for (const TurnPiece& piece : m_Held)
@@ -216,11 +212,12 @@ void HeadlessGame::TurnEnd() {
     bool exploded = false;
     ForEachBit(b.bombs, [&](int bit) {
         int16_t& turns = b.bombTurns[static_cast<std::size_t>(bit)];
-        if (turns > 0) --turns;
-        if (turns <= 0) exploded = true;
+        int left = turns;
+        if (KillbombBlock::CountDown(left)) exploded = true;
+        turns = static_cast<int16_t>(left);
     });
     if (exploded) {
-        m_AnimationSeconds += kExplosionSeconds;
+        m_AnimationSeconds += LoseConditionMonitor::kExplosionSeconds;
         m_End = GameEnd::TimeBomb;
         return;
     }

@@ -39,8 +39,11 @@ void LoseConditionMonitor::SetTurnsUntilNextKillbombSpawn(int turns) {
 }
 
 bool LoseConditionMonitor::CanSpawnBomb() const {
-    if (!m_Controller.IsLevelMode()) return m_Controller.Score() >= Const::SCORE_TO_SPAWN_KILLBOMB;
-    const LevelStageData* stage = m_Controller.levelData.get();
+    return CanSpawnBombFor(m_Controller.GetGameMode(), m_Controller.levelData.get(), m_Controller.Score());
+}
+
+bool LoseConditionMonitor::CanSpawnBombFor(GameMode mode, const LevelStageData* stage, int score) {
+    if (mode != GameMode::Level) return score >= Const::SCORE_TO_SPAWN_KILLBOMB;
     return stage && (stage->lose_condition & static_cast<int>(LevelStageData::LoseConditions::Killbomb)) != 0;
 }
 
@@ -67,7 +70,7 @@ Routine LoseConditionMonitor::Explode() {
     // The routine belongs to the screen: it ends with it, so the controller outlives every step.
     GameBlockController& controller = m_Controller;
     controller.QueueWaitAnim();
-    co_await WaitForSeconds(1);
+    co_await WaitForSeconds(kExplosionSeconds);
     controller.DequeueWaitAnim();
     controller.OnLose(false, kExplodedReason);
 }

@@ -12,6 +12,7 @@ namespace bf {
 
 class GameBlockController;
 class GameSave;
+struct LevelStageData;
 
 class LoseConditionMonitor : public LoseMonitor {
 public:
@@ -26,6 +27,9 @@ public:
     void OnTurnEnd() override;
 
     bool CanSpawnBomb() const;
+    // Whether new bombs come in a game of these figures: a stage that asks for them, Arcade from
+    // 1000 points.
+    static bool CanSpawnBombFor(GameMode mode, const LevelStageData* stage, int score);
     // The spawn interval: B(d) + r, r being −1 or 0.
     int GetTurnsUntilNextKillbombSpawn() const;
     int GetKillbombCountdownTurns() const;
@@ -42,6 +46,8 @@ public:
     void SetTurnsUntilNextKillbombSpawn(int turns);
 
     static constexpr const char* kExplodedReason = "The Time Bomb has exploded!";
+    // How long an explosion holds the game before the loss.
+    static constexpr float kExplosionSeconds = 1.0f;
 
 private:
     Routine Explode();

@@ -176,14 +176,18 @@ void GameBlockController::SetScore(int value) {
 
 int GameBlockController::LevelId() const { return levelData ? levelData->id : 0; }
 
-int GameBlockController::Difficult() const {
-    if (IsLevelMode()) return levelData ? levelData->difficult : 0;
-    return Score() / 1000 - 1;
+int GameBlockController::Difficult() const { return DifficultFor(GetGameMode(), levelData.get(), Score()); }
+
+bool GameBlockController::PieceIsRandomRotate() const { return PieceIsRandomRotateFor(GetGameMode(), LevelId(), Score()); }
+
+int GameBlockController::DifficultFor(GameMode mode, const LevelStageData* stage, int score) {
+    if (mode == GameMode::Level) return stage ? stage->difficult : 0;
+    return score / 1000 - 1;
 }
 
-bool GameBlockController::PieceIsRandomRotate() const {
-    if (IsLevelMode()) return LevelId() >= Const::LEVEL_BEGIN_RANDOM_ROTATE_PIECE;
-    return Score() >= Const::SCORE_BEGIN_RANDOM_ROTATE_PIECE;
+bool GameBlockController::PieceIsRandomRotateFor(GameMode mode, int levelId, int score) {
+    if (mode == GameMode::Level) return levelId >= Const::LEVEL_BEGIN_RANDOM_ROTATE_PIECE;
+    return score >= Const::SCORE_BEGIN_RANDOM_ROTATE_PIECE;
 }
 
 void GameBlockController::InitGame(GameSceneData& data) {

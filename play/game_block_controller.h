@@ -96,6 +96,11 @@ public:
     // The stage number of a Level game; 0 without a stage.
     int LevelId() const;
     bool PieceIsRandomRotate() const override;
+    // The rules behind the two, for any game's figures (the headless game asks them too):
+    // Level, the stage's difficulty and turned pieces from stage 20; Arcade, score ÷ 1000 − 1
+    // and turned pieces from 1000 points.
+    static int DifficultFor(GameMode mode, const LevelStageData* stage, int score);
+    static bool PieceIsRandomRotateFor(GameMode mode, int levelId, int score);
 
     // The turn.
     BlockPiece* draggingPiece() const;

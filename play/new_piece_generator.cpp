@@ -73,7 +73,7 @@ void NewPieceGenerator::Initialize() {
     isInit = true;
     GameSave& save = Save();
     if (save.seed_piece < 0) {
-        randomSeed = static_cast<int>(Random::Value() * 1000000.0f);
+        randomSeed = NewShuffleSeed(Random::Shared());
         save.seed_piece = randomSeed;
         randomizer.Reset(randomSeed);
     } else {

@@ -31,6 +31,8 @@ PieceRef TakeForSlot(std::vector<PieceRef>& batch, int slot, bool logShort) {
     return data;
 }
 
+int NewShuffleSeed(RandomSource& random) { return static_cast<int>(random.Value() * 1000000.0f); }
+
 void DecorateFreshPiece(PieceData& data, int blocks, float gemChance, float iceChance, bool randomRotate,
                         RandomSource& random) {
     int gemPlacement = -1;

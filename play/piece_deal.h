@@ -27,6 +27,9 @@ void MakeBatch(std::vector<PieceRef>& batch, const PieceSpawnPatternData& patter
 // (logged when `logShort`) when the batch is shorter; null for an empty batch.
 PieceRef TakeForSlot(std::vector<PieceRef>& batch, int slot, bool logShort = true);
 
+// A new game's shuffle seed: a draw of the general source in 0 … 1,000,000.
+int NewShuffleSeed(RandomSource& random);
+
 // A freshly dealt piece of `blocks` blocks gets its block records: a diamond with chance
 // `gemChance`, one frozen block with chance `iceChance`, and, when `randomRotate`, a turn.
 void DecorateFreshPiece(PieceData& data, int blocks, float gemChance, float iceChance, bool randomRotate,
