@@ -61,7 +61,7 @@ std::vector<std::string> CheckContent() {
     ReferenceBlock::Instance();
     PieceSpawnPattern::CheckFiles();
     LevelStages::Init();
-    for (const auto& line : ReferenceManager::Instance().CheckContent()) Log::Error("{}", line);
+    ReferenceManager::Instance().CheckContent();  // reports each fault itself
     AdNetworkSetting::Reload();
     AdNetworkSetting::Instance();
     Localizes::CheckTable();

@@ -112,9 +112,9 @@ Color ParseHexColor(const std::string& text) {
 void RegisterReferenceBlockPrefab() {
     Prefabs::Register({"ReferenceBlock", [](GameObject& root) {
                            auto* registry = root.AddComponent<ReferenceBlock>();
-                           if (!Resources::LoadRecord("ReferenceBlock", registry->data))
-                               Log::Error("ReferenceBlock: the piece catalogue could not be loaded");
-                           else registry->m_Refused = registry->data.Check("ReferenceBlock.json");
+                           // A file that does not load is reported by the reader; the game then has no pieces.
+                           if (Resources::LoadRecord("ReferenceBlock", registry->data))
+                               registry->m_Refused = registry->data.Check("ReferenceBlock.json");
                        }});
 }
 

@@ -74,7 +74,7 @@ void DebugManager::HandleLog(const std::string& logString, const std::string& st
         ShowErrorMessage(message, type);
         AnalyticsManager::LogCrashMessage(ProfileText());
         AnalyticsManager::LogCrashMessage(message);
-        AnalyticsManager::LogException(std::runtime_error(message));
+        AnalyticsManager::ReportException(std::runtime_error(message));  // the line is in the log
     } catch (...) {
     }
 }

@@ -67,8 +67,7 @@ CheckGame StageCheck::PlaySeed(const LevelStageData& stage, uint64_t seed) {
 
 std::string StageCheck::Faults(const LevelStageData& stage) {
     std::string text;
-    // Each fault names the stage by its place; the editor's has none.
-    for (const std::string& f : LevelStages::Check(stage, stage.id)) text += (text.empty() ? "" : "\n") + f.substr(f.find(", ") + 2);
+    for (const JsonFault& f : LevelStages::Check(stage, stage.id)) text += (text.empty() ? "" : "\n") + f.path + ": " + f.message;
     return text;
 }
 

@@ -21,6 +21,7 @@ struct Table {
     bool loaded = false;
     std::vector<std::shared_ptr<LevelStageData>> stages;
     std::vector<std::string> faults;  // per stage; empty = playable
+    std::string file;  // as faults name it
     std::string fileError;
 };
 
@@ -84,23 +85,24 @@ void LevelStages::Init(std::string_view path) {
     Table& table = TheTable();
     table = Table{};
     table.loaded = true;
-    const std::optional<Json> json = Resources::LoadJson(path);
+    const std::string file = table.file = Resources::FileOf(path);
+    const std::optional<Json> json = Resources::LoadJson(path);  // reports a file it cannot read
     if (!json || !json->is_array()) {
-        table.fileError = fmt::format("Level stages: {} {}", path, json ? "is not a list of stages" : "could not be read");
-        Log::Error("{}", table.fileError);
+        table.fileError = Resources::FaultText(file, "", json ? "is not a list of stages" : "could not be read");
+        if (json) Resources::ReportFault(file, "", "is not a list of stages");
         return;
     }
     for (std::size_t i = 0; i < json->size(); ++i) {
-        const int place = static_cast<int>(i) + 1;
         auto stage = std::make_shared<LevelStageData>();
-        std::string error;
-        std::vector<std::string> faults;
-        if (!FromJsonValue((*json)[i], *stage, &error)) faults.push_back(fmt::format("stage {}: {}", place, error));
-        else faults = Check(*stage, place);
+        JsonFault mapping;
+        std::vector<JsonFault> faults;
+        if (!FromJsonValue((*json)[i], *stage, &mapping)) faults.push_back(mapping);
+        else faults = Check(*stage, static_cast<int>(i) + 1);
         std::string fault;
-        for (const std::string& f : faults) {
-            Log::Error("Level stages: {}", f);
-            fault += (fault.empty() ? "" : "; ") + f;
+        for (const JsonFault& f : faults) {
+            const std::string at = fmt::format("[{}]{}{}", i, f.path.empty() ? "" : ".", f.path);
+            Resources::ReportFault(file, at, f.message);
+            fault += (fault.empty() ? "" : "; ") + Resources::FaultText(file, at, f.message);
         }
         table.stages.push_back(std::move(stage));
         table.faults.push_back(std::move(fault));
@@ -122,7 +124,7 @@ std::string LevelStages::Unplayable(int id) {
     EnsureLoaded();
     const Table& table = TheTable();
     if (!table.fileError.empty()) return table.fileError;
-    if (id < 1 || id > static_cast<int>(table.stages.size())) return fmt::format("Level stages: there is no stage {}", id);
+    if (id < 1 || id > static_cast<int>(table.stages.size())) return Resources::FaultText(table.file, "", fmt::format("has no stage {}", id));
     return table.faults[static_cast<std::size_t>(id - 1)];
 }
 
@@ -131,9 +133,9 @@ const std::string& LevelStages::FileError() {
     return TheTable().fileError;
 }
 
-std::vector<std::string> LevelStages::Check(const LevelStageData& stage, int place) {
-    std::vector<std::string> faults;
-    auto fault = [&](const char* field, const std::string& what) { faults.push_back(fmt::format("stage {}, {}: {}", place, field, what)); };
+std::vector<JsonFault> LevelStages::Check(const LevelStageData& stage, int place) {
+    std::vector<JsonFault> faults;
+    auto fault = [&](const char* field, const std::string& what) { faults.push_back({field, what}); };
     if (stage.id != place) fault("id", fmt::format("{} does not match its place in the table", stage.id));
     switch (stage.ObjectiveType()) {
     case LevelStageData::ObjectiveTypes::Score:

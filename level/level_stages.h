@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/const.h"
+#include "platform/storage/json_mapper.h"
 #include "play/level_stage_data.h"
 
 namespace bf {
@@ -39,10 +40,10 @@ public:
     // that even so many perfect drops could not reach is out of reach.
     static constexpr int kLongestGameDrops = 10000;
 
-    // The faults of one stage read at `place` (1-based), each naming the stage and the field:
+    // The faults of one stage read at `place` (1-based), each as the field and what is wrong:
     // what cannot be played, and a target no game of the stage could reach (a colour that
     // neither its pieces nor its board have enough of, more than kLongestGameDrops could earn).
-    static std::vector<std::string> Check(const LevelStageData& stage, int place);
+    static std::vector<JsonFault> Check(const LevelStageData& stage, int place);
 
     // The stage the profile plays next: a source id past the authored series (or past the table)
     // is replaced by a random draw of the replay range, which the profile keeps until a win.

@@ -32,10 +32,7 @@ Tables& State() {
 // places, since levels find theirs by number.
 std::vector<PieceSpawnPatternData> ReadTable(const char* path, bool rising) {
     std::vector<PieceSpawnPatternData> table;
-    if (!Resources::LoadRecord(path, table)) {
-        Log::Error("Spawn patterns: {} could not be loaded", path);
-        return table;
-    }
+    if (!Resources::LoadRecord(path, table)) return table;  // reported
     if (table.empty()) Resources::ReportFault(path, "", "holds no pattern");
     const ReferenceBlock& pieces = ReferenceBlock::Instance();
     for (std::size_t i = 0; i < table.size(); ++i) {

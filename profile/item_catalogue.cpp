@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 #include <typeinfo>
 
 #include "base/function_helper.h"
@@ -114,7 +115,7 @@ template <class T, class Build>
 const T* Fetch(Shelf<T>& shelf, std::string_view path, Build build) {
     if (auto it = shelf.byPath.find(path); it != shelf.byPath.end()) return it->second.get();
     if (shelf.loading.count(path)) {
-        Log::Error("Catalogue: {} refers to itself through its references", path);
+        Resources::ReportFault(Resources::FileOf(path), "", "refers to itself through its references");
         return nullptr;
     }
     shelf.loading.emplace(path);
@@ -125,19 +126,12 @@ const T* Fetch(Shelf<T>& shelf, std::string_view path, Build build) {
     return result;
 }
 
-template <class Record>
-bool ReadFile(std::string_view path, Record& out) {
-    auto json = Resources::LoadJson(path);  // logs a missing or malformed file
-    if (!json) return false;
-    std::string error;
-    if (FromJsonValue(*json, out, &error)) return true;
-    Log::Error("Catalogue: {} {}", path, error);
-    return false;
-}
+// A catalogue file's fault, reported on the file.
+void Fault(std::string_view path, std::string_view key, const std::string& what) { Resources::ReportFault(Resources::FileOf(path), key, what); }
 
 std::unique_ptr<ItemMetaData> BuildItem(std::string_view path) {
     ItemFile file;
-    if (!ReadFile(path, file)) return nullptr;
+    if (!Resources::LoadRecord(path, file)) return nullptr;
     std::unique_ptr<ItemMetaData> item;
     if (file.kind == "ItemMetaData") {
         item = std::make_unique<ItemMetaData>();
@@ -154,8 +148,7 @@ std::unique_ptr<ItemMetaData> BuildItem(std::string_view path) {
         if (!file.boosterReward.empty()) {
             const ItemMetaData* reward = ReferenceManager::LoadItem(file.boosterReward);
             counter->boosterReward = dynamic_cast<const BoosterItem*>(reward);
-            if (reward && !counter->boosterReward)
-                Log::Error("Catalogue: {} boosterReward {} is not a booster", path, file.boosterReward);
+            if (reward && !counter->boosterReward) Fault(path, "boosterReward", file.boosterReward + " is not a booster");
         }
         item = std::move(counter);
     } else if (file.kind == "BlockSkinData") {
@@ -164,7 +157,7 @@ std::unique_ptr<ItemMetaData> BuildItem(std::string_view path) {
         skin->destroyBlockEffects = file.destroyBlockEffects;
         item = std::move(skin);
     } else {
-        Log::Error("Catalogue: {} has the unknown kind \"{}\"", path, file.kind);
+        Fault(path, "kind", "\"" + file.kind + "\" is no kind of item");
         return nullptr;
     }
     item->id = file.id;
@@ -173,7 +166,7 @@ std::unique_ptr<ItemMetaData> BuildItem(std::string_view path) {
     item->assetName = std::string(path);
     if (!file.shopItemData.empty()) {
         const ShopItemData* shop = ReferenceManager::LoadShopItem(file.shopItemData);
-        if (!shop) Log::Error("Catalogue: {} shopItemData {} not found", path, file.shopItemData);
+        if (!shop) Fault(path, "shopItemData", file.shopItemData + " not found");
         item->SetShopItemData(shop);
     }
     return item;
@@ -181,7 +174,7 @@ std::unique_ptr<ItemMetaData> BuildItem(std::string_view path) {
 
 std::unique_ptr<BlockUpgradeData> BuildUpgrade(std::string_view path) {
     UpgradeFile file;
-    if (!ReadFile(path, file)) return nullptr;
+    if (!Resources::LoadRecord(path, file)) return nullptr;
     auto upgrade = std::make_unique<BlockUpgradeData>();
     upgrade->id = file.id;
     upgrade->blockSprites = Sprites(file.blockSprites);
@@ -193,9 +186,9 @@ std::unique_ptr<BlockUpgradeData> BuildUpgrade(std::string_view path) {
 
 std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
     ShopFile file;
-    if (!ReadFile(path, file)) return nullptr;
+    if (!Resources::LoadRecord(path, file)) return nullptr;
     if (!file.price) {
-        Log::Error("Catalogue: {}.json: price is missing; the entry is left out", path);
+        Fault(path, "price", "is missing; the entry is left out");
         return nullptr;
     }
     std::unique_ptr<ShopItemData> shop;
@@ -203,11 +196,12 @@ std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
         shop = std::make_unique<ShopItemData>();
     } else if (file.kind == "ShopBundleItemData") {
         auto bundle = std::make_unique<ShopBundleItemData>();
-        for (const auto& p : file.payouts) {
+        for (std::size_t i = 0; i < file.payouts.size(); ++i) {
+            const auto& p = file.payouts[i];
             Payout payout{p.quantity, p.type, nullptr};
             if (!p.item.empty()) {
                 payout.item = ReferenceManager::LoadItem(p.item);
-                if (!payout.item) Log::Error("Catalogue: {} payout item {} not found", path, p.item);
+                if (!payout.item) Fault(path, fmt::format("payouts[{}].item", i), p.item + " not found");
             }
             bundle->payouts.push_back(payout);
         }
@@ -219,7 +213,7 @@ std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
         upgrade->descriptions = file.descriptions;
         shop = std::move(upgrade);
     } else {
-        Log::Error("Catalogue: {} has the unknown kind \"{}\"", path, file.kind);
+        Fault(path, "kind", "\"" + file.kind + "\" is no kind of shop entry");
         return nullptr;
     }
     shop->itemName = file.itemName;
@@ -236,11 +230,12 @@ std::unique_ptr<ShopItemData> BuildShop(std::string_view path) {
     return shop;
 }
 
+// The item as a T, or null; reported on `file` at `key`, the reference that named it.
 template <class T>
-const T* As(const ItemMetaData* item, std::string_view path, const char* what) {
+const T* As(const ItemMetaData* item, std::string_view file, std::string_view key, const char* what) {
     if (!item) return nullptr;
     auto* typed = dynamic_cast<const T*>(item);
-    if (!typed) Log::Error("Catalogue: {} is not {}", path, what);
+    if (!typed) Fault(file, key, item->assetName + " is not " + what);
     return typed;
 }
 
@@ -362,35 +357,34 @@ const ShopItemData* ReferenceManager::LoadShopItem(std::string_view path) {
 const BlockSkinData* ReferenceManager::LoadBlockSkin(int id) {
     const std::string path = Const::BLOCK_SKIN_RES_PATH + "/" + std::to_string(id);
     if (!Store().items.byPath.count(path) && !Resources::Exists(path)) return nullptr;
-    return As<BlockSkinData>(LoadItem(path), path, "a block skin");
+    return As<BlockSkinData>(LoadItem(path), path, "", "a block skin");
 }
 
 bool ReferenceManager::Load(std::string_view indexPath) {
     m_IndexPath = std::string(indexPath);
     CatalogueFile file;
-    if (!ReadFile(indexPath, file)) {
-        Log::Error("Catalogue: the item catalogue {} could not be loaded", indexPath);
-        return false;
-    }
+    if (!Resources::LoadRecord(indexPath, file)) return false;
     m_Items.clear();
     m_ItemDict.Clear();
-    for (const auto& path : file.itemMetaData) {
+    for (std::size_t i = 0; i < file.itemMetaData.size(); ++i) {
+        const std::string& path = file.itemMetaData[i];
         const ItemMetaData* item = LoadItem(path);
         if (!item) continue;
         if (m_ItemDict.Contains(item->id)) {
-            Log::Error("Catalogue: {} repeats the item id {}", path, item->id);
+            Fault(indexPath, fmt::format("itemMetaData[{}]", i), fmt::format("{} repeats the item id {}", path, item->id));
             continue;
         }
         m_Items.push_back(item);
         m_ItemDict.Set(item->id, item);
     }
-    boosterBomb = As<BoosterItem>(LoadItem(file.boosterBomb), file.boosterBomb, "a booster");
-    boosterRotate = As<BoosterItem>(LoadItem(file.boosterRotate), file.boosterRotate, "a booster");
-    boosterRefresh = As<BoosterItem>(LoadItem(file.boosterRefresh), file.boosterRefresh, "a booster");
-    boosterThunder = As<BoosterItem>(LoadItem(file.boosterThunder), file.boosterThunder, "a booster");
+    boosterBomb = As<BoosterItem>(LoadItem(file.boosterBomb), indexPath, "boosterBomb", "a booster");
+    boosterRotate = As<BoosterItem>(LoadItem(file.boosterRotate), indexPath, "boosterRotate", "a booster");
+    boosterRefresh = As<BoosterItem>(LoadItem(file.boosterRefresh), indexPath, "boosterRefresh", "a booster");
+    boosterThunder = As<BoosterItem>(LoadItem(file.boosterThunder), indexPath, "boosterThunder", "a booster");
     m_BlockItems.clear();
-    for (const auto& path : file.blockItemsCollect)
-        m_BlockItems.push_back(As<ItemBlockData>(LoadItem(path), path, "a colour counter"));
+    for (std::size_t i = 0; i < file.blockItemsCollect.size(); ++i)
+        m_BlockItems.push_back(
+            As<ItemBlockData>(LoadItem(file.blockItemsCollect[i]), indexPath, fmt::format("blockItemsCollect[{}]", i), "a colour counter"));
     m_Upgrades.clear();
     for (const auto& path : file.blockUpgradesData) m_Upgrades.push_back(LoadBlockUpgrade(path));
     m_LeftOut.clear();
@@ -398,22 +392,25 @@ bool ReferenceManager::Load(std::string_view indexPath) {
     auto saleable = [&](const ShopItemData* shop) {
         const std::string fault = shop ? shop->SaleFault() : "";
         if (fault.empty()) return true;
-        m_LeftOut.push_back(shop->assetName + ".json: " + fault + "; left out of the shop");
-        Log::Error("Catalogue: {}", m_LeftOut.back());
+        const std::string file = Resources::FileOf(shop->assetName), what = fault + "; left out of the shop";
+        Resources::ReportFault(file, "", what);
+        m_LeftOut.push_back(Resources::FaultText(file, "", what));
         return false;
     };
     m_ShopUpgrades.clear();
-    for (const auto& path : file.shopUpgrades) {
+    for (std::size_t i = 0; i < file.shopUpgrades.size(); ++i) {
+        const std::string& path = file.shopUpgrades[i];
         const ShopItemData* shop = LoadShopItem(path);
-        if (!shop) Log::Error("Catalogue: shop upgrade {} not found", path);
+        if (!shop) Fault(indexPath, fmt::format("shopUpgrades[{}]", i), path + " not found");
         auto* upgrade = dynamic_cast<const ShopUpgradeData*>(shop);
-        if (shop && !upgrade) Log::Error("Catalogue: {} is not a shop upgrade", path);
+        if (shop && !upgrade) Fault(indexPath, fmt::format("shopUpgrades[{}]", i), path + " is not a shop upgrade");
         m_ShopUpgrades.push_back(upgrade && saleable(upgrade) ? upgrade : nullptr);
     }
     m_ShopEntries.clear();
-    for (const auto& path : file.shopEntries) {
+    for (std::size_t i = 0; i < file.shopEntries.size(); ++i) {
+        const std::string& path = file.shopEntries[i];
         const ShopItemData* shop = LoadShopItem(path);
-        if (!shop) Log::Error("Catalogue: shop entry {} not found", path);
+        if (!shop) Fault(indexPath, fmt::format("shopEntries[{}]", i), path + " not found");
         else if (saleable(shop)) m_ShopEntries.push_back(shop);
     }
     return true;
@@ -459,128 +456,137 @@ const BlockUpgradeData* ReferenceManager::GetBlockUpgradeData(BlockColor color) 
 
 std::vector<std::string> ReferenceManager::CheckContent() const {
     std::vector<std::string> faults;
-    auto fault = [&](std::string text) { faults.push_back(std::move(text)); };
+    // Each fault is reported as it is found, on the file of `owner` (a resource path).
+    auto fault = [&](const std::string& owner, const std::string& path, const std::string& what) {
+        const std::string file = Resources::FileOf(owner);
+        Resources::ReportFault(file, path, what);
+        faults.push_back(Resources::FaultText(file, path, what));
+    };
     auto sprite = [&](const Sprite& s, const std::string& owner, const std::string& what) {
-        if (!s.Valid()) fault(owner + ": " + what + " is not set");
-        else if (!Resources::Exists(s.path)) fault(owner + ": " + what + " " + s.path + " does not exist");
+        if (!s.Valid()) fault(owner, what, "is not set");
+        else if (!Resources::Exists(s.path)) fault(owner, what, s.path + " does not exist");
     };
     auto effects = [&](const std::vector<BlockClearEffect>& list, const std::string& owner) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto& e = list[i];
-            const std::string where = owner + " destroyBlockEffects[" + std::to_string(i) + "]";
-            if (e.prefab.empty()) fault(where + ": no prefab");
-            if (!Resources::Exists(e.sprite)) fault(where + ": sprite " + e.sprite + " does not exist");
-            if (e.particles <= 0 || e.lifetime <= 0 || e.size <= 0) fault(where + ": particles, lifetime and size must be above 0");
+            const std::string where = "destroyBlockEffects[" + std::to_string(i) + "]";
+            if (e.prefab.empty()) fault(owner, where + ".prefab", "is not set");
+            if (!Resources::Exists(e.sprite)) fault(owner, where + ".sprite", e.sprite + " does not exist");
+            if (e.particles <= 0 || e.lifetime <= 0 || e.size <= 0) fault(owner, where, "particles, lifetime and size must be above 0");
         }
     };
 
-    if (m_Items.empty()) fault(m_IndexPath + ": no item definitions loaded");
+    if (m_Items.empty()) fault(m_IndexPath, "itemMetaData", "no item definitions loaded");
     for (const ItemMetaData* item : m_Items) {
-        if (item->itemName.empty()) fault(item->assetName + ": itemName is empty");
+        if (item->itemName.empty()) fault(item->assetName, "itemName", "is empty");
         if (!item->IsBlockSkinItem()) sprite(item->icon, item->assetName, "icon");
     }
 
     // The starting grant and the fixed ids the code uses.
     for (int id : {11, 12, 13, 14})
         if (!dynamic_cast<const BoosterItem*>(m_ItemDict.Find(id) ? *m_ItemDict.Find(id) : nullptr))
-            fault(fmt::format("{}: item {} must be a booster (starting grant)", m_IndexPath, id));
-    if (!m_ItemDict.Contains(Const::ITEM_GEM_ID)) fault(fmt::format("{}: the diamond item {} is missing", m_IndexPath, Const::ITEM_GEM_ID));
+            fault(m_IndexPath, "itemMetaData", fmt::format("item {} must be a booster (starting grant)", id));
+    if (!m_ItemDict.Contains(Const::ITEM_GEM_ID)) fault(m_IndexPath, "itemMetaData", fmt::format("the diamond item {} is missing", Const::ITEM_GEM_ID));
 
-    const std::pair<const BoosterItem*, BoosterType> boosters[] = {
-        {boosterBomb, BoosterType::Bomb},
-        {boosterRotate, BoosterType::Rotate},
-        {boosterRefresh, BoosterType::Refresh},
-        {boosterThunder, BoosterType::CrossThunder}};
-    for (const auto& [booster, type] : boosters) {
+    const std::tuple<const BoosterItem*, BoosterType, const char*> boosters[] = {
+        {boosterBomb, BoosterType::Bomb, "boosterBomb"},
+        {boosterRotate, BoosterType::Rotate, "boosterRotate"},
+        {boosterRefresh, BoosterType::Refresh, "boosterRefresh"},
+        {boosterThunder, BoosterType::CrossThunder, "boosterThunder"}};
+    for (const auto& [booster, type, key] : boosters) {
         if (!booster) {
-            fault(fmt::format("{}: booster of type {} is missing", m_IndexPath, static_cast<int>(type)));
+            fault(m_IndexPath, key, fmt::format("the booster of type {} is missing", static_cast<int>(type)));
             continue;
         }
-        if (booster->boostType != type) fault(fmt::format("{}: boostType {} where {} belongs", booster->assetName, static_cast<int>(booster->boostType), static_cast<int>(type)));
-        if (booster->cooldownTurns < 0) fault(booster->assetName + ": cooldownTurns is negative");
-        if (!m_ItemDict.Contains(booster->id)) fault(booster->assetName + ": not in the item list");
+        if (booster->boostType != type)
+            fault(booster->assetName, "boostType", fmt::format("{} where {} belongs", static_cast<int>(booster->boostType), static_cast<int>(type)));
+        if (booster->cooldownTurns < 0) fault(booster->assetName, "cooldownTurns", "is negative");
+        if (!m_ItemDict.Contains(booster->id)) fault(booster->assetName, "", "not in the item list");
         const auto* shop = dynamic_cast<const ShopBundleItemData*>(ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + std::to_string(booster->id)));
-        if (!shop) fault(booster->assetName + ": no bundle under ShopData/" + std::to_string(booster->id));
+        if (!shop) fault(booster->assetName, "", "no bundle under ShopData/" + std::to_string(booster->id));
         else if (shop->itemType != ShopItemData::ItemType::Booster || shop->payouts.empty() || shop->payouts.front().item != booster)
-            fault(shop->assetName + ": must be a Booster bundle whose first payout is " + booster->assetName);
+            fault(shop->assetName, "", "must be a Booster bundle whose first payout is " + booster->assetName);
     }
 
-    if (m_BlockItems.size() != 4) fault(fmt::format("{}: {} colour counters where 4 belong", m_IndexPath, m_BlockItems.size()));
+    if (m_BlockItems.size() != 4) fault(m_IndexPath, "blockItemsCollect", fmt::format("{} colour counters where 4 belong", m_BlockItems.size()));
     for (std::size_t k = 0; k < m_BlockItems.size(); ++k) {
         const ItemBlockData* counter = m_BlockItems[k];
         const auto color = static_cast<BlockColor>(k + 1);
         if (!counter) {
-            fault(fmt::format("{}: colour counter {} is missing", m_IndexPath, k));
+            fault(m_IndexPath, fmt::format("blockItemsCollect[{}]", k), "the colour counter is missing");
             continue;
         }
-        if (counter->requireAmount <= 0) fault(counter->assetName + ": requireAmount must be above 0");
-        if (!counter->boosterReward) fault(counter->assetName + ": boosterReward is missing");
+        if (counter->requireAmount <= 0) fault(counter->assetName, "requireAmount", "must be above 0");
+        if (!counter->boosterReward) fault(counter->assetName, "boosterReward", "is missing");
         else if (counter->boosterReward->requireBlockColor != color)
-            fault(fmt::format("{}: its reward {} is fed by colour {}, not {}", counter->assetName, counter->boosterReward->assetName,
+            fault(counter->assetName, "boosterReward",
+                  fmt::format("{} is fed by colour {}, not {}", counter->boosterReward->assetName,
                               static_cast<int>(counter->boosterReward->requireBlockColor), static_cast<int>(color)));
-        if (!m_ItemDict.Contains(counter->id)) fault(counter->assetName + ": not in the item list");
+        if (!m_ItemDict.Contains(counter->id)) fault(counter->assetName, "", "not in the item list");
     }
 
     // Skins: 100 up to 100 + blockSkinCount − 1, five pictures each, each with a shop definition.
     int skinCount = 0;
     if (auto reference = Resources::LoadJson("ReferenceBlock"); reference && reference->is_object())
         skinCount = reference->value("blockSkinCount", 0);
-    if (skinCount < 1) fault("ReferenceBlock: blockSkinCount must be at least 1");
+    if (skinCount < 1) fault("ReferenceBlock", "blockSkinCount", "must be at least 1");
     for (int id = Const::DEFAULT_GEM_SKIN_ID; id < Const::DEFAULT_GEM_SKIN_ID + skinCount; ++id) {
         const BlockSkinData* skin = LoadBlockSkin(id);
         const std::string owner = Const::BLOCK_SKIN_RES_PATH + "/" + std::to_string(id);
         if (!skin) {
-            fault(owner + ": skin missing");
+            fault(owner, "", "the skin is missing");
             continue;
         }
-        if (skin->id != id) fault(fmt::format("{}: id {} where {} belongs", owner, skin->id, id));
-        if (skin->blockSprites.size() != 5) fault(fmt::format("{}: {} blockSprites where 5 belong", owner, skin->blockSprites.size()));
+        if (skin->id != id) fault(owner, "id", fmt::format("{} where {} belongs", skin->id, id));
+        if (skin->blockSprites.size() != 5) fault(owner, "blockSprites", fmt::format("{} pictures where 5 belong", skin->blockSprites.size()));
         for (std::size_t i = 0; i < skin->blockSprites.size(); ++i) sprite(skin->blockSprites[i], owner, fmt::format("blockSprites[{}]", i));
-        if (!m_ItemDict.Contains(id)) fault(owner + ": not in the item list");
+        if (!m_ItemDict.Contains(id)) fault(owner, "", "not in the item list");
         const ShopItemData* shop = ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + std::to_string(id));
-        if (!shop) fault(owner + ": no shop definition under ShopData/" + std::to_string(id));
+        if (!shop) fault(owner, "", "no shop definition under ShopData/" + std::to_string(id));
         else sprite(shop->icon, shop->assetName, "icon");
     }
 
     // One per plain colour, and a fifth for diamond blocks (their clear effect is looked up
     // at entry 5; without it every diamond clear logs an out-of-range line).
-    if (m_Upgrades.size() != 5) fault(fmt::format("{}: {} block upgrades where 5 belong (Red … Yellow, Diamond)", m_IndexPath, m_Upgrades.size()));
+    if (m_Upgrades.size() != 5)
+        fault(m_IndexPath, "blockUpgradesData", fmt::format("{} block upgrades where 5 belong (Red … Yellow, Diamond)", m_Upgrades.size()));
     for (std::size_t k = 0; k < m_Upgrades.size(); ++k) {
         const BlockUpgradeData* upgrade = m_Upgrades[k];
         if (!upgrade) {
-            fault(fmt::format("{}: block upgrade {} is missing", m_IndexPath, k));
+            fault(m_IndexPath, fmt::format("blockUpgradesData[{}]", k), "the block upgrade is missing");
             continue;
         }
-        if (upgrade->id != static_cast<int>(k + 1)) fault(fmt::format("{}: id {} where {} belongs", upgrade->assetName, upgrade->id, k + 1));
-        if (upgrade->blockSprites.size() < 3) fault(upgrade->assetName + ": fewer than three levels");
+        if (upgrade->id != static_cast<int>(k + 1)) fault(upgrade->assetName, "id", fmt::format("{} where {} belongs", upgrade->id, k + 1));
+        if (upgrade->blockSprites.size() < 3) fault(upgrade->assetName, "blockSprites", "fewer than three levels");
         if (upgrade->destroyBlockEffects.size() != upgrade->blockSprites.size())
-            fault(upgrade->assetName + ": one clear effect per level is needed");
+            fault(upgrade->assetName, "destroyBlockEffects", "one clear effect per level is needed");
         for (std::size_t i = 0; i < upgrade->blockSprites.size(); ++i)
             sprite(upgrade->blockSprites[i], upgrade->assetName, fmt::format("blockSprites[{}]", i));
         effects(upgrade->destroyBlockEffects, upgrade->assetName);
     }
-    if (m_ShopUpgrades.size() != 4) fault(m_IndexPath + ": one shop upgrade per plain colour is needed");
+    if (m_ShopUpgrades.size() != 4) fault(m_IndexPath, "shopUpgrades", "one shop upgrade per plain colour is needed");
     for (std::size_t k = 0; k < m_ShopUpgrades.size(); ++k) {
         const ShopUpgradeData* shop = m_ShopUpgrades[k];
         if (!shop) continue;  // reported when loading
-        if (shop->itemType != ShopItemData::ItemType::BlockUpgrade) fault(shop->assetName + ": itemType must be BlockUpgrade (2)");
+        if (shop->itemType != ShopItemData::ItemType::BlockUpgrade) fault(shop->assetName, "itemType", "must be BlockUpgrade (2)");
         if (!shop->blockUpgradeData) {
-            fault(shop->assetName + ": blockUpgradeData is missing");
+            fault(shop->assetName, "blockUpgradeData", "is missing");
             continue;
         }
-        if (k < m_Upgrades.size() && shop->blockUpgradeData != m_Upgrades[k]) fault(shop->assetName + ": sells another colour's upgrade");
-        if (shop->prices.size() != shop->blockUpgradeData->blockSprites.size()) fault(shop->assetName + ": one price per level is needed");
+        if (k < m_Upgrades.size() && shop->blockUpgradeData != m_Upgrades[k]) fault(shop->assetName, "blockUpgradeData", "sells another colour's upgrade");
+        if (shop->prices.size() != shop->blockUpgradeData->blockSprites.size()) fault(shop->assetName, "prices", "one price per level is needed");
     }
 
-    for (const std::string& leftOut : m_LeftOut) fault(leftOut);
+    // Reported when loading; listed here with the rest.
+    faults.insert(faults.end(), m_LeftOut.begin(), m_LeftOut.end());
     for (const ShopItemData* shop : m_ShopEntries) {
         sprite(shop->icon, shop->assetName, "icon");
-        if (shop->itemName.empty()) fault(shop->assetName + ": itemName is empty");
+        if (shop->itemName.empty()) fault(shop->assetName, "itemName", "is empty");
     }
-    if (!ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/0")) fault("ShopData/0: the fallback shop definition is missing");
+    if (!ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/0")) fault(Const::PATH_SHOP_DATA + "/0", "", "the fallback shop definition is missing");
     // Shop definitions are also found by item id, so every file there must load.
     for (const auto& name : Resources::List(Const::PATH_SHOP_DATA))
-        if (!ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + name)) fault(Const::PATH_SHOP_DATA + "/" + name + ": does not load");
+        if (!ReferenceManager::LoadShopItem(Const::PATH_SHOP_DATA + "/" + name)) fault(Const::PATH_SHOP_DATA + "/" + name, "", "does not load");
     return faults;
 }
 

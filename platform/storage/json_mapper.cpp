@@ -419,10 +419,7 @@ void JsonReader::Fail(std::string_view expected, const Json& found) const {
     FailText("expected " + std::string(expected) + ", found " + found.type_name() + " " + Snippet(found));
 }
 
-void JsonReader::FailText(const std::string& message) const {
-    std::string where = m_Path.empty() ? std::string("the top level") : m_Path;
-    throw JsonMapError(m_Path, "at " + where + ": " + message);
-}
+void JsonReader::FailText(const std::string& message) const { throw JsonMapError(m_Path, message); }
 
 JsonReader::Segment JsonReader::Key(std::string_view key) {
     std::string text;

@@ -28,12 +28,20 @@ using Json = nlohmann::ordered_json;
 // A value of the wrong JSON type; the message names the key path ("save_game.board[3].color").
 class JsonMapError : public std::runtime_error {
 public:
-    JsonMapError(std::string path, const std::string& message)
-        : std::runtime_error(message), m_Path(std::move(path)) {}
-    const std::string& Path() const { return m_Path; }
+    JsonMapError(std::string path, std::string detail)
+        : std::runtime_error("at " + (path.empty() ? std::string("the top level") : path) + ": " + detail),
+          m_Path(std::move(path)),
+          m_Detail(std::move(detail)) {}
+    const std::string& Path() const { return m_Path; }      // "" for the top level
+    const std::string& Detail() const { return m_Detail; }  // what is wrong there
 
 private:
-    std::string m_Path;
+    std::string m_Path, m_Detail;
+};
+
+// Where a JSON value does not map, and what is wrong there (path "" for the top level).
+struct JsonFault {
+    std::string path, message;
 };
 
 // Shortest text that reads back to the same double, always with a point or an exponent
@@ -496,21 +504,30 @@ std::string ToJson(const T& value) {
     return out;
 }
 
-// Reads into a fresh T (so absent keys take T's defaults) and assigns it only on success;
-// on failure `value` is untouched and *error says why.
+// Reads into a fresh T (so absent keys take T's defaults) and assigns it only on success; on
+// failure `value` is untouched and *fault says where and why.
 template <class T>
-bool FromJsonValue(const Json& json, T& value, std::string* error = nullptr) {
+bool FromJsonValue(const Json& json, T& value, JsonFault* fault) {
     try {
         T fresh{};
         JsonRead(json, fresh);
         value = std::move(fresh);
         return true;
     } catch (const JsonMapError& e) {
-        if (error) *error = std::string("does not fit: ") + e.what();
+        if (fault) *fault = {e.Path(), e.Detail()};
     } catch (const std::exception& e) {
         // The mapper itself only throws JsonMapError; this guards custom conversions.
-        if (error) *error = std::string("does not fit: ") + e.what();
+        if (fault) *fault = {"", e.what()};
     }
+    return false;
+}
+
+// As above, the fault as one text: "does not fit: at PATH: what".
+template <class T>
+bool FromJsonValue(const Json& json, T& value, std::string* error = nullptr) {
+    JsonFault fault;
+    if (FromJsonValue(json, value, &fault)) return true;
+    if (error) *error = "does not fit: at " + (fault.path.empty() ? std::string("the top level") : fault.path) + ": " + fault.message;
     return false;
 }
 

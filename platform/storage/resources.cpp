@@ -148,12 +148,12 @@ bool Resources::Exists(std::string_view path) { return !Resolve(path).empty(); }
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     fs::path file = Resolve(path);
     if (file.empty()) {
-        if (IsSafePath(path)) Log::Error("Resource not found: \"{}\" (content folder {})", path, Root().string());
+        if (IsSafePath(path)) ReportFault(path, "", "not found in the content folder " + Root().string());
         return std::nullopt;
     }
     FileRead read = ReadRegularFile(file, kMaxFileBytes);
     if (!read.Ok()) {
-        Log::Error("Resource \"{}\" could not be read: {} {}", path, file.string(), read.why);
+        ReportFault(FileOf(path), "", "could not be read: " + read.why);
         return std::nullopt;
     }
     if (read.bytes.starts_with("\xEF\xBB\xBF")) read.bytes.erase(0, 3);
@@ -165,13 +165,23 @@ std::optional<Json> Resources::LoadJson(std::string_view path) {
     if (!text) return std::nullopt;
     std::string error;
     auto json = ParseJson(*text, &error);
-    if (!json) Log::Error("Resource \"{}\" ({}) is not valid JSON: {}", path, Resolve(path).string(), error);
+    if (!json) ReportFault(FileOf(path), "", "is not valid JSON: " + error);
     return json;
 }
 
+std::string Resources::FileOf(std::string_view path) {
+    const fs::path file = Resolve(path), root = Root();
+    if (file.empty() || root.empty()) return std::string(path);
+    return file.lexically_relative(root).generic_string();
+}
+
 void Resources::ReportFault(std::string_view file, std::string_view path, std::string_view message) {
-    if (path.empty()) Log::Error("{}: {}", file, message);
-    else Log::Error("{}: {}: {}", file, path, message);
+    Log::Error(FaultText(file, path, message));
+}
+
+std::string Resources::FaultText(std::string_view file, std::string_view path, std::string_view message) {
+    if (path.empty()) return fmt::format("{}: {}", file, message);
+    return fmt::format("{}: {}: {}", file, path, message);
 }
 
 std::vector<std::string> Resources::List(std::string_view folder) {

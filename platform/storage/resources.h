@@ -37,29 +37,35 @@ public:
 
     static bool Exists(std::string_view path);
 
-    // Whole file as bytes (a leading UTF-8 byte-order mark removed); logs an error when missing,
-    // when it is no regular file or over kMaxFileBytes.
+    // Whole file as bytes (a leading UTF-8 byte-order mark removed); reports (ReportFault) a file
+    // that is missing, no regular file or over kMaxFileBytes.
     static std::optional<std::string> LoadText(std::string_view path);
 
-    // Parsed JSON; a parse error is logged with the file and the line and column.
+    // Parsed JSON; a parse error is reported with the line and column.
     static std::optional<Json> LoadJson(std::string_view path);
 
-    // Reads a resource into a record with the mapper; logs what does not fit and leaves `out`
-    // untouched on any failure.
+    // Reads a resource into a record with the mapper; reports what does not fit, at its JSON
+    // path, and leaves `out` untouched on any failure.
     template <class T>
     static bool LoadRecord(std::string_view path, T& out) {
         auto json = LoadJson(path);
         if (!json) return false;
-        std::string error;
-        if (FromJsonValue(*json, out, &error)) return true;
-        Log::Error("Resource {} {}", path, error);
+        JsonFault fault;
+        if (FromJsonValue(*json, out, &fault)) return true;
+        ReportFault(FileOf(path), fault.path, fault.message);
         return false;
     }
 
-    // A fault in a packaged data file, logged as an error line "FILE: PATH: what is wrong" (PATH is
-    // the JSON path inside the file, "pieceList[3].pivot"). Every check of content reports this way,
-    // so the game and `brightfold --check-content` see the same lines.
+    // A fault in packaged content, logged as an error line "FILE: PATH: what is wrong" (PATH is the
+    // JSON path inside the file, "pieceList[3].pivot"; without one, "FILE: what is wrong"). Every
+    // loader and check of content reports this way, so the game and `brightfold --check-content`
+    // see the same lines.
     static void ReportFault(std::string_view file, std::string_view path, std::string_view message);
+    // The text of that line.
+    static std::string FaultText(std::string_view file, std::string_view path, std::string_view message);
+    // The file a fault names for a resource path: as found under the content folder, with its
+    // extension ("ShopData/31" is "ShopData/31.json"); the path itself when there is none.
+    static std::string FileOf(std::string_view path);
 
     // Sorted names, extension removed, of the files directly in a folder ("" is the root).
     // Hidden files (".gitkeep") are skipped; a name present with two extensions is listed once.

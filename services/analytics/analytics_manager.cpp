@@ -107,6 +107,11 @@ void AnalyticsManager::LogCrashMessage(const std::string& message) {
 }
 
 void AnalyticsManager::LogException(const std::exception& exception) {
+    Log::Warning("Non-fatal exception {}: {}", TypeName(exception), exception.what());
+    ReportException(exception);
+}
+
+void AnalyticsManager::ReportException(const std::exception& exception) {
     if (!ServiceReady) return;
     Platform().RecordException(TypeName(exception), exception.what());
 }

@@ -40,7 +40,11 @@ public:
 
     static void SetCustomKey(const std::string& key, const std::string& value);
     static void LogCrashMessage(const std::string& message);
+    // A non-fatal exception for the crash report, also written to the diagnostic log (a warning
+    // line, ready or not, so the error capture does not take it for a second fault).
     static void LogException(const std::exception& exception);
+    // The report alone, for a fault whose line is in the log already (the error capture's).
+    static void ReportException(const std::exception& exception);
 
     // Starts the platform's dependency check (done once, when the manager is created).
     void CheckGooglePlayService();

@@ -50,17 +50,25 @@ TEST(ContentCheck, EachFaultIsNamedByFileAndJsonPath) {
     content.Write("AdNetworkSetting.json", Json{{"adNetworks", {3, 7}}});
     content.WriteText("Items/Unlisted.json", "{\"id\": 40,");
     content.WriteText("RemoteConfig.json", "{\"ads_priority\": [0, 1]}");
+    Json counter = content.Read("Items/21.json");
+    counter["kind"] = "Gadget";
+    content.Write("Items/21.json", counter);
+    Json stages = content.Read("Data/LevelStages.json");
+    stages[1]["objective_id"] = "score";
+    content.Write("Data/LevelStages.json", stages);
 
     const auto result = test::RunGame({"--check-content", "--content", content.Root().string()});
     EXPECT_EQ(result.exitCode, 1) << result.output;
     for (const char* line : {
+             "Items/21.json: kind: \"Gadget\" is no kind of item",
+             "Data/LevelStages.json: [1].objective_id: expected an integer",
              "ReferenceBlock.json: pieceList[5].matrix: the piece has no blocks; the piece is not dealt",
              "ReferenceBlock.json: pieceList[6].pivot: (7, 2) lies outside the 5 x 5 matrix; the piece is not dealt",
              "Data/PieceSpawnPattern_A.json: [0].availablePieces[0]: piece 6 has no usable template; it is not dealt",
              "Data/PieceSpawnPattern_A.json: [0].availablePieces[1]: piece 7 has no usable template",
              "Data/PieceSpawnPattern_A.json: [0].availablePieces[3]: piece 6",
-             "ShopData/31 does not fit: at price: expected an integer",
-             "ShopData/31: does not load",
+             "ShopData/31.json: price: expected an integer",
+             "ShopData/31.json: does not load",
              "AdNetworkSetting.json: adNetworks[1]: 7 is not an ad network",
              "Items/Unlisted.json",
              "RemoteConfig.json: the value of \"ads_priority\" is not text",
@@ -106,9 +114,10 @@ TEST(ContentCheck, ObjectivesOutOfReachAreNamed) {
     const auto result = test::RunGame({"--check-content", "--content", content.Root().string()});
     EXPECT_EQ(result.exitCode, 1) << result.output;
     for (const char* line : {
-             "stage 1, objective_values: a score of 2147483647 is out of reach: 10000 drops score at most 21040000",
-             "stage 3, objective_values: 100000000 Blue blocks are out of reach: 10000 drops clear at most 1000000",
-             "stage 5, objective_values: 3 Green blocks are out of reach: no piece of the stage is Green, and its board holds 0",
+             "Data/LevelStages.json: [0].objective_values: a score of 2147483647 is out of reach: 10000 drops score at most 21040000",
+             "Data/LevelStages.json: [2].objective_values: 100000000 Blue blocks are out of reach: 10000 drops clear at most 1000000",
+             "Data/LevelStages.json: [4].objective_values: 3 Green blocks are out of reach: no piece of the stage is Green, and its board "
+             "holds 0",
          })
         EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
     EXPECT_NE(result.output.find(": 3 problems"), std::string::npos) << result.output;
@@ -184,7 +193,7 @@ TEST(ContentCheck, TheShopLeavesOutEntriesItCannotSell) {
                                        "--user-data", (run / "data").string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     for (const char* line : {"ShopData/Bundle_Mega.json: payouts[1]: names no known item; left out of the shop",
-                             "ShopData/12.json: price is missing; the entry is left out",
+                             "ShopData/12.json: price: is missing; the entry is left out",
                              "ShopData/Bundle_Starter.json: payouts[0]: quantity -2 is negative; left out of the shop",
                              "ShopData/101.json: price -400 is negative; left out of the shop"})
         EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;

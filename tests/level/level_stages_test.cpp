@@ -56,11 +56,12 @@ TEST_F(LevelStagesTest, AFaultyStageIsNamedWithItsFieldAndTheOthersStayPlayable)
       {"id": 6, "objective_id": "x"}
     ])");
     EXPECT_EQ(LevelStages::Unplayable(1), "");
-    EXPECT_NE(LevelStages::Unplayable(2).find("stage 2, objective_values"), std::string::npos);
-    EXPECT_NE(LevelStages::Unplayable(3).find("stage 3, piece_pattern_id"), std::string::npos);
-    EXPECT_NE(LevelStages::Unplayable(4).find("stage 4, id"), std::string::npos);
-    EXPECT_NE(LevelStages::Unplayable(5).find("stage 5, board"), std::string::npos);
-    EXPECT_NE(LevelStages::Unplayable(6).find("stage 6"), std::string::npos);
+    // Each names the file and the stage's place in it (from 0) with the field.
+    EXPECT_NE(LevelStages::Unplayable(2).find(": [1].objective_values: "), std::string::npos);
+    EXPECT_NE(LevelStages::Unplayable(3).find(": [2].piece_pattern_id: "), std::string::npos);
+    EXPECT_NE(LevelStages::Unplayable(4).find(": [3].id: "), std::string::npos);
+    EXPECT_NE(LevelStages::Unplayable(5).find(": [4].board: "), std::string::npos);
+    EXPECT_NE(LevelStages::Unplayable(6).find(": [5].objective_id: "), std::string::npos);
 }
 
 TEST_F(LevelStagesTest, AMissingTableStartsNoLevelAndKeepsThePlayerOnHome) {

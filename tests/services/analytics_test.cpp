@@ -54,6 +54,19 @@ TEST_F(ServicesTest, CallsBeforeReadinessAreDroppedNotQueued) {
     EXPECT_EQ(ready.size(), 1u);  // raised once
 }
 
+// A non-fatal exception reaches the diagnostic log too, ready or not: as a warning, since the error
+// capture turns every error line into a report of its own.
+TEST_F(ServicesTest, ANonFatalExceptionIsAlsoAWarningLine) {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    Log::OnLine().Subscribe(this, [&](LogLevel level, const std::string& line) { lines.emplace_back(level, line); });
+    AnalyticsManager::LogException(std::out_of_range("collected block index out of range"));
+    AnalyticsManager::ReportException(std::out_of_range("a line already in the log"));
+    Log::OnLine().UnsubscribeAll(this);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, LogLevel::Warning);
+    EXPECT_EQ(lines[0].second, "Non-fatal exception std::out_of_range: collected block index out of range");
+}
+
 TEST_F(ServicesTest, AnUnavailablePlatformLeavesEverythingOffAndReadsReturnDefaults) {
     Settings::Override("analyticsAvailable", false);
     std::vector<bool> ready;

@@ -105,13 +105,14 @@ TEST_F(ResourcesTest, ErrorsNameTheFileAndThePosition) {
     {
         ErrorLines errors;
         EXPECT_FALSE(Resources::LoadText("Data/Nothing"));
-        EXPECT_NE(errors.All().find("not found: \"Data/Nothing\""), std::string::npos) << errors.All();
+        EXPECT_NE(errors.All().find("Data/Nothing: not found in the content folder"), std::string::npos) << errors.All();
     }
     {
         ErrorLines errors;
         std::vector<Stage> stages{Stage{9, 9}};
         EXPECT_FALSE(Resources::LoadRecord("ShopData/Bomb", stages));
-        EXPECT_NE(errors.All().find("ShopData/Bomb does not fit: at the top level: expected an array"), std::string::npos)
+        // One style for every fault: the file as found, the JSON path (none here) and what is wrong.
+        EXPECT_NE(errors.All().find("ShopData/Bomb.json: expected an array"), std::string::npos)
             << errors.All();
         EXPECT_EQ(stages[0].level, 9);
     }
