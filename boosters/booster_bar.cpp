@@ -166,20 +166,27 @@ protected:
         GameObject* g = group.Get();
         if (!l || !g) return;
         const Rect row = l->Current().boosterBarWorld;
-        // Only when the screen's shape moved the row: an idle screen draws nothing new.
-        if (row.width <= 0 || (row.x == m_Placed.x && row.y == m_Placed.y && row.width == m_Placed.width)) return;
+        const bool mirrored = l->Current().mirrored;
+        // Only when the screen's shape or the hand moved the row: an idle screen draws nothing new.
+        if (row.width <= 0 ||
+            (row.x == m_Placed.x && row.y == m_Placed.y && row.width == m_Placed.width && mirrored == m_Mirrored))
+            return;
         m_Placed = row;
+        m_Mirrored = mirrored;
         g->transform.SetPosition({row.x + row.width / 2, row.y + row.height / 2, 0});
         const float spacing = std::min(1.66f, row.width / static_cast<float>(std::max<size_t>(1, g->Children().size())));
         const float count = static_cast<float>(g->Children().size());
-        for (size_t i = 0; i < g->Children().size(); ++i)
-            g->Children()[i]->transform.localPosition = {
-                (static_cast<float>(i) - (count - 1) / 2) * spacing + kBezelFromCellCentre, 0, 0};
+        // Left-handed, the slots run from the right; each keeps its bezel on the left of its cell.
+        for (size_t i = 0; i < g->Children().size(); ++i) {
+            const float place = mirrored ? count - 1 - static_cast<float>(i) : static_cast<float>(i);
+            g->Children()[i]->transform.localPosition = {(place - (count - 1) / 2) * spacing + kBezelFromCellCentre, 0, 0};
+        }
     }
 
 private:
     Ref<GameScreenLayout> layout;
     Rect m_Placed;
+    bool m_Mirrored = false;
 };
 
 }  // namespace

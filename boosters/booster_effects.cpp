@@ -94,6 +94,7 @@ void RegisterBoosterPrefabs() {
                    ParticleSystem* ring = AddBurst(*flash, "Sprites/Effects/particle.svg", 1, {0, 0}, {1.1f, 1.1f}, 0.45f);
                    ring->startColor = Color::Hex(0xfff3b0);
                    ring->endScale = 2.2f;
+                   ring->flash = true;
                    ring->playOnEnable = false;
                    ring->sortingOrder = 5;
                }});
@@ -108,6 +109,7 @@ void RegisterBoosterPrefabs() {
                    ParticleSystem* flash = AddBurst(root, "Sprites/Effects/particle.svg", 1, {0, 0}, {1.6f, 1.6f}, 0.45f);
                    flash->startColor = Color::Hex(0xfff3b0);
                    flash->endScale = 2.5f;
+                   flash->flash = true;
                    GameObject* shards = CreateGameObject("Shards", &root);
                    ParticleSystem* ps = AddBurst(*shards, "Sprites/Effects/spark.svg", 28, {3, 7}, {0.14f, 0.3f}, 0.7f);
                    ps->startColor = Color::Hex(0xff9a1a);

@@ -94,9 +94,39 @@ void BlockPiece::OnDisable() {
     links.doneUseRotateBoosterEventHandler.Unsubscribe(this, &BlockPiece::DoneSelectToRotate);
 }
 
+Vector3 BlockPiece::RestingScale() const {
+    if (!fillSlot || holdSlot.x <= 0 || holdSlot.y <= 0 || blockCells.empty()) return smallScale;
+    int minX = 4, maxX = 0, minY = 4, maxY = 0;
+    for (auto [x, y] : blockCells)
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    const float pitch = ReferenceBlock::Instance().data.tileSizeDefault;
+    const float width = static_cast<float>(maxX - minX + 1) * pitch, height = static_cast<float>(maxY - minY + 1) * pitch;
+    const DraggableScript* drag = m_Draggable.Get();
+    const float board = drag && drag->pickUpScale.x > 0 ? drag->pickUpScale.x : 1.f;
+    const float s = std::max(smallScale.x, std::min({holdSlot.x / width, holdSlot.y / height, board}));
+    return {s, s, s};
+}
+
+void BlockPiece::FitColliderToSlot(float scale) {
+    auto* box = GetComponent<BoxCollider2D>();
+    if (!box || scale <= 0) return;
+    // The whole 5 x 5 area takes the finger, but never more than its slot: a slot-sized piece
+    // must not reach over its neighbour's.
+    const float area = 5 * ReferenceBlock::Instance().data.tileSizeDefault;
+    box->size = holdSlot.x > 0 && holdSlot.y > 0 ? Vector2{std::min(area, holdSlot.x / scale), std::min(area, holdSlot.y / scale)}
+                                                 : Vector2{area, area};
+}
+
+void BlockPiece::SetFillSlot(bool fill) {
+    if (fillSlot == fill) return;
+    fillSlot = fill;
+    if (state == State::Ready) SettleInSlot(0, 0.2f, Ease::OutCubic);
+}
+
 void BlockPiece::SetPos(Vector3 positionInHold) {
     StopSettling();
-    transform().localScale = smallScale;
+    transform().localScale = RestingScale();
+    FitColliderToSlot(transform().localScale.x);
     transform().SetPosition(positionInHold);
     origPosition = positionInHold;
     state = State::Ready;
@@ -112,7 +142,8 @@ void BlockPiece::SettleInSlot(float delay, float duration, Ease ease) {
     StopSettling();
     Transform* t = &transform();
     const Vector3 fromPosition = t->Position(), fromScale = t->localScale;
-    const Vector3 toPosition = origPosition, toScale = smallScale;
+    const Vector3 toPosition = origPosition, toScale = RestingScale();
+    FitColliderToSlot(toScale.x);
     // Real time: the slot is where the piece belongs even while the game clock stands still.
     m_Settle = &Tweens::Float(0, 1, duration,
                               [t, fromPosition, fromScale, toPosition, toScale](float k) {
@@ -159,6 +190,11 @@ void BlockPiece::Setup(PieceRef data) {
         const float scale = TurnHost::Current() ? TurnHost::Current()->Board().TileScale() : 1.f;
         drag->pickUpScale = {scale, scale, scale};
     }
+    // Turned as its record says: a piece resting in its slot takes the size of its shape now.
+    if (state == State::Ready && !Settling()) {
+        transform().localScale = RestingScale();
+        FitColliderToSlot(transform().localScale.x);
+    }
 }
 
 bool BlockPiece::IsRotatable() const { return GameLinks::Get().booster->IsRotateMode(); }
@@ -202,6 +238,8 @@ void BlockPiece::DoneRotate() {
     isRotating = false;
     for (auto& b : m_Blocks)
         if (b) b->transform().SetRotation(0);
+    // A slot-sized piece turned a quarter has another shape to fit.
+    if (fillSlot && state == State::Ready && !Settling()) SettleInSlot(0, 0.2f, Ease::OutCubic);
 }
 
 bool BlockPiece::CheckPossibleMove() {

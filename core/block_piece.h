@@ -34,6 +34,10 @@ public:
     PieceDifficulty difficulty = PieceDifficulty::Easy;
     Ref<SpriteRenderer> rotateIcon;
     Vector3 smallScale{0.45f, 0.45f, 0.45f};
+    // The hold slot's room (world units). With `fillSlot` (larger held pieces) the piece rests as
+    // large as its shape fits there, never larger than on the board; otherwise at `smallScale`.
+    Vector2 holdSlot;
+    bool fillSlot = false;
     Vector3 origPosition;
     State state = State::Ready;
     PieceRef pieceData;
@@ -47,6 +51,10 @@ public:
     void InitBlockArray();
 
     void SetPos(Vector3 positionInHold);
+    // The scale it rests at in its slot, for its shape as it is turned now.
+    Vector3 RestingScale() const;
+    // Larger held pieces on or off: a piece resting in its slot grows or shrinks to its new size.
+    void SetFillSlot(bool fill);
     // Grows into its slot after `delay` seconds: one piece of a new set being dealt.
     void DealIn(float delay);
     void Setup(PieceRef data);
@@ -98,6 +106,7 @@ private:
     // Moves and scales from where the piece is to its slot and resting scale.
     void SettleInSlot(float delay, float duration, Ease ease);
     void StopSettling();
+    void FitColliderToSlot(float scale);
 
     Ref<Tween> m_Settle;
 };

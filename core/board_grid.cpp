@@ -6,8 +6,9 @@
 #include "core/block_piece.h"
 #include "core/turn_host.h"
 #include "platform/physics/collider2d.h"
-#include "platform/runtime/random.h"
+#include "platform/render/motion.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/random.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 
@@ -232,9 +233,11 @@ Routine BoardGrid::Sweep(LineClear clear) {
     for (const SweepStep& step : PlanSweep(clear.rows, clear.columns, Width(), Height())) {
         for (auto [x, y] : step.cells) Strike(x, y, clear.destroyed, true);
         AudioManager::Instance()->PlaySfx(Const::SFX_BREAK_GLASS);
-        co_await WaitForSeconds(static_cast<float>(kSweepStepSeconds));
+        co_await WaitForSeconds(SweepPause());
     }
 }
+
+float BoardGrid::SweepPause() { return Motion::Reduced() ? kReducedSweepStep : kSweepStep; }
 
 void BoardGrid::Strike(int x, int y, CellMask destroyed, bool pays) {
     BoardTile* tile = Tile(x, y);
@@ -292,7 +295,7 @@ void BoardGrid::OnUseCrossThunder(BoardTile* tile) {
 }
 
 Routine BoardGrid::CoCrossThunder(int x, int y, BoosterOutcome strike) {
-    const float pause = 0.1f;
+    const float pause = SweepPause();
     Strike(x, y, strike.destroyed, false);
     TurnHost* host = TurnHost::Current();
     if (host) host->QueueWaitAnim();

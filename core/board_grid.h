@@ -75,6 +75,10 @@ public:
     // The sweep of a clear: step by step as PlanSweep orders it, the sound "BrokeGems" and 0.1 s
     // after each; each cell goes or thaws as the answer says, paying as it goes.
     Routine Sweep(LineClear clear);
+    // Seconds between two steps of a sweep (and of the thunder's waves); quicker with reduced
+    // motion. Only the picture waits: the turn's answer is known before the first step.
+    static constexpr float kSweepStep = static_cast<float>(kSweepStepSeconds), kReducedSweepStep = 0.04f;
+    static float SweepPause();
 
     // A bomb's clear: the square of half-width `range` around the tile, cut at the edges, as a
     // booster clear (no diamonds or colour counts), then the move check and the sound "Boom".

@@ -35,6 +35,7 @@ ParticleSystem* AddBurst(GameObject& root, const BlockClearEffect& e, bool ring)
         ps->startLifetime = {e.lifetime * 0.8f, e.lifetime * 0.8f};
         ps->gravity = {0, 0};
         ps->sortingOrder = -1;
+        ps->flash = true;
     } else {
         ps->burstCount = e.particles;
         ps->startSpeed = {e.speed * 0.5f, e.speed};

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "platform/render/motion.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/tween/tween.h"
 #include "play/game_block_controller.h"
-#include "shop/item_acquire.h"
 #include "play/result_level_data.h"
 #include "play/score_feedback.h"
 #include "profile/game_save.h"
@@ -20,6 +20,7 @@
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 #include "services/localisation/localizes.h"
+#include "shop/item_acquire.h"
 #include "ui/screen_builder.h"
 
 namespace bf {
@@ -206,7 +207,7 @@ Routine LoseController::CoCelebrateNewBest() {
 void LoseController::BurstStars() {
     RectTransform* from = card.Get();
     GameObject* badge = newBestBadge.Get();
-    if (!from || !badge) return;
+    if (!from || !badge || Motion::Reduced()) return;  // a long burst across the card
     // Stars fly out from the badge and fade, turning as they go.
     constexpr int kStars = 16;
     for (int i = 0; i < kStars; ++i) {

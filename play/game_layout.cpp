@@ -8,12 +8,14 @@
 #include "platform/services/house_ads.h"
 #include "platform/ui/canvas.h"
 #include "play/new_piece_generator.h"
+#include "profile/player_preferences.h"
 #include "ui/camera_screen_resolution.h"
 
 namespace bf {
 
-GameLayout GameLayout::For(Vector2 canvas) {
+GameLayout GameLayout::For(Vector2 canvas, bool leftHanded) {
     GameLayout l;
+    l.mirrored = leftHanded;
     const float w = canvas.x, h = canvas.y;
     const float banner = HouseAdBanner::kCanvasHeight;
     const float column = kBoardFrame + kBoosterRow + kHoldTray;
@@ -50,6 +52,9 @@ GameLayout GameLayout::For(Vector2 canvas) {
         l.boosterBar = {l.holdTray.x, l.holdTray.y + tray, trayWidth, booster};
     }
 
+    if (leftHanded)
+        for (Rect* r : {&l.header, &l.board, &l.boosterBar, &l.holdTray}) r->x = w - r->x - r->width;
+
     // The camera puts the board's world centre at the board's place on the screen.
     const Vector2 middle{w / 2, h / 2};
     const Vector2 boardMiddle = l.board.Center();
@@ -58,7 +63,8 @@ GameLayout GameLayout::For(Vector2 canvas) {
     l.boosterBarWorld = l.ToWorld(l.boosterBar, canvas);
     const Vector2 tray0 = l.holdTray.Center();
     for (int i = 0; i < kSlots; ++i) {
-        const float x = tray0.x + (static_cast<float>(i) - (kSlots - 1) / 2.f) * kHoldSpacing * k;
+        const float side = leftHanded ? -1.f : 1.f;  // slot 0 at the hand's far end
+        const float x = tray0.x + side * (static_cast<float>(i) - (kSlots - 1) / 2.f) * kHoldSpacing * k;
         l.holdSlots[static_cast<size_t>(i)] = {l.cameraCentre.x + (x - middle.x) / k, l.cameraCentre.y + (tray0.y - middle.y) / k, 0};
     }
     return l;
@@ -87,9 +93,15 @@ void GameScreenLayout::Apply() {
     const Canvas* hud = hudCanvas.Get();
     if (!hud) return;
     const Vector2 canvas = screen / hud->ScaleFactor();
-    if (canvas.x == m_Canvas.x && canvas.y == m_Canvas.y) return;
+    const PlayerPreferences& prefs = Preferences::Get();
+    if (prefs.larger_pieces != m_LargerPieces) {
+        m_LargerPieces = prefs.larger_pieces;
+        if (NewPieceGenerator* gen = generator.Get()) gen->SetLargerPieces(m_LargerPieces);
+    }
+    if (canvas.x == m_Canvas.x && canvas.y == m_Canvas.y && prefs.left_handed == m_LeftHanded) return;
     m_Canvas = canvas;
-    m_Layout = GameLayout::For(canvas);
+    m_LeftHanded = prefs.left_handed;
+    m_Layout = GameLayout::For(canvas, m_LeftHanded);
     if (NewPieceGenerator* gen = generator.Get()) {
         gen->holdPiecesPos.assign(m_Layout.holdSlots.begin(), m_Layout.holdSlots.end());
         // Pieces resting in the hold follow their slot; one in the hand goes back to its new one.

@@ -30,12 +30,15 @@ struct GameLayout {
     static constexpr float kHoldTray = 1.8f;    // a bar of five in the hold is 1.62 tall
     static constexpr float kHoldSpacing = 2.35f;
     static constexpr int kSlots = 3;
+    // The room a held piece may fill in its slot (larger held pieces), leaving a gap to the next.
+    static constexpr Vector2 kHoldSlotRoom{kHoldSpacing - 0.25f, kHoldTray - 0.25f};
     // Screen-canvas units.
     static constexpr float kHeader = 330;
     static constexpr float kHeaderMinWidth = 1080;
     static constexpr float kMargin = 24;
 
     bool sideBySide = false;
+    bool mirrored = false;      // left-handed: the whole arrangement mirrored, the hold slots right to left
     float unitsPerWorld = 150;  // canvas units per world unit
     Vector2 cameraCentre;       // the world point at the middle of the screen
     float orthographicSize = 6.4f;
@@ -44,15 +47,18 @@ struct GameLayout {
     Rect boosterBarWorld;  // the booster row in world units (the bar's slots are world objects)
     std::array<Vector3, kSlots> holdSlots;  // world
 
-    // The layout of a screen canvas of `canvas` units (at least 1080 x 1920).
-    static GameLayout For(Vector2 canvas);
+    // The layout of a screen canvas of `canvas` units (at least 1080 x 1920); left-handed, mirrored
+    // left to right (beside the board, the column goes to its left; the slots and boosters run
+    // from the right).
+    static GameLayout For(Vector2 canvas, bool leftHanded = false);
     // A canvas rectangle's world rectangle.
     Rect ToWorld(Rect canvasRect, Vector2 canvas) const;
 };
 
 // Keeps the game-play screen laid out for the screen's shape: frames the camera, places the
 // display's parts, covers the view with the background and moves the hold slots (and the pieces
-// resting in them) when the arrangement changes.
+// resting in them) when the arrangement changes: a new shape, or the player's left-handed or
+// larger-pieces switch.
 class GameScreenLayout : public Component {
 public:
     Ref<Canvas> hudCanvas;  // its units are the layout's
@@ -71,6 +77,7 @@ protected:
 private:
     GameLayout m_Layout;
     Vector2 m_Canvas;
+    bool m_LeftHanded = false, m_LargerPieces = false;
 };
 
 }  // namespace bf

@@ -8,6 +8,7 @@
 #include "core/reference_block.h"
 #include "platform/runtime/log.h"
 #include "play/game_block_controller.h"
+#include "play/game_layout.h"
 #include "play/level_stage_data.h"
 #include "play/piece_deal.h"
 #include "profile/user.h"
@@ -112,6 +113,12 @@ void NewPieceGenerator::MakeNewPieces() {
     AudioManager::Instance()->PlaySfx(Const::SFX_DEAL_PIECES);
 }
 
+void NewPieceGenerator::SetLargerPieces(bool larger) {
+    largerPieces = larger;
+    for (auto& held : holdingPieces)
+        if (BlockPiece* piece = held.Get()) piece->SetFillSlot(larger);
+}
+
 void NewPieceGenerator::MakePiece(int posId, const PieceRef& data) {
     if (!data || posId < 0) {
         Log::Error("Piece generator: no piece data for slot {}", posId);
@@ -129,6 +136,8 @@ void NewPieceGenerator::MakePiece(int posId, const PieceRef& data) {
     }
 
     BlockPiece* piece = bf::MakePiece(data->piece_id, gameObject);
+    piece->holdSlot = GameLayout::kHoldSlotRoom;
+    piece->fillSlot = largerPieces;
     piece->SetPos(FunctionHelper::GetIndexOrHighest(holdPiecesPos, posId, true, Vector3()));
 
     if (data->blocksData.empty())

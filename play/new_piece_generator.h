@@ -40,6 +40,7 @@ public:
 
     int currentTierId = 0;  // Arcade tier in use; only grows
     std::vector<Vector3> holdPiecesPos;
+    bool largerPieces = false;  // held pieces fill their slot (the player's switch)
     float gemCreateChance = 0.05f;
     int randomSeed = 0;
     SeededRandom randomizer;  // only for shuffling batches
@@ -55,6 +56,8 @@ public:
     void MakeNewPieces();
     // Builds and shows one piece in a slot; fresh data gets its diamond, ice and turn here.
     void MakePiece(int posId, const PieceRef& pieceData);
+    // Larger held pieces on or off, for the pieces held now and those dealt later.
+    void SetLargerPieces(bool larger);
     // The piece left its slot; the last one leaving deals the next set.
     void RemovePieceFromHold(BlockPiece* piece);
     void RemovePieceFromHold(int hold_id);

@@ -7,6 +7,7 @@
 #include "platform/runtime/math.h"
 #include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
+#include "profile/player_preferences.h"
 
 namespace bf {
 namespace fs = std::filesystem;
@@ -47,6 +48,18 @@ std::string SetAside(const std::string& text) {
 // Fields the game never reads: a value of the wrong type there is logged and dropped rather
 // than a reason to set the whole profile aside. Every other field is read strictly.
 constexpr const char* kUnreadFields[] = {"version", "diamond_upgrade_using"};
+
+// The player's switches: a record that does not fit is logged and they start over at their
+// defaults; it is no reason to set the whole profile aside.
+void DropMistypedPreferences(Json& document) {
+    auto it = document.find("preferences");
+    if (it == document.end()) return;
+    PlayerPreferences probe;
+    std::string why;
+    if (FromJsonValue(*it, probe, &why)) return;
+    Log::Warning("Profile: the stored preferences {} do not fit ({}); the switches start at their defaults", it->dump(), why);
+    document.erase(it);
+}
 
 void DropMistypedUnreadFields(Json& document) {
     for (const char* key : kUnreadFields) {
@@ -123,6 +136,7 @@ bool ReadProfile(const std::string& text, UserData& out, std::string& problem, s
         return false;
     }
     DropMistypedUnreadFields(*json);
+    DropMistypedPreferences(*json);
     if (auto at = NullCounter(*json); !at.empty()) {
         problem = "does not fit: at " + at + ": expected an integer, found null";
         return false;
@@ -170,6 +184,11 @@ UserData& User::data() {
 }
 
 void User::Load() {
+    LoadDocument();
+    Preferences::Apply();
+}
+
+void User::LoadDocument() {
     JsonMapperSetup::Initialize();
     g_Loaded = true;
     g_LastLoad = LoadReport();

@@ -57,6 +57,9 @@ public:
         std::vector<std::string> repaired;  // values raised to their floor ("gems_owned -5 -> 0")
     };
     static const LoadReport& LastLoad();
+
+private:
+    static void LoadDocument();
 };
 
 }  // namespace bf

@@ -11,6 +11,7 @@
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/ordered_dict.h"
 #include "profile/game_save.h"
+#include "profile/player_preferences.h"
 
 namespace bf {
 
@@ -49,6 +50,7 @@ public:
     int highscore_arcade = 0;
     std::shared_ptr<GameSave> save_game;  // legacy single save, migrated by HasSave(mode)
     OrderedDict<std::string, std::shared_ptr<GameSave>> save_games;
+    PlayerPreferences preferences;  // the player's switches of Settings' "ACCESSIBILITY"
 
     // The starting grant: the default skin and the four boosters.
     void Init();
@@ -97,8 +99,8 @@ private:
     // Success when price × amount may be paid now; Cancel (logged) or NotEnoughMoney when not.
     BuyResult CheckPayment(int price, int amount) const;
 };
-BF_JSON_RECORD(UserData, version, gems_owned, skin_block_using, item_owned, diamond_upgrade_using,
-               diamond_upgrade_unlocked, total_gem_acquired, total_time_played, total_boosters_used, game_level,
-               game_level_source_id, game_mode_current, highscore_arcade, save_game, save_games)
+BF_JSON_RECORD(UserData, version, gems_owned, skin_block_using, item_owned, diamond_upgrade_using, diamond_upgrade_unlocked,
+               total_gem_acquired, total_time_played, total_boosters_used, game_level, game_level_source_id, game_mode_current,
+               highscore_arcade, save_game, save_games, preferences)
 
 }  // namespace bf

@@ -4,13 +4,14 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
+#include "profile/player_preferences.h"
 #include "screens/app_version_text.h"
-#include "ui/presentation_helpers.h"
-#include "ui/screen_builder.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/audio_setting.h"
 #include "services/localisation/localizes.h"
+#include "ui/presentation_helpers.h"
+#include "ui/screen_builder.h"
 
 namespace bf {
 
@@ -57,6 +58,13 @@ void SettingController::ShowLanguage() {
         if (GameObject* check = languageChecks[i].Get()) check->SetActive(current == SupportedLanguage::All[i]);
 }
 
+void SettingController::ShowPreferences() {
+    const PlayerPreferences& prefs = Preferences::Get();
+    if (Toggle* t = leftHanded.Get()) t->SetIsOnWithoutNotify(prefs.left_handed);
+    if (Toggle* t = largerPieces.Get()) t->SetIsOnWithoutNotify(prefs.larger_pieces);
+    if (Toggle* t = reducedMotion.Get()) t->SetIsOnWithoutNotify(Preferences::ReducedMotion());
+}
+
 void SettingController::OnLanguageButton() {
     ShowLanguage();
     if (GameObject* list = languageList.Get()) list->SetActive(true);
@@ -99,13 +107,33 @@ void SettingController::OnPrivacyPolicyButton() { ScreenManager::Add("PrivacyPol
 
 namespace {
 
-Slider* AddVolumeRow(GameObject* parent, const std::string& name, const std::string& icon, float y, bool music) {
-    RectTransform* row = ui::Centered(name + "Row", parent, {780, 130}, {0, y});
-    RectTransform* iconRect = ui::Element(name + "Icon", row->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {60, 0});
+// The settings as one list that scrolls (as a phone's does) under the panel's title: each
+// section a caption and its rows, top to bottom.
+struct SettingsList {
+    static constexpr float kWidth = 780;
+    GameObject* content;
+    float y = 10;
+
+    GameObject* Row(const std::string& name, float height) {
+        RectTransform* row = ui::Element(name + "Row", content, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kWidth, height}, {0, -y});
+        y += height;
+        return row->gameObject;
+    }
+    void Section(const std::string& name, const std::string& caption) {
+        y += 20;
+        RectTransform* label = ui::Element(name, Row(name, 80), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        ui::AddText(label, caption, 44, ui::kPanelText)->alignment = TextAlign::Left;
+    }
+    void Gap(float height) { y += height; }
+};
+
+Slider* AddVolumeRow(SettingsList& list, const std::string& name, const std::string& icon, bool music) {
+    GameObject* row = list.Row(name, 130);
+    RectTransform* iconRect = ui::Element(name + "Icon", row, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {120, 120}, {60, 0});
     Image* iconImage = ui::AddImage(iconRect, ui::UiSprite(icon + "_on"));
     iconImage->preserveAspect = true;
 
-    RectTransform* track = ui::Element(name, row->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {580, 56}, {170, 0});
+    RectTransform* track = ui::Element(name, row, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {580, 56}, {170, 0});
     ui::AddImage(track, ui::UiSprite("slider_track"), 24, 1)->raycastTarget = true;
     RectTransform* fillArea = ui::Element(name + "FillArea", track->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-8, -8}, {0, 0});
     RectTransform* fill = ui::Element(name + "Fill", fillArea->gameObject, {0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0});
@@ -130,6 +158,41 @@ Slider* AddVolumeRow(GameObject* parent, const std::string& name, const std::str
     mute->m_Slider = slider;
     iconRect->gameObject->AddComponent<Button>()->onClick.Subscribe(mute, &TapToggleSlider::OnTap);
     return slider;
+}
+
+// A switch: its caption and a line on what it does on the left, the switch on the right; the
+// whole row takes the tap.
+Toggle* AddSwitchRow(SettingsList& list, const std::string& name, const std::string& caption, const std::string& hint,
+                     std::function<void(bool)> onChange) {
+    GameObject* row = list.Row(name, 150);
+    RectTransform* rowRect = ui::Element(name, row, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Image* hit = ui::AddImage(rowRect, "");
+    hit->color = Color(1, 1, 1, 0);
+    hit->raycastTarget = true;
+    RectTransform* text = ui::Element(name + "Caption", rowRect->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {560, 64}, {0, 28});
+    Label* captionLabel = ui::AddText(text, caption, 46, ui::kPanelText);
+    captionLabel->alignment = TextAlign::Left;
+    captionLabel->wordWrap = false;
+    RectTransform* hintRect =
+        ui::Element(name + "Hint", rowRect->gameObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {560, 56}, {0, -34});
+    Label* hintLabel = ui::AddLabel(hintRect, "", 32, Color(0.16f, 0.12f, 0.36f, 0.75f));
+    hintLabel->fontStyle = FontStyle::Regular;
+    hintLabel->alignment = TextAlign::Left;
+    ui::Localize(hintLabel, hint);
+
+    RectTransform* knob = ui::Element(name + "Switch", rowRect->gameObject, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {180, 90}, {0, 0});
+    RectTransform* on = ui::Fill(name + "On", knob->gameObject);
+    ui::AddImage(on, ui::UiSprite("toggle_on"))->preserveAspect = true;
+    RectTransform* off = ui::Fill(name + "Off", knob->gameObject);
+    ui::AddImage(off, ui::UiSprite("toggle_off"))->preserveAspect = true;
+    auto* toggle = rowRect->gameObject->AddComponent<Toggle>();
+    toggle->onGraphic = on->gameObject;
+    toggle->offGraphic = off->gameObject;
+    toggle->onValueChanged.Subscribe(toggle, [onChange](bool value) {
+        AudioManager::Instance()->PlayButtonTapSfx();
+        onChange(value);
+    });
+    return toggle;
 }
 
 // The list of the four languages over the panel: a dim that closes it, a card of four rows.
@@ -168,39 +231,66 @@ ScreenController* BuildSetting(GameObject& root) {
 
     controller->background = ui::AddBackdrop(root, "SettingBackground")->gameObject;
 
-    ui::DialogPanel panel = controller->BuildPanel(root, "SettingPanel", {920, 1400}, "SETTINGS");
+    ui::DialogPanel panel = controller->BuildPanel(root, "SettingPanel", {920, 1600}, "SETTINGS");
     GameObject* p = panel.rect->gameObject;
     ui::AddRoundButton(p, "SettingBackButton", "close", 130, {1, 1}, {-40, -40}, [self] { if (self) self->OnKeyBack(); });
 
-    RectTransform* volumes = ui::Centered("VolumeLabel", p, {780, 70}, {0, 450});
-    Label* volLabel = ui::AddText(volumes, "VOLUME", 44, ui::kPanelText);
-    volLabel->alignment = TextAlign::Left;
-    controller->musicSlider = AddVolumeRow(p, "SettingMusicSlider", "music", 340, true);
-    controller->soundSlider = AddVolumeRow(p, "SettingSoundSlider", "sound", 190, false);
+    RectTransform* view = ui::Element("SettingScroll", p, {0, 0}, {1, 1}, {0.5f, 1}, {-60, -210}, {0, -180});
+    view->gameObject->AddComponent<RectMask>();
+    auto* scroll = view->gameObject->AddComponent<ScrollView>();
+    RectTransform* content = ui::Element("SettingContent", view->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    scroll->content = content;
+    SettingsList list{content->gameObject};
 
-    RectTransform* languages = ui::Centered("LanguageLabel", p, {780, 70}, {0, 60});
-    Label* langLabel = ui::AddText(languages, "LANGUAGE", 44, ui::kPanelText);
-    langLabel->alignment = TextAlign::Left;
-    ui::ButtonParts language = ui::AddButton(p, "SettingLanguageButton", "button_secondary", {640, 150}, {0, -50}, "", 58,
-                                             [self] { if (self) self->OnLanguageButton(); });
+    list.Section("VolumeLabel", "VOLUME");
+    controller->musicSlider = AddVolumeRow(list, "SettingMusicSlider", "music", true);
+    list.Gap(20);
+    controller->soundSlider = AddVolumeRow(list, "SettingSoundSlider", "sound", false);
+
+    list.Section("LanguageLabel", "LANGUAGE");
+    GameObject* languageRow = list.Row("SettingLanguage", 170);
+    ui::ButtonParts language =
+        ui::AddButton(languageRow, "SettingLanguageButton", "button_secondary", {640, 150}, {0, 0}, "", 58, [self] {
+            if (self) self->OnLanguageButton();
+        });
     RectTransform* globe = ui::Element("SettingLanguageIcon", language.button->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f},
                                        {100, 100}, {70, 8});
     ui::AddImage(globe, ui::UiSprite("language"))->preserveAspect = true;
     controller->languageButton = language.button;
     controller->languageButtonText = language.caption;
 
-    ui::AddButton(p, "FeedbackButton", "button_blue", {640, 150}, {0, -250}, "FEEDBACK", 58,
-                     [self] { if (self) self->OnFeedbackButton(); });
-    ui::AddButton(p, "PrivacyPolicyButton", "button_blue", {640, 150}, {0, -420}, "PRIVACY POLICY", 52,
-                     [self] { if (self) self->OnPrivacyPolicyButton(); });
+    list.Section("AccessibilityLabel", "ACCESSIBILITY");
+    auto change = [](auto field) {
+        return [field](bool on) { Preferences::Change([&](PlayerPreferences& p) { p.*field = on; }); };
+    };
+    controller->leftHanded = AddSwitchRow(list, "SettingLeftHanded", "Left-handed", "Pieces and boosters on the other side",
+                                          change(&PlayerPreferences::left_handed));
+    controller->largerPieces = AddSwitchRow(list, "SettingLargerPieces", "Larger held pieces", "Pieces as large as their slot",
+                                            change(&PlayerPreferences::larger_pieces));
+    controller->reducedMotion =
+        AddSwitchRow(list, "SettingReducedMotion", "Reduced motion", "No shaking or flashes, quicker clears",
+                     [](bool on) { Preferences::Change([on](PlayerPreferences& p) { p.reduced_motion = on; }); });
 
-    RectTransform* version = ui::Element("SettingVersionText", p, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {780, 60}, {0, 60});
+    list.Section("AboutLabel", "ABOUT");
+    GameObject* feedbackRow = list.Row("SettingFeedback", 170);
+    ui::AddButton(feedbackRow, "FeedbackButton", "button_blue", {640, 150}, {0, 0}, "FEEDBACK", 58, [self] {
+        if (self) self->OnFeedbackButton();
+    });
+    GameObject* privacyRow = list.Row("SettingPrivacy", 170);
+    ui::AddButton(privacyRow, "PrivacyPolicyButton", "button_blue", {640, 150}, {0, 0}, "PRIVACY POLICY", 52, [self] {
+        if (self) self->OnPrivacyPolicyButton();
+    });
+
+    RectTransform* version =
+        ui::Element("SettingVersionText", list.Row("SettingVersion", 90), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Label* versionLabel = ui::AddLabel(version, "", 36, Color(0.16f, 0.12f, 0.36f, 0.7f));
     versionLabel->fontStyle = FontStyle::Regular;
     version->gameObject->AddComponent<AppVersionText>()->versionText = versionLabel;
+    content->sizeDelta.y = list.y + 20;
 
     controller->languageList = AddLanguageList(root, controller);
     controller->ShowLanguage();
+    controller->ShowPreferences();
     return controller;
 }
 

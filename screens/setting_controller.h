@@ -1,6 +1,6 @@
-// The settings screen "Setting": music and sound volume sliders, the language, feedback, privacy
-// policy and the version. Opened from Home as a full screen (it goes back there) or pushed as a dialog
-// (the back key closes it).
+// The settings screen "Setting": one scrolling list of sections: the music and sound volumes, the
+// language, the accessibility switches, feedback, the privacy policy and the version. Opened from Home as a full screen (it goes
+// back there) or pushed as a dialog (the back key closes it).
 #pragma once
 
 #include <string>
@@ -27,6 +27,8 @@ public:
     Ref<Label> languageButtonText;
     Ref<GameObject> languageList;    // the four languages, over the panel while open
     std::vector<Ref<GameObject>> languageChecks;  // one per language, shown on the current one
+    // The switches of "ACCESSIBILITY" (the profile's preferences).
+    Ref<Toggle> leftHanded, largerPieces, reducedMotion;
 
     // Each language's name as its speakers write it (in English where the fonts lack its letters).
     static std::string NativeName(const std::string& language);
@@ -49,6 +51,8 @@ public:
 
     // The language button and the list's marks follow the current language.
     void ShowLanguage();
+    // The switches follow the profile's preferences.
+    void ShowPreferences();
 
 private:
     std::optional<SceneData> m_SceneData;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/render/display.h"
+#include "platform/render/motion.h"
 #include "platform/runtime/log.h"
 
 namespace bf {
@@ -29,6 +30,7 @@ float CameraScreenResolution::GetAdaptDelta() const {
 float CameraScreenResolution::GetOrthographicSize() const { return defaultWidth / CameraAspect(); }
 
 void CameraScreenResolution::ShakeCam(Vector3 initialDirection) {
+    if (Motion::Reduced()) return;
     camState = CamState::shaking;
     shakeDirection = initialDirection;
 }

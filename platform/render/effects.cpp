@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/draw2d.h"
+#include "platform/render/motion.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace bf {
@@ -33,10 +34,16 @@ unsigned FreshSeed() {
 void ParticleSystem::Play() {
     m_Rng.seed(seed != 0 ? seed : FreshSeed());
     m_Particles.clear();
-    m_Playing = true;
     m_Time = 0;
     m_EmitDebt = 0;
-    Emit(burstCount);
+    // Less motion: no flash and no stream; a burst keeps a few short-lived sparks.
+    const bool reduced = Motion::Reduced();
+    if (reduced && (flash || loop || emissionRate > 0)) {
+        m_Playing = false;
+        return;
+    }
+    m_Playing = true;
+    Emit(reduced ? std::min(burstCount, Motion::kReducedBurst) : burstCount);
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -60,6 +67,7 @@ void ParticleSystem::Emit(int count) {
         }
         p.vel = dir * (Pick(startSpeed) * scale);
         p.life = std::max(0.01f, Pick(startLifetime));
+        if (Motion::Reduced()) p.life = std::min(p.life, Motion::kReducedLife);
         p.size = Pick(startSize) * scale;
         p.rotation = Pick(startRotation);
         p.spin = Pick(angularVelocity);

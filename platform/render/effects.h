@@ -43,6 +43,7 @@ public:
     bool additive = true;
     bool useRealTime = false;
     unsigned seed = 0;              // 0 = a different pattern each play
+    bool flash = false;             // lights up an area at once: left out with reduced motion
 
     void Play();
     void Stop(bool clear = false);

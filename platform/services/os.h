@@ -35,6 +35,9 @@ public:
     // preferred locales (the phone's setting; on the desktop LC_ALL, LC_MESSAGES, LANG, then
     // LANGUAGE), else the first of those variables that is set. Empty when none says anything.
     static std::string SystemLocale();
+    // Whether the device asks apps to keep motion down: the browser's prefers-reduced-motion; on
+    // the desktop, $BF_REDUCED_MOTION set to 1 (desktops have no common setting for it).
+    static bool DeviceAsksReducedMotion();
 };
 
 }  // namespace bf

@@ -4,7 +4,9 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/runtime/log.h"
 
@@ -23,6 +25,11 @@ bool Os::DeviceOnline() {
     }
     freeifaddrs(list);
     return up;
+}
+
+bool Os::DeviceAsksReducedMotion() {
+    const char* asked = std::getenv("BF_REDUCED_MOTION");
+    return asked && std::string(asked) == "1";
 }
 
 void Os::ShareFile(const std::string& filePath, const std::string& text) {

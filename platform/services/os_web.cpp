@@ -28,11 +28,16 @@ EM_JS(int, BrowserShare, (const char* text, const char* file), {
     navigator.share(data).catch(() => {});
     return 1;
 });
+EM_JS(int, BrowserReducedMotion, (), {
+    return typeof matchMedia !== "undefined" && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
 
 bool Os::DeviceOnline() { return BrowserOnline() != 0; }
+
+bool Os::DeviceAsksReducedMotion() { return BrowserReducedMotion() != 0; }
 
 void Os::ShareFile(const std::string& filePath, const std::string& text) {
     Log::Info("Share: {} {}", filePath, text);

@@ -83,6 +83,7 @@ inline const std::string kNewProfileDocument =
     R"("11":{"id":11,"owned_amount":3},"12":{"id":12,"owned_amount":5},"13":{"id":13,"owned_amount":3},)"
     R"("14":{"id":14,"owned_amount":5}},"diamond_upgrade_using":{},"diamond_upgrade_unlocked":{},)"
     R"("total_gem_acquired":0,"total_time_played":0.0,"total_boosters_used":{},"game_level":1,)"
-    R"("game_level_source_id":1,"game_mode_current":0,"highscore_arcade":0,"save_game":null,"save_games":{}})";
+    R"("game_level_source_id":1,"game_mode_current":0,"highscore_arcade":0,"save_game":null,"save_games":{},)"
+    R"("preferences":{"left_handed":false,"larger_pieces":false,"reduced_motion":null,"spoken_board":false}})";
 
 }  // namespace bf::test

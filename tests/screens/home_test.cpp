@@ -1,9 +1,10 @@
 // Home: new and continued games, the back key, and the settings screen it opens.
 #include <gtest/gtest.h>
 
-#include "play/game_block_controller.h"
+#include "platform/render/motion.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/locate.h"
+#include "play/game_block_controller.h"
 #include "profile/user.h"
 #include "screens/home_controller.h"
 #include "services/audio/audio_manager.h"
@@ -141,6 +142,29 @@ TEST_F(HomeTest, SettingsSaveTheVolumesAndGoBackWhereTheyCameFrom) {
     Click("SettingBackButton");
     Advance(1);
     EXPECT_EQ(Screens(), std::vector<std::string>{"Home"});
+}
+
+// The accessibility switches: a tap on a row flips its switch and stores it in the profile at
+// once; Settings opened again shows what was chosen.
+TEST_F(HomeTest, SettingsSwitchesAreStoredInTheProfileAtOnce) {
+    OpenHome();
+    Click("SettingButton");
+    Advance(1);
+    auto tap = [&](const std::string& row) { Run(R"({"tap": {"object": ")" + row + R"("}})"); };
+    for (const char* row : {"SettingLeftHanded", "SettingLargerPieces", "SettingReducedMotion"}) tap(row);
+    const Json stored = Json::parse(PlayerPrefs::GetString(User::kPrefKey))["preferences"];
+    EXPECT_EQ(stored["left_handed"], true);
+    EXPECT_EQ(stored["larger_pieces"], true);
+    EXPECT_EQ(stored["reduced_motion"], true);
+    EXPECT_TRUE(Motion::Reduced());
+    ScreenManager::Instance().HandleBackKey();
+    Advance(1);
+    Click("SettingButton");
+    Advance(1);
+    for (const char* row : {"SettingLeftHanded", "SettingLargerPieces", "SettingReducedMotion"})
+        EXPECT_TRUE(runtime.FindActiveObject(row)->GetComponent<Toggle>()->isOn) << row;
+    tap("SettingReducedMotion");
+    EXPECT_FALSE(Motion::Reduced());
 }
 
 }  // namespace
