@@ -30,6 +30,7 @@
 #include "platform/services/local_notifications.h"
 #include "platform/services/os.h"
 #include "platform/services/remote_values.h"
+#include "platform/services/speech.h"
 #include "platform/storage/files.h"
 #include "platform/storage/folder_lock.h"
 #include "platform/storage/preference_store.h"
@@ -101,6 +102,7 @@ int RunHeadless(const AppOptions& options) {
     display.headless = true;
     if (!Display::Open(display)) Log::Warning("No offscreen display; screenshots are not available");
     AudioBackend::Start(true);
+    Speech::Start(true);  // recorded, never said aloud
     StartDebugTools(options.dev);
     ScriptRunner runner(runtime);
     runner.stopWhen = [] { return QuitSignal() != 0; };
@@ -149,6 +151,7 @@ int RunWindow(const AppOptions& options) {
         return 1;
     }
     AudioBackend::Start(false);
+    Speech::Start(false);
     WatchRaiseRequests(runtime);
     ConnectShellOs();
     ConnectPlatform(runtime);

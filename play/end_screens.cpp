@@ -7,11 +7,13 @@
 #include "platform/render/motion.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
+#include "platform/services/speech.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/tween/tween.h"
 #include "play/game_block_controller.h"
 #include "play/result_level_data.h"
 #include "play/score_feedback.h"
+#include "play/spoken_board.h"
 #include "profile/game_save.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
@@ -22,6 +24,7 @@
 #include "services/localisation/localizes.h"
 #include "shop/item_acquire.h"
 #include "ui/screen_builder.h"
+#include "ui/toast.h"
 
 namespace bf {
 
@@ -74,6 +77,12 @@ T* FindController() {
 void PauseController::OnKeyBack() {
     if (!Close()) return;
     AnalyticsManager::LogEvent("Playgame_Pausedialog_Resume_Clicked");
+}
+
+void PauseController::OnDescribeBtn() {
+    // Said over the paused game; where no voice can be heard, the toast says why.
+    if (const std::string missing = Speech::Missing(); !missing.empty()) Toast::Show(missing);
+    SpokenBoardSpeaker::DescribeNow();
 }
 
 void PauseController::OnSettingBtn() {
@@ -345,13 +354,17 @@ std::function<void()> Call(C* controller, void (C::*method)()) {
 ScreenController* BuildPause(GameObject& root) {
     AddScreenCanvas(root);
     auto* c = root.AddComponent<PauseController>();
-    GameObject* p = c->BuildPanel(root, "PausePanel", {800, 1060}, "PAUSED").rect->gameObject;
+    GameObject* p = c->BuildPanel(root, "PausePanel", {800, 1240}, "PAUSED").rect->gameObject;
     const int score = GameBlockController::instance ? GameBlockController::instance->Score() : 0;
-    Localize(BodyText(p, "PauseScore", "", {640, 90}, {0, 360}, 58), "Score <b>{0}</b>", score);
-    AddButton(p, "PauseResumeButton", "button_primary", {600, 165}, {0, 200}, "RESUME", 70, Call(c, &PauseController::OnKeyBack));
-    AddButton(p, "PauseSettingButton", "button_blue", {600, 165}, {0, 20}, "SETTINGS", 62, Call(c, &PauseController::OnSettingBtn));
-    AddButton(p, "PauseHomeButton", "button_blue", {600, 165}, {0, -160}, "HOME", 62, Call(c, &PauseController::OnHomeBtn));
-    AddButton(p, "PauseGiveUpButton", "button_secondary", {600, 165}, {0, -340}, "GIVE UP", 62, Call(c, &PauseController::OnGiveUpBtn));
+    Localize(BodyText(p, "PauseScore", "", {640, 90}, {0, 450}, 58), "Score <b>{0}</b>", score);
+    AddButton(p, "PauseResumeButton", "button_primary", {600, 165}, {0, 290}, "RESUME", 70, Call(c, &PauseController::OnKeyBack));
+    AddButton(p, "PauseDescribeButton", "button_blue", {600, 165}, {0, 110}, "DESCRIBE", 62,
+              Call(c, &PauseController::OnDescribeBtn));
+    AddButton(p, "PauseSettingButton", "button_blue", {600, 165}, {0, -70}, "SETTINGS", 62,
+              Call(c, &PauseController::OnSettingBtn));
+    AddButton(p, "PauseHomeButton", "button_blue", {600, 165}, {0, -250}, "HOME", 62, Call(c, &PauseController::OnHomeBtn));
+    AddButton(p, "PauseGiveUpButton", "button_secondary", {600, 165}, {0, -430}, "GIVE UP", 62,
+              Call(c, &PauseController::OnGiveUpBtn));
     return c;
 }
 

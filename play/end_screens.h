@@ -20,6 +20,8 @@ public:
 
     std::string SceneName() const override { return "Pause"; }
     void OnGiveUpBtn();
+    // Says the board (the spoken board) over the paused game.
+    void OnDescribeBtn();
     void OnSettingBtn();
     void OnHomeBtn();
     void OnKeyBack() override;  // also the resume button

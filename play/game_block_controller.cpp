@@ -343,6 +343,7 @@ bool GameBlockController::DropTest(bool showGhost, bool isDropping) {
     if (GameSave* save = CurrentSave()) save->moves_number = SaturatingAdd(save->moves_number, 1);
     piece->OnDrop(*first, turn.placementPoints);
     pieceDropEventHandler.Invoke(placed.Get());
+    if (!turnPlayedHandler.Empty()) turnPlayedHandler.Invoke(turn, held);
     ResetLoseCountdown();
     AnalyticsManager::LogCrashMessage(fmt::format("Dropped {0} On {1},{2}", placed && placed->pieceData ? placed->pieceData->piece_id : 0,
                                                   first->X(), first->Y()));

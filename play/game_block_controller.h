@@ -47,6 +47,9 @@ public:
     PieceEventHandler pieceDropEventHandler;
     CheckPieceDropPositionDelegate additionPieceDropHandler;
     Const::NoParamDelegate clearAnimationEndHandler;
+    // Told of every drop's answer with the piece as the turn read it, after the drop's handlers
+    // (the spoken board says it).
+    CallbackList<void(const TurnOutcome&, const TurnPiece&)> turnPlayedHandler;
     // A piece let go over a place it may not go: it goes back to its slot.
     Const::NoParamDelegate pieceDropRefusedHandler;
     Const::CallbackParamInt callbackOnScore;

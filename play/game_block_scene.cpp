@@ -4,12 +4,14 @@
 #include "core/reference_block.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/script_registry.h"
+#include "platform/services/speech.h"
 #include "platform/ui/canvas.h"
 #include "play/game_block_controller.h"
 #include "play/game_hud.h"
 #include "play/game_layout.h"
 #include "play/game_subsystems.h"
 #include "play/new_piece_generator.h"
+#include "play/spoken_board.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
 #include "ui/camera_screen_resolution.h"
@@ -42,6 +44,7 @@ ScreenController* BuildGameBlock(GameObject& root) {
     frame->transform().localPosition = {boardCentre.x, boardCentre.y, 0};
 
     auto* controller = root.AddComponent<GameBlockController>();
+    root.AddComponent<SpokenBoardSpeaker>();
     GameObject* boardObj = CreateGameObject("Board", &root);
     boardObj->transform.localPosition = {boardCentre.x, boardCentre.y, 0};
     controller->boardGrid = boardObj->AddComponent<BoardGrid>();
@@ -239,7 +242,21 @@ void RegisterGameBlockScene(GameSubsystems subsystems) {
     });
 }
 
+// {"describe": true}: what the Describe action says, now.
+std::string DescribeCommand(const Json&) {
+    if (auto e = NeedsGame(); !e.empty()) return e;
+    SpokenBoardSpeaker::DescribeNow();
+    return "";
+}
+
 void RegisterPuzzleScriptCommands() {
+    ScriptRegistry::AddCommand("describe", DescribeCommand);
+    ScriptRegistry::AddDumpSection("speech", [] {
+        const auto& said = Speech::History();
+        return Json{{"missing", Speech::Missing()},
+                    {"said", said.empty() ? Json() : Json(said.back().text)},
+                    {"language", said.empty() ? Json() : Json(said.back().language)}};
+    });
     ScriptRegistry::AddCommand("board", BoardCommand);
     ScriptRegistry::AddCommand("deal", DealCommand);
     ScriptRegistry::AddCommand("drag", DragCommand);

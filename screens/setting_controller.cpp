@@ -3,6 +3,7 @@
 #include "platform/render/text.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
+#include "platform/services/speech.h"
 #include "platform/storage/json_mapper.h"
 #include "profile/player_preferences.h"
 #include "screens/app_version_text.h"
@@ -63,6 +64,7 @@ void SettingController::ShowPreferences() {
     if (Toggle* t = leftHanded.Get()) t->SetIsOnWithoutNotify(prefs.left_handed);
     if (Toggle* t = largerPieces.Get()) t->SetIsOnWithoutNotify(prefs.larger_pieces);
     if (Toggle* t = reducedMotion.Get()) t->SetIsOnWithoutNotify(Preferences::ReducedMotion());
+    if (Toggle* t = spokenBoard.Get()) t->SetIsOnWithoutNotify(prefs.spoken_board);
 }
 
 void SettingController::OnLanguageButton() {
@@ -270,6 +272,11 @@ ScreenController* BuildSetting(GameObject& root) {
     controller->reducedMotion =
         AddSwitchRow(list, "SettingReducedMotion", "Reduced motion", "No shaking or flashes, quicker clears",
                      [](bool on) { Preferences::Change([on](PlayerPreferences& p) { p.reduced_motion = on; }); });
+    // Where no voice can be heard, its line says so plainly instead of what the switch does.
+    const std::string missing = Speech::Missing();
+    controller->spokenBoard =
+        AddSwitchRow(list, "SettingSpokenBoard", "Spoken board", missing.empty() ? "Says what each move did" : missing,
+                     change(&PlayerPreferences::spoken_board));
 
     list.Section("AboutLabel", "ABOUT");
     GameObject* feedbackRow = list.Row("SettingFeedback", 170);

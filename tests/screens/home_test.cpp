@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/motion.h"
+#include "platform/services/speech.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/locate.h"
 #include "play/game_block_controller.h"
@@ -165,6 +166,18 @@ TEST_F(HomeTest, SettingsSwitchesAreStoredInTheProfileAtOnce) {
         EXPECT_TRUE(runtime.FindActiveObject(row)->GetComponent<Toggle>()->isOn) << row;
     tap("SettingReducedMotion");
     EXPECT_FALSE(Motion::Reduced());
+}
+
+// A desktop without speech-dispatcher: the spoken board's line says so instead of what it does.
+TEST_F(HomeTest, SettingsSayPlainlyWhenNoVoiceCanBeHeard) {
+    Speech::Start(false);
+    Speech::program = "brightfold-no-such-speaker";
+    Run(R"({"open": "Setting", "data": {"previousScene": "Home"}})");
+    Advance(1);
+    EXPECT_EQ(runtime.FindActiveObject("SettingSpokenBoardHint")->GetComponent<Label>()->text,
+              "Speech needs speech-dispatcher, which is not installed.");
+    Speech::Start(true);
+    Speech::program = "spd-say";
 }
 
 }  // namespace
