@@ -4,6 +4,7 @@
 #include "boosters/booster_effects.h"
 #include "boosters/draggable_bomb.h"
 #include "boosters/energy_fly.h"
+#include "core/reference_block.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/layers.h"
 #include "platform/runtime/log.h"
@@ -69,7 +70,7 @@ const char* SlotName(BoosterType type) {
     return "Booster";
 }
 
-BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const BoosterItem& item, const ItemBlockData& feed) {
+BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const BoosterItem& item) {
     GameObject* root = CreateGameObject(SlotName(item.boostType), group);
     root->layer = Layers::Booster;
     // Drawn as a bar piece: the panel behind, the bezel with the icon, the glow under them.
@@ -125,8 +126,10 @@ BoosterWorldSpace* BuildSlot(GameObject* group, BoosterControl& control, const B
     auto* bar = track->gameObject->AddComponent<ProgressBar>();
     bar->fillRect = fill;
     slot->collectBlockBar = bar;
-    RectTransform* block = Centered("EnergyBlock", hudRoot, {26, 26}, {barLeft, barCentre.y});
-    AddImage(block, feed.icon.path);
+    // The block of the skin in use: with the colour-blind skin it carries its colour's mark, so
+    // which colour feeds which bar is never told by colour alone.
+    RectTransform* block = Centered("EnergyBlock", hudRoot, {30, 30}, {barLeft, barCentre.y});
+    AddImage(block, "")->sprite = ReferenceBlock::Instance().GetBlockSprite(item.requireBlockColor);
 
     if (const Prefab* reward = Prefabs::Find(kBoosterRewardFxPrefab)) slot->fxOnReward = Instantiate(*reward, root);
 
@@ -206,7 +209,7 @@ BoosterControl* BuildBoosterBar(GameBlockController& controller) {
             Log::Error("Boosters: a colour counter gives no booster; its slot is left out");
             continue;
         }
-        BoosterWorldSpace* slot = BuildSlot(group, *control, *item, *counter);
+        BoosterWorldSpace* slot = BuildSlot(group, *control, *item);
         control->boosterItems.push_back(item);
         control->boosterButtons.emplace_back(slot);
         switch (item->boostType) {

@@ -18,9 +18,7 @@ namespace bf {
 using namespace ui;
 
 void ShowPrice(Label& label, long long total) {
-    label.richText = true;
-    Localize(&label, total == 0 ? "FREE" : fmt::format("{0}{1}", total, Const::DIAMOND_EMOJI));
-    label.color = PriceColor(total);
+    ShowPriceText(&label, total, total == 0 ? "FREE" : fmt::format("{0}{1}", total, Const::DIAMOND_EMOJI));
 }
 
 void ShowShopMessage(const std::string& text) {

@@ -81,7 +81,6 @@ void ShopItem::Setup() {
     if (!m_Data) return;
     if (Image* i = icon.Get()) i->sprite = m_Data->icon;
     SetName(m_Data->itemName);
-    if (Label* p = priceLabel.Get()) Localize(p, m_Data->PriceText());
 }
 
 void ShopItem::SetName(const std::string& name) {
@@ -98,7 +97,7 @@ void ShopItem::OnDestroy() { Unsubscribe(this); }
 
 void ShopItem::Refresh() {
     if (!m_Data) return;
-    if (Label* p = priceLabel.Get()) p->color = PriceColor(m_Data->price);
+    ShowPriceText(priceLabel.Get(), m_Data->price, m_Data->PriceText());
     if (m_Data->buyOnceOnly) CheckOwnedAndHide();
 }
 
@@ -151,10 +150,7 @@ void ShopSkinItem::Refresh() {
     } else {
         const ShopItemData* shop = m_Data->ShopItemData();
         const int price = shop ? shop->price : 0;
-        if (caption) {
-            Localize(caption, price == 0 ? "FREE" : fmt::format("{0} {1}", price, Const::DIAMOND_EMOJI));
-            caption->color = PriceColor(price);
-        }
+        ShowPriceText(caption, price, price == 0 ? "FREE" : fmt::format("{0} {1}", price, Const::DIAMOND_EMOJI));
         if (button) button->sprite = Sprite(UiSprite("panel_dark"));  // a price, like the other entries
     }
 }
@@ -192,11 +188,9 @@ void UnlockableUpgrade::Refresh() {
     if (GameObject* glow = glowMarker.Get()) glow->SetActive(reached == m_Level);
     if (Image* i = icon.Get()) i->color = reached < m_Level ? availableColor : Color::White();
     if (GameObject* link = linkMarker.Get(); link && reached >= m_Level + 1) link->SetActive(true);
-    if (Label* p = priceLabel.Get()) {
-        const int price = m_Data->GetPrice(m_Level);
-        Localize(p, isBought ? "OWNED" : fmt::format("{0}{1}", price, Const::DIAMOND_EMOJI));
-        p->color = isBought ? Color::White() : PriceColor(price);
-    }
+    const int price = m_Data->GetPrice(m_Level);
+    ShowPriceText(priceLabel.Get(), isBought ? 0 : price,
+                  isBought ? "OWNED" : fmt::format("{0}{1}", price, Const::DIAMOND_EMOJI));
 }
 
 void UnlockableUpgrade::OnClick() {

@@ -4,7 +4,14 @@
 
 namespace bf::ui {
 
-Color PriceColor(long long cost) { return User::data().gems_owned < cost ? kPriceShort : Color::White(); }
+void ShowPriceText(Label* label, long long cost, const std::string& text) {
+    if (!label) return;
+    const bool shortOf = User::data().gems_owned < cost;
+    label->richText = true;
+    // Short of a price above 0, whose text is a number, never a word of the table.
+    Localize(label, shortOf ? kShortMark + " " + text : text);
+    label->color = shortOf ? kPriceShort : Color::White();
+}
 
 Image* AddItemPicture(GameObject* parent, const std::string& name, float size, Vector2 position) {
     RectTransform* glow = Centered(name + "Glow", parent, {size * 1.5f, size * 1.5f}, position);

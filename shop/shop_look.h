@@ -10,8 +10,12 @@ namespace bf::ui {
 
 // A price the player cannot pay yet.
 inline const Color kPriceShort = Color::Hex(0xff5a6a);
-// The one rule for every price shown: red while the player holds fewer diamonds, else white.
-Color PriceColor(long long cost);
+// The rich-text mark ("short") that leads such a price.
+inline const std::string kShortMark = "<sprite=\"short\" index=0>";
+// The one rule for every price shown, `text` being the price as written: while the player holds
+// fewer diamonds than `cost`, red and led by the short mark (a shape, so it never rests on colour
+// alone); else white.
+void ShowPriceText(Label* label, long long cost, const std::string& text);
 
 // A picture kept in its shape inside a square of `size`, on a soft light.
 Image* AddItemPicture(GameObject* parent, const std::string& name, float size, Vector2 position);

@@ -179,6 +179,22 @@ TEST_F(BoosterBarTest, TheBarShowsEverySlotInColourOrderWithItsOwnedCount) {
     EXPECT_EQ(dump["mode"], "Normal");
 }
 
+// Which colour feeds which bar is shown by the skin in use: the colour-blind skin's marked blocks.
+TEST_F(BoosterBarTest, EachBarShowsTheBlockThatFeedsItInTheSkinInUse) {
+    User::data().GetItem(103).owned_amount = 1;
+    User::data().skin_block_using = 103;
+    OpenGame();
+    const char* colours[] = {"Red", "Green", "Blue", "Yellow"};
+    for (size_t i = 0; i < 4; ++i) {
+        std::vector<Image*> images;
+        Bar().boosterButtons[i]->gameObject->GetComponentsInChildren(images);
+        const auto block =
+            std::find_if(images.begin(), images.end(), [](Image* im) { return im->gameObject->name == "EnergyBlock"; });
+        ASSERT_NE(block, images.end());
+        EXPECT_EQ((*block)->sprite.path, std::string("BlockSkins/103/") + colours[i] + ".svg");
+    }
+}
+
 TEST_F(BoosterBarTest, ABombClearsItsSquareCutAtTheEdgesPaysNothingAndCoolsDownForFiveDrops) {
     // Full rows 0 to 2 but the bottom-right corner, a diamond at (1, 1) and ice at (0, 1).
     Board(Map(Cells{{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}, {2, 2}, {3, 0}, {3, 1}}, {{{1, 1}, "20"}, {{0, 1}, "111"}}));

@@ -70,7 +70,7 @@ TEST_F(BuyDialogTest, ThreeAtFortyWithAHundredDiamondsShowsRedAndFailsWithThePop
     BuyDialogController* dialog = Open("11");
     Tap("BuyPlusButton");
     Tap("BuyPlusButton");
-    EXPECT_EQ(dialog->priceText->text, "120" + Const::DIAMOND_EMOJI);
+    EXPECT_EQ(dialog->priceText->text, ui::kShortMark + " 120" + Const::DIAMOND_EMOJI);
     EXPECT_EQ(dialog->priceText->color, ui::kPriceShort);
     TapAndWait("BuyConfirmButton");
     EXPECT_EQ(results, std::vector<BuyResult>{BuyResult::NotEnoughMoney});

@@ -291,38 +291,43 @@ TEST_F(ShopTest, AnUpgradesLevelMarkKeepsOffItsPicture) {
     }
 }
 
-// One rule for every price the shop shows: red exactly while it cannot be paid.
-TEST_F(ShopTest, EveryPriceIsRedExactlyWhileItCannotBePaid) {
+// One rule for every price the shop shows: red and led by the short mark (a shape, not only a
+// colour) exactly while it cannot be paid.
+TEST_F(ShopTest, EveryPriceIsRedAndMarkedExactlyWhileItCannotBePaid) {
     for (int diamonds : {0, 1000000}) {
         SCOPED_TRACE(diamonds);
+        const auto expectPrice = [](const Label* label, bool shortOf, const std::string& name) {
+            EXPECT_EQ(label->color, shortOf ? ui::kPriceShort : Color::White()) << name;
+            EXPECT_EQ(label->text.rfind(ui::kShortMark, 0) == 0, shortOf) << name << ": " << label->text;
+        };
         User::data().gems_owned = diamonds;
         ShopController::instance->Refresh();
-        const Color expected = diamonds == 0 ? ui::kPriceShort : Color::White();
+        const bool shortOf = diamonds == 0;
         GameObject* shop = ShopController::instance->gameObject;
         for (int tab = 2; tab >= 0; --tab) Tap("ShopTab" + std::to_string(tab));  // every entry has been shown
         std::vector<ShopItem*> items;
         shop->GetComponentsInChildren(items, true);
         for (ShopItem* item : items)
-            EXPECT_EQ(item->priceLabel->color, item->m_Data->price > 0 ? expected : Color::White()) << item->gameObject->name;
+            expectPrice(item->priceLabel.Get(), shortOf && item->m_Data->price > 0, item->gameObject->name);
         std::vector<ShopSkinItem*> skins;
         shop->GetComponentsInChildren(skins, true);
         for (ShopSkinItem* skin : skins)
             if (!skin->isBought && skin->m_Data->ShopItemData()->price > 0) {
-                EXPECT_EQ(skin->priceLabel->color, expected) << skin->gameObject->name;
+                expectPrice(skin->priceLabel.Get(), shortOf, skin->gameObject->name);
             }
         std::vector<UnlockableUpgrade*> levels;
         shop->GetComponentsInChildren(levels, true);
         for (UnlockableUpgrade* level : levels)
             if (!level->isBought) {
-                EXPECT_EQ(level->priceLabel->color, expected) << level->gameObject->name;
+                expectPrice(level->priceLabel.Get(), shortOf, level->gameObject->name);
             }
         Run(R"({"add": "BuyDialog", "data": {"shopId": "11"}})");
         Advance(0.6);
-        EXPECT_EQ(runtime.FindActiveObject("BuyPriceText")->GetComponent<Label>()->color, expected);
+        expectPrice(runtime.FindActiveObject("BuyPriceText")->GetComponent<Label>(), shortOf, "BuyPriceText");
         Tap("BuyCloseButton");
         Run(R"({"add": "BuySkinDialog", "data": {"skinId": 101}})");
         Advance(0.6);
-        EXPECT_EQ(runtime.FindActiveObject("BuySkinPriceText")->GetComponent<Label>()->color, expected);
+        expectPrice(runtime.FindActiveObject("BuySkinPriceText")->GetComponent<Label>(), shortOf, "BuySkinPriceText");
         Tap("BuySkinCloseButton");
     }
 }

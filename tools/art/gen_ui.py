@@ -257,6 +257,19 @@ def lock():
     return s.save(UI + "lock.svg")
 
 
+def short_mark():
+    """Leads a price the player cannot pay yet: a warning sign, so the state is a shape, not only red."""
+    s = Svg(128, 128, prefix="short")
+    tri = "M64,14 L118,108 Q121,116 112,116 H16 Q7,116 10,108 Z"
+    s.add(path(tri, fill="#000000", fill_opacity=0.25, transform="translate(0,5)"))
+    s.add(path(tri, fill="#5a0d18"))
+    s.add(path("M64,26 L109,106 H19 Z", fill=s.lin([(0, "#ff8a96"), (1, "#d3203a")], 0, 0, 0, 1), stroke="#5a0d18",
+               stroke_width=2, stroke_linejoin="round"))
+    s.add(rect(57, 46, 14, 38, 7, fill="#ffffff"))
+    s.add(circle(64, 96, 8, fill="#ffffff"))
+    return s.save(UI + "short.svg")
+
+
 def trophy():
     s = Svg(128, 128, prefix="trph")
     for c, w in ((GOLD[3], 16), (GOLD[1], 7)):
@@ -552,6 +565,7 @@ def build():
     out.append(muted_icon("sound_off", g_sound))
     out.append(muted_icon("music_off", g_music))
     out += [star(), check(), lock(), trophy(), crown(), diamond_icon(), ads_icon()]
+    out.append(short_mark())
     out.append(track("slider_track", 256, 48, "#1a1446", "#3a2f86"))
     out.append(fill_bar("slider_fill", 256, 48, "#7ff7c8", "#14b88f", "#0a6a5a"))
     out.append(slider_knob())
