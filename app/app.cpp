@@ -27,6 +27,7 @@
 #include "platform/runtime/random.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/services/analytics_viewer.h"
+#include "platform/services/haptics.h"
 #include "platform/services/local_notifications.h"
 #include "platform/services/os.h"
 #include "platform/services/remote_values.h"
@@ -103,6 +104,7 @@ int RunHeadless(const AppOptions& options) {
     if (!Display::Open(display)) Log::Warning("No offscreen display; screenshots are not available");
     AudioBackend::Start(true);
     Speech::Start(true);  // recorded, never said aloud
+    Haptics::Start(true);
     StartDebugTools(options.dev);
     ScriptRunner runner(runtime);
     runner.stopWhen = [] { return QuitSignal() != 0; };
@@ -152,6 +154,7 @@ int RunWindow(const AppOptions& options) {
     }
     AudioBackend::Start(false);
     Speech::Start(false);
+    Haptics::Start(false);
     WatchRaiseRequests(runtime);
     ConnectShellOs();
     ConnectPlatform(runtime);

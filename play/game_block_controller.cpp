@@ -9,6 +9,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
 #include "platform/services/analytics_platform.h"
+#include "platform/services/haptics.h"
 #include "platform/storage/json_mapper.h"
 #include "play/level_stage_data.h"
 #include "play/new_piece_generator.h"
@@ -343,6 +344,7 @@ bool GameBlockController::DropTest(bool showGhost, bool isDropping) {
     if (GameSave* save = CurrentSave()) save->moves_number = SaturatingAdd(save->moves_number, 1);
     piece->OnDrop(*first, turn.placementPoints);
     pieceDropEventHandler.Invoke(placed.Get());
+    Haptics::Play(turn.clear.Lines() > 0 ? Haptics::Kind::Clear : Haptics::Kind::Placement);
     if (!turnPlayedHandler.Empty()) turnPlayedHandler.Invoke(turn, held);
     ResetLoseCountdown();
     AnalyticsManager::LogCrashMessage(fmt::format("Dropped {0} On {1},{2}", placed && placed->pieceData ? placed->pieceData->piece_id : 0,

@@ -16,16 +16,20 @@ struct PlayerPreferences {
     bool larger_pieces = false;          // held pieces drawn up to their slot's size
     std::optional<bool> reduced_motion;  // none: as the device asks (prefers-reduced-motion)
     bool spoken_board = false;           // each drop is said aloud
+    std::optional<bool> vibration;       // none: on, unless the device asks for reduced motion
 };
-BF_JSON_RECORD(PlayerPreferences, left_handed, larger_pieces, reduced_motion, spoken_board)
+BF_JSON_RECORD(PlayerPreferences, left_handed, larger_pieces, reduced_motion, spoken_board, vibration)
 
 // Reads and changes the preferences of the profile in memory; a change is saved at once and the
-// platform's switches (less motion) and every listener follow it.
+// platform's switches (less motion, the buzz) and every listener follow it.
 class Preferences {
 public:
     static const PlayerPreferences& Get();
     // Less motion: the player's choice, or, until they make one, what the device asks for.
     static bool ReducedMotion();
+    // A buzz on a placement and a clear: the player's choice, or on unless the device asks for
+    // less motion.
+    static bool Vibration();
 
     // Changes the preferences, saves the profile and tells the listeners.
     static void Change(const std::function<void(PlayerPreferences&)>& change);

@@ -65,6 +65,7 @@ void SettingController::ShowPreferences() {
     if (Toggle* t = largerPieces.Get()) t->SetIsOnWithoutNotify(prefs.larger_pieces);
     if (Toggle* t = reducedMotion.Get()) t->SetIsOnWithoutNotify(Preferences::ReducedMotion());
     if (Toggle* t = spokenBoard.Get()) t->SetIsOnWithoutNotify(prefs.spoken_board);
+    if (Toggle* t = vibration.Get()) t->SetIsOnWithoutNotify(Preferences::Vibration());
 }
 
 void SettingController::OnLanguageButton() {
@@ -272,6 +273,8 @@ ScreenController* BuildSetting(GameObject& root) {
     controller->reducedMotion =
         AddSwitchRow(list, "SettingReducedMotion", "Reduced motion", "No shaking or flashes, quicker clears",
                      [](bool on) { Preferences::Change([on](PlayerPreferences& p) { p.reduced_motion = on; }); });
+    controller->vibration = AddSwitchRow(list, "SettingVibration", "Vibration", "A short buzz on each placement and clear",
+                                         [](bool on) { Preferences::Change([on](PlayerPreferences& p) { p.vibration = on; }); });
     // Where no voice can be heard, its line says so plainly instead of what the switch does.
     const std::string missing = Speech::Missing();
     controller->spokenBoard =

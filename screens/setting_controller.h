@@ -28,7 +28,7 @@ public:
     Ref<GameObject> languageList;    // the four languages, over the panel while open
     std::vector<Ref<GameObject>> languageChecks;  // one per language, shown on the current one
     // The switches of "ACCESSIBILITY" (the profile's preferences).
-    Ref<Toggle> leftHanded, largerPieces, reducedMotion, spokenBoard;
+    Ref<Toggle> leftHanded, largerPieces, reducedMotion, spokenBoard, vibration;
 
     // Each language's name as its speakers write it (in English where the fonts lack its letters).
     static std::string NativeName(const std::string& language);

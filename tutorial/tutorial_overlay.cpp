@@ -104,8 +104,6 @@ void TutorialItem::ToggleNeighborImagesRaycast(bool enable) {
 
 namespace {
 
-constexpr Vector2 kBubbleSize{640, 250};
-
 // A speech bubble with its tail at the bottom left (or the top left), where the element's pivot
 // is: placed on an anchor, the tail points at it.
 template <class Overlay>
@@ -113,7 +111,7 @@ void BuildBubble(GameObject& root, bool tailUp) {
     root.name = "TutorialBubble";
     auto* rt = root.AddComponent<RectTransform>();
     rt->sizeDelta = kBubbleSize;
-    rt->pivot = {0.06f, tailUp ? 1.f : 0.f};
+    rt->pivot = {kBubbleTail, tailUp ? 1.f : 0.f};
     ui::AddImage(rt, ui::UiSprite(tailUp ? "bubble_up" : "bubble"), 64, 0.6f);
     RectTransform* textRect = ui::Fill("TutorialBubbleText", &root);
     // The bubble's text area: inside its rounded edge, beside the tail.

@@ -17,6 +17,10 @@ class Label;
 class Typewriter;
 struct TutorialData;
 
+// The speech bubble's size (canvas units) and where along its width its tail is (its pivot).
+inline constexpr Vector2 kBubbleSize{640, 250};
+inline constexpr float kBubbleTail = 0.06f;
+
 class TutorialBaseScript : public Component {
 public:
     Ref<Label> textDialog;

@@ -12,6 +12,7 @@
 #include "play/game_block_controller.h"
 #include "play/game_layout.h"
 #include "play/game_subsystems.h"
+#include "profile/player_preferences.h"
 #include "shop/buy_dialog.h"
 #include "tutorial/place_piece_tutorial.h"
 #include "tutorial/tutorial_manager.h"
@@ -40,8 +41,16 @@ protected:
         PlacePieceTutorial* l = lesson.Get();
         if (!l) return;
         Rect tray, pause;
-        if (RectTransform* t = holdTray.Get(); t && t->ScreenRect(tray))
+        if (RectTransform* t = holdTray.Get(); t && t->ScreenRect(tray)) {
             Put(l->hintAnchor.Get(), {tray.x + tray.width * 0.37f, tray.y + tray.height * 0.96f});
+            // Left-handed, the piece is at the tray's right end: the bubble goes to its left,
+            // the mirror image of where it goes to its right.
+            if (RectTransform* hint = l->hintAnchor.Get(); hint && Preferences::Get().left_handed) {
+                Vector2 centre;
+                if (RectTransform* layer = l->layer.Get(); layer && layer->ScreenToLocal(tray.Center(), centre))
+                    hint->anchoredPosition.x = 2 * centre.x - hint->anchoredPosition.x - (1 - 2 * kBubbleTail) * kBubbleSize.x;
+            }
+        }
         if (RectTransform* p = pauseButton.Get(); p && p->ScreenRect(pause))
             Put(l->skipButton.Get(), {pause.x + pause.width * 1.12f, pause.y + pause.height / 2});
         if (BoardGrid* b = board.Get(); b && Camera::main && b->Width() > 0) {

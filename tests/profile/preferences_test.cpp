@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/render/motion.h"
+#include "platform/services/haptics.h"
 #include "profile/player_preferences.h"
 #include "tests/profile/profile_fixture.h"
 
@@ -17,6 +18,7 @@ protected:
     void TearDown() override {
         unsetenv("BF_REDUCED_MOTION");
         Motion::SetReduced(false);
+        Haptics::SetEnabled(true);
         ProfileFixture::TearDown();
     }
     // What the next start reads from the store.
@@ -43,6 +45,8 @@ TEST_F(PreferencesTest, EachSwitchIsSavedAtOnceAndRestored) {
          [](const PlayerPreferences& p) { return p.reduced_motion.value_or(false); }},
         {"spoken_board", [](PlayerPreferences& p) { p.spoken_board = true; },
          [](const PlayerPreferences& p) { return p.spoken_board; }},
+        {"vibration", [](PlayerPreferences& p) { p.vibration = true; },
+         [](const PlayerPreferences& p) { return p.vibration.value_or(false); }},
     };
     int told = 0;
     Preferences::onChanged.Subscribe(this, [&] { ++told; });
@@ -54,25 +58,30 @@ TEST_F(PreferencesTest, EachSwitchIsSavedAtOnceAndRestored) {
         EXPECT_NE(PlayerPrefs::GetString(User::kPrefKey).find(std::string("\"") + s.name + "\":true"), std::string::npos);
     }
     Preferences::onChanged.UnsubscribeAll(this);
-    EXPECT_EQ(told, 4);
+    EXPECT_EQ(told, 5);
     // Restored at start, less motion is in force again before anything moves.
     Motion::SetReduced(false);
     Restarted();
     EXPECT_TRUE(Motion::Reduced());
 }
 
+// Less motion, and with it no buzz, until the player chooses.
 TEST_F(PreferencesTest, ReducedMotionFollowsTheDeviceUntilThePlayerChooses) {
     setenv("BF_REDUCED_MOTION", "1", 1);
     LoadFresh();
     EXPECT_FALSE(Preferences::Get().reduced_motion.has_value());
     EXPECT_TRUE(Preferences::ReducedMotion());
     EXPECT_TRUE(Motion::Reduced());
+    EXPECT_FALSE(Haptics::Enabled());
+    Preferences::Change([](PlayerPreferences& p) { p.vibration = true; });
+    EXPECT_TRUE(Haptics::Enabled());
     Preferences::Change([](PlayerPreferences& p) { p.reduced_motion = false; });
     EXPECT_FALSE(Motion::Reduced());
     EXPECT_FALSE(Restarted().reduced_motion.value_or(true));
     unsetenv("BF_REDUCED_MOTION");
     LoadFresh();
     EXPECT_FALSE(Preferences::ReducedMotion());
+    EXPECT_TRUE(Haptics::Enabled());
 }
 
 TEST_F(PreferencesTest, ADamagedRecordResetsTheSwitchesAndKeepsTheProfile) {
