@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "platform/storage/preference_store.h"
-#include "play/game_block_controller.h"
+#include "profile/user.h"
 #include "screens/shell_os.h"
 
 namespace bf {
@@ -35,11 +35,7 @@ void LeaveApp(Runtime& runtime) {
     // Frames of 1/20 s: a sweep or a thunder (about a second) ends within a few dozen, and no
     // board animation lasts the ten seconds of the bound.
     constexpr int kMaxFrames = 200;
-    for (int i = 0; i < kMaxFrames; ++i) {
-        const GameBlockController* game = GameBlockController::instance;
-        if (!game || !game->SaveWaiting()) break;
-        runtime.Step(1 / 20.f);
-    }
+    for (int i = 0; i < kMaxFrames && User::SaveWaiting(); ++i) runtime.Step(1 / 20.f);
     PlayerPrefs::Save();
     PlayerPrefs::Flush();
 }

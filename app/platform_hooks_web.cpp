@@ -9,8 +9,8 @@
 #include "core/block_piece.h"
 #include "core/board_grid.h"
 #include "platform/render/camera.h"
-#include "platform/screens/screen_manager.h"
 #include "platform/runtime/script_registry.h"
+#include "platform/screens/screen_manager.h"
 #include "platform/services/local_notifications.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/late_content.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/locate.h"
 #include "play/game_block_controller.h"
 #include "play/new_piece_generator.h"
+#include "profile/user.h"
 #include "screens/shell_os.h"
 
 namespace bf {
@@ -90,7 +91,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int BfHandOver(int force) {
     bf::WakeWindowLoop();
     bf::GameBlockController* game = bf::GameBlockController::instance;
     if (game && !force && bf::HasFlag(game->gameState, bf::GameState::WaitForAnim)) return 0;
-    if (game) game->SaveData();
+    bf::User::Save();
     bf::PlayerPrefs::Save();
     bf::PlayerPrefs::Store().HandOver();
     bf::ScreenManager::Load("PlayedElsewhere");

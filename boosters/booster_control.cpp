@@ -26,15 +26,9 @@ void BoosterControl::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void BoosterControl::OnEnable() {
-    User::handleOnBuyItem.Subscribe(this, &BoosterControl::Refresh);
-    BuyDialogController::handleOnConfirmBuy.Subscribe(this, &BoosterControl::OnBuyDialogClose);
-}
+void BoosterControl::OnEnable() { User::handleOnBuyItem.Subscribe(this, &BoosterControl::Refresh); }
 
-void BoosterControl::OnDisable() {
-    User::handleOnBuyItem.Unsubscribe(this, &BoosterControl::Refresh);
-    BuyDialogController::handleOnConfirmBuy.Unsubscribe(this, &BoosterControl::OnBuyDialogClose);
-}
+void BoosterControl::OnDisable() { User::handleOnBuyItem.Unsubscribe(this, &BoosterControl::Refresh); }
 
 void BoosterControl::Setup() {
     for (size_t i = 0; i < boosterItems.size() && i < boosterButtons.size(); ++i)
@@ -86,11 +80,9 @@ void BoosterControl::OnItemUse(BoosterWorldSpace& slot) {
 }
 
 void BoosterControl::DoneUseBooster(const BoosterItem& booster, BoosterWorldSpace& slot) {
-    User::data().UseItem(booster);
-    slot.SetCooldownTurns(booster.cooldownTurns);
-    // Paid for: saved before anyone hears of it, so a quit now cannot give the booster back
-    // (a thunder's save waits for its clear to end).
-    if (GameBlockController* controller = game.Get()) controller->SaveData();
+    // Paid for, cooling down and saved before anyone hears of it, so a quit now cannot give the
+    // booster back (a thunder's save waits for its clear to end).
+    User::UseBooster(booster);
     Refresh();
     slot.ToggleGlow(false);
     if (!useBoosterHandler.Empty()) useBoosterHandler.Invoke(booster);
@@ -154,8 +146,8 @@ void BoosterControl::OpenBuyDialog(BoosterWorldSpace& slot) {
     game->TogglePause(true);
     Ref<BoosterControl> self(this);
     Ref<BoosterWorldSpace> bought(&slot);
-    BuyDialogData data(offer, [self, bought](BuyResult result, bool isShowAdReward) {
-        if (self) self->OnBuyDialogClose(result, isShowAdReward);
+    BuyDialogData data(offer, [self, bought](BuyResult result) {
+        if (self) self->OnBuyDialogClose(result);
         if (BoosterWorldSpace* s = bought.Get(); s && result == BuyResult::Success) s->CelebrateGift();
     });
     data.parentSceneName = "GameBlock";
@@ -164,9 +156,8 @@ void BoosterControl::OpenBuyDialog(BoosterWorldSpace& slot) {
     ScreenManager::Add("BuyDialog", data);
 }
 
-void BoosterControl::OnBuyDialogClose(Const::BuyResult, bool isShowAdReward) {
-    GameBlockController* controller = game.Get();
-    if (!isShowAdReward && controller) controller->TogglePause(false);
+void BoosterControl::OnBuyDialogClose(Const::BuyResult) {
+    if (GameBlockController* controller = game.Get()) controller->TogglePause(false);
     if (GemBoardIngame* gems = GemBoardIngame::instance) gems->SetValue();
     Refresh();
 }

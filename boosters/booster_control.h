@@ -54,7 +54,8 @@ public:
     void ToggleBoosterGroup(bool enable, bool immediate);
     void ToggleBoosterGlow(bool value);
     void OnColorEnergyCollect(BlockColor color, Vector3 worldPos);
-    void OnBuyDialogClose(Const::BuyResult buyResult, bool isShowAdReward);
+    // The buy dialog the availability check opened has gone: play resumes.
+    void OnBuyDialogClose(Const::BuyResult buyResult);
     void OnTileClick(BoardTile* boardTile);
 
     // For the tutorial: a slot by its booster, shown or hidden on its own, and its place.

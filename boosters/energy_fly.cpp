@@ -25,7 +25,8 @@ Routine EnergyFlyToBooster::CoFly(Vector3 destination) {
     // The flight runs on real time: a slowed or stopped game clock does not hold the ball.
     Tweens::Jump(transform(), destination, 3 + 3 * r, 1, time).SetEase(Ease::Linear).SetUpdate(true).SetOwner(gameObject);
     co_await WaitForSecondsRealtime(time);
-    User::data().CollectColorBlock(m_BlockColor, 1);
+    // Often after the turn's save: the energy is saved as it lands.
+    User::CollectEnergy(m_BlockColor);
     // The ball goes out quickly, so a line's worth of arrivals does not pile up on the slot; the
     // wait lets its trail fade behind it.
     if (SpriteRenderer* ball = ballSprite.Get()) {

@@ -6,6 +6,7 @@
 
 #include "platform/render/motion.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/services/speech.h"
 #include "platform/storage/json_mapper.h"
@@ -259,19 +260,11 @@ void LoseController::OnDoubleDiamondBtn() {
 
 void LoseController::ReceiveReward(bool watched) {
     if (!watched || watchedBonusAd) return;
-    int granted = 0;
-    if (gotNoGem) {
-        granted = Const::WATCH_AD_BONUS_GEM;
-        User::AddGems(granted);
-        gemsAcquired += granted;
-        AnalyticsManager::LogEvent("Lose_RewardDiamond_Bonus_Watched");
-    } else {
-        granted = gemsAcquired;
-        User::AddGems(granted);
-        gemsAcquired *= 2;
-        AnalyticsManager::LogEvent("Lose_RewardDiamond_Double_Watched");
-    }
-    User::Save();
+    // Fewer than the bonus: the bonus; otherwise the game's diamonds once more.
+    const int granted = gotNoGem ? Const::WATCH_AD_BONUS_GEM : gemsAcquired;
+    User::CollectReward(granted);
+    gemsAcquired = SaturatingAdd(gemsAcquired, granted);
+    AnalyticsManager::LogEvent(gotNoGem ? "Lose_RewardDiamond_Bonus_Watched" : "Lose_RewardDiamond_Double_Watched");
     if (Label* l = diamondNumber.Get()) l->text = std::to_string(gemsAcquired);
     if (Button* b = doubleDiamondBtn.Get()) b->gameObject->SetActive(false);
     watchedBonusAd = true;

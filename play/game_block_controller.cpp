@@ -65,6 +65,7 @@ void GameBlockController::Awake() {
 
 void GameBlockController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (m_HoldsSaves) User::HoldSaves(false);
     ShellOs::Get().onApplicationFocus.UnsubscribeAll(this);
     Withdraw();
     if (NewPieceGenerator* generator = pieceGenerator.Get()) generator->game.Unwire();
@@ -217,9 +218,13 @@ void GameBlockController::SetBoardReferenceToUserData() { boardGrid->LoadData(Cu
 
 void GameBlockController::GenerateNewPieces() { pieceGenerator->MakeNewPieces(); }
 
-void GameBlockController::SaveData() {
-    m_SaveWhenAtRest = HasFlag(gameState, GameState::WaitForAnim);
-    if (!m_SaveWhenAtRest) User::Save();
+void GameBlockController::SaveData() { User::Save(); }
+
+void GameBlockController::HoldSavesWhileAnimating() {
+    const bool animating = HasFlag(gameState, GameState::WaitForAnim);
+    if (animating == m_HoldsSaves) return;
+    m_HoldsSaves = animating;
+    User::HoldSaves(animating);
 }
 
 // The sounds of a clear, decoded one a frame once the screen is open: neither the opening frame
@@ -386,6 +391,7 @@ void GameBlockController::QueueWaitAnim() {
     if (HasGameEnded()) return;
     waitAnimQueue.push_back(0);
     AddGameState(GameState::WaitForAnim);
+    HoldSavesWhileAnimating();
 }
 
 void GameBlockController::DequeueWaitAnim() {
@@ -394,13 +400,15 @@ void GameBlockController::DequeueWaitAnim() {
     else waitAnimQueue.pop_front();
     if (!waitAnimQueue.empty()) return;
     gameState = gameState & ~GameState::WaitForAnim;
-    if (m_SaveWhenAtRest) SaveData();
+    HoldSavesWhileAnimating();
 }
 
 void GameBlockController::OnClearAnimationEnd() {
     if (!clearAnimationEndHandler.Empty()) clearAnimationEndHandler.Invoke();
+    const bool over = HasGameEnded();
     CheckPossibleMoves();
-    SaveData();
+    // One save a turn: a loss the no-move test finds is saved by the game's end itself.
+    if (over || !HasGameEnded()) SaveData();
 }
 
 void GameBlockController::CheckPossibleMoves() {
@@ -531,15 +539,17 @@ void GameBlockController::HandleRewardSecondChance(bool watched) {
     CurrentSave()->OnReward(RewardAvailable::Type::SecondChance, 0);
     boardGrid->ClearExplodedBombs();
     const int x = Random::Range(2, BoardWidth() - 2), y = Random::Range(2, BoardHeight() - 2);
-    boardGrid->OnUseBomb(boardGrid->Tile(x, y), 2, true);
+    boardGrid->OnUseBomb(boardGrid->Tile(x, y), 2, true);  // ends the game when still no piece fits
+    // What the video bought is the player's from now on (a loss after it saved itself).
+    if (!HasGameEnded()) SaveData();
     AnalyticsManager::LogEvent("Playgame_SecondChanceReward_Watched");
 }
 
 void GameBlockController::Lose() {
     gameState = GameState::Lost;
-    if (GameSave* save = CurrentSave()) save->is_completed = true;
+    HoldSavesWhileAnimating();  // an ended game's records are final, animating or not
+    User::EndGame(false);
     LogGameData();
-    User::Save();  // after the game's time is in the lifetime total
     StartRoutine(LossSequence());
     GameLinks::Get().reminders->CancelGameReminder();
 }
@@ -563,9 +573,9 @@ void GameBlockController::ShowEndScreen(bool interstitialLoaded) {
 void GameBlockController::OnWin() {
     if (HasFlag(gameState, GameState::Win)) return;
     gameState = GameState::Win;
-    if (GameSave* save = CurrentSave()) save->is_completed = true;
+    HoldSavesWhileAnimating();
     m_WonLevel = User::data().game_level;
-    User::data().SetGameLevelID(User::data().game_level + 1);
+    User::EndGame(true);
     StartRoutine(WinSequence());
     const int id = LevelId();
     if (id < 32) {
@@ -575,7 +585,6 @@ void GameBlockController::OnWin() {
     AnalyticsManager::LogEvent("Playgame_WinLevel", "level", id);
     Attribution::SendEvent("Playgame_WinLevel", "level", std::to_string(id));
     LogGameData();
-    User::Save();  // after the game's time is in the lifetime total
 }
 
 Routine GameBlockController::WinSequence() {
@@ -605,8 +614,7 @@ Routine GameBlockController::WinSequence() {
 void GameBlockController::LogGameData() {
     GameSave* save = CurrentSave();
     if (!save) return;
-    UserData& profile = User::data();
-    profile.total_time_played += save->time_played;
+    const UserData& profile = User::data();
     if (!IsLevelMode()) {
         AnalyticsManager::LogEvent("Playgame_Result", {AnalyticsParameter("DiamondCollected", save->gems_acquired),
                                                        AnalyticsParameter(AnalyticsPlatform::kParameterScore, save->score),

@@ -141,12 +141,10 @@ public:
     void TogglePause(bool isPause);
     void GenerateNewPieces();
     void SetBoardReferenceToUserData();
-    // The game's one save point: writes the profile with the game in progress. While the board
-    // animates (a sweep, a thunder) its records are half changed, so the write waits for the
-    // animation's end. The player leaving (a focus loss, a quit) saves through here too.
+    // The game's save point: a turn's end, a focus loss, the lesson's end. The controller holds
+    // the profile's saves while the board animates (its records are half changed then), so a
+    // save asked for meanwhile is written when the animation ends.
     void SaveData();
-    // A save asked for during an animation is still to be written.
-    bool SaveWaiting() const { return m_SaveWhenAtRest && HasFlag(gameState, GameState::WaitForAnim); }
 
     void BeginCountDownLose(bool value);
     void ResetLoseCountdown() { SetTimeToLose(defaultTimeToLose); }
@@ -186,6 +184,8 @@ private:
     Routine LossSequence();
     Routine WinSequence();
     void ShowEndScreen(bool interstitialLoaded);
+    // The profile's saves are held exactly while WaitForAnim is set.
+    void HoldSavesWhileAnimating();
 
     // The piece in hand as the turn reads it, with the board under it.
     struct Hand {
@@ -198,7 +198,7 @@ private:
     TurnOutcome m_Turn;  // the last drop's answer, for its subscribers
     float m_TimeToLose = defaultTimeToLose;
     bool m_IsCountingDownToLose = false;
-    bool m_SaveWhenAtRest = false;
+    bool m_HoldsSaves = false;
     int m_BestToBeat = 0;
     int m_WonLevel = 0;
 };

@@ -6,7 +6,6 @@
 #include "core/reference_block.h"
 #include "platform/runtime/log.h"
 #include "platform/storage/resources.h"
-#include "profile/user.h"
 #include "services/analytics/remote_config_helper.h"
 
 namespace bf {
@@ -54,7 +53,6 @@ std::vector<PieceSpawnPatternData> ReadTable(const char* path, bool rising) {
 const std::vector<PieceSpawnPatternData>& Levels() {
     auto& state = State();
     if (!state.levelsLoaded) {
-        JsonMapperSetup::Initialize();
         state.levels = ReadTable(PieceSpawnPattern::kLevelFile, false);
         state.levelsLoaded = true;
     }
@@ -68,14 +66,12 @@ const char* PieceSpawnPattern::ArcadeFile(int remoteValue) {
 }
 
 void PieceSpawnPattern::Load() {
-    JsonMapperSetup::Initialize();
     const int remote = RemoteConfigHelper::GetInt(Const::RMCF_PIECE_SPAWN_PATT, 0);
     Log::Info("Spawn patterns: remote {} = {}", Const::RMCF_PIECE_SPAWN_PATT, remote);
     Load(remote);
 }
 
 void PieceSpawnPattern::Load(int remoteValue) {
-    JsonMapperSetup::Initialize();
     auto& state = State();
     if (remoteValue == 1) Log::Info("Alternate pattern will be used");
     state.arcadeSource = ArcadeFile(remoteValue);

@@ -284,9 +284,10 @@ std::string ShopItemData::PriceText() const {
 void ShopBundleItemData::OnPurchaseComplete(int amount) const {
     for (const auto& payout : payouts) {
         switch (payout.type) {
-            case PayoutType::Diamond: User::AddGems(payout.quantity); break;
+            // The purchase checked that the counts take it (UserData::CanHold): it fits an int.
+            case PayoutType::Diamond: User::AddGems(static_cast<int>(payout.Granted(amount))); break;
             case PayoutType::Item:
-                if (payout.item) User::data().AddItem(payout.item->id, payout.quantity * amount);
+                if (payout.item) User::data().AddItem(payout.item->id, static_cast<int>(payout.Granted(amount)));
                 else Log::Error("Shop bundle {}: an item payout names no item", assetName);
                 break;
             case PayoutType::Unset:

@@ -139,13 +139,17 @@ struct Payout {
     int quantity = 0;
     PayoutType type = PayoutType::Unset;
     const ItemMetaData* item = nullptr;
+
+    // What `amount` units of the bundle grant of this line: diamonds and items alike. The one
+    // count both the purchase's check and its grant use.
+    long long Granted(int amount) const { return static_cast<long long>(quantity) * amount; }
 };
 
 class ShopBundleItemData : public ShopItemData {
 public:
     std::vector<Payout> payouts;
 
-    // Diamonds once per purchase; items quantity × amount.
+    // Every payout quantity × amount, diamonds and items alike.
     void OnPurchaseComplete(int amount) const override;
     // The first payout's item (null, logged, for a bundle without payouts).
     const ItemMetaData* GetMainItem() const override;

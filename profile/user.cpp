@@ -7,15 +7,18 @@
 #include "platform/runtime/math.h"
 #include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
+#include "profile/item_catalogue.h"
 #include "profile/player_preferences.h"
 
 namespace bf {
 namespace fs = std::filesystem;
+using BuyResult = Const::BuyResult;
 
 namespace {
 
-bool g_MapperReady = false;
 bool g_Loaded = false;
+bool g_SavesHeld = false;
+bool g_SaveWaiting = false;
 User::LoadReport g_LastLoad;
 
 UserData& Profile() {
@@ -168,18 +171,8 @@ void StartFresh() {
 
 }  // namespace
 
-void JsonMapperSetup::Initialize() {
-    if (g_MapperReady) return;
-    g_MapperReady = true;
-}
-
-bool JsonMapperSetup::IsInitialized() { return g_MapperReady; }
-
 UserData& User::data() {
-    if (!g_Loaded) {
-        JsonMapperSetup::Initialize();
-        Load();
-    }
+    if (!g_Loaded) Load();
     return Profile();
 }
 
@@ -189,7 +182,6 @@ void User::Load() {
 }
 
 void User::LoadDocument() {
-    JsonMapperSetup::Initialize();
     g_Loaded = true;
     g_LastLoad = LoadReport();
     // A value of another type reads as the default: tell it from an absent key so that it is
@@ -230,6 +222,11 @@ const User::LoadReport& User::LastLoad() { return g_LastLoad; }
 std::string User::DataToString() { return ToJson(data()); }
 
 void User::Save() {
+    if (g_SavesHeld) {
+        g_SaveWaiting = true;
+        return;
+    }
+    g_SaveWaiting = false;
     UserData& profile = data();
     profile.version = std::to_string(Const::SAVE_VERSION_CODE);
     PlayerPrefs::SetString(kPrefKey, ToJson(profile));
@@ -252,5 +249,88 @@ void User::AddGemsIngame(int gem) {
     profile.total_gem_acquired = SaturatingAdd(profile.total_gem_acquired, gem);
     if (save && callbackOnAddGemIngame) callbackOnAddGemIngame.Invoke(save->gems_acquired);
 }
+
+// ---- What the player pays for or earns ----------------------------------------------------
+
+namespace {
+
+BuyResult Pay(UserData& profile, const ShopItemData& item, int amount) {
+    switch (item.itemType) {
+        case ShopItemData::ItemType::Multipliable:
+        case ShopItemData::ItemType::Booster:
+            if (const auto* bundle = dynamic_cast<const ShopBundleItemData*>(&item)) return profile.BuyItem(*bundle, amount);
+            Log::Error("Shop: {0} is sold as a bundle but is not one; nothing bought", item.assetName);
+            return BuyResult::Cancel;
+        case ShopItemData::ItemType::BlockUpgrade:
+            if (const auto* upgrade = dynamic_cast<const ShopUpgradeData*>(&item)) return profile.BuyUpgrade(*upgrade, amount);
+            Log::Error("Shop: {0} is sold as an upgrade but is not one; nothing bought", item.assetName);
+            return BuyResult::Cancel;
+        case ShopItemData::ItemType::Unset: break;
+    }
+    return BuyResult::NotEnoughMoney;
+}
+
+}  // namespace
+
+BuyResult User::Purchase(const ShopItemData& item, int amount) {
+    Log::Info("buying");
+    const BuyResult result = Pay(data(), item, amount);
+    if (result == BuyResult::Success) Save();
+    return result;
+}
+
+BuyResult User::PurchaseSkin(const BlockSkinData& skin) {
+    Log::Info("buying");
+    UserData& profile = data();
+    const BuyResult result = profile.BuySkin(skin);
+    if (result != BuyResult::Success) return result;
+    profile.UseSkin(skin);
+    Save();
+    return result;
+}
+
+bool User::ChooseSkin(const BlockSkinData& skin) {
+    UserData& profile = data();
+    if (profile.GetItem(skin.id).owned_amount <= 0) return false;
+    profile.UseSkin(skin);
+    Save();
+    return true;
+}
+
+void User::UseBooster(const BoosterItem& booster) {
+    UserData& profile = data();
+    profile.UseItem(booster);
+    // The cooldown is the game's: a booster used outside a game (none is) cools down nowhere.
+    if (GameSave* save = profile.GetCurrentSave(); save && booster.cooldownTurns >= 0)
+        save->SetCooldown(booster.id, booster.cooldownTurns);
+    Save();
+}
+
+void User::CollectReward(int gems) {
+    AddGems(gems);
+    Save();
+}
+
+void User::CollectEnergy(BlockColor color) {
+    data().CollectColorBlock(color, 1);
+    Save();
+}
+
+void User::EndGame(bool won) {
+    UserData& profile = data();
+    if (GameSave* save = profile.GetCurrentSave()) {
+        save->is_completed = true;
+        profile.total_time_played += save->time_played;
+    }
+    if (won) profile.SetGameLevelID(profile.game_level + 1);
+    Save();
+}
+
+void User::HoldSaves(bool hold) {
+    g_SavesHeld = hold;
+    if (!hold && g_SaveWaiting) Save();
+}
+
+bool User::SaveWaiting() { return g_SaveWaiting; }
 
 }  // namespace bf

@@ -11,16 +11,10 @@
 
 namespace bf {
 
+class BlockSkinData;
+class BoosterItem;
 class ItemBlockData;
-
-// The mapper's float conversions (a 64-bit shortest text with a fraction or an exponent, read
-// back narrowed) are built into the platform's JSON mapper; this is the one place that
-// vouches for them before the profile and the spawn patterns are read. Once per process.
-class JsonMapperSetup {
-public:
-    static void Initialize();
-    static bool IsInitialized();
-};
+class ShopItemData;
 
 class User {
 public:
@@ -41,13 +35,38 @@ public:
     // or does not fit is kept aside (a file beside the preference store), logged, and a fresh
     // profile starts; the stored text is never overwritten before it is kept.
     static void Load();
-    // Stamps the version, stores the document and hands the store to its writer thread.
+    // Stamps the version, stores the document and hands the store to its writer thread; waits
+    // while saves are held (below).
     static void Save();
     static std::string DataToString();
 
     static void AddGems(int gem);
     // Diamonds picked up on the board: the wallet, the current game and the lifetime counter.
     static void AddGemsIngame(int gem);
+
+    // What the player pays for or earns: each is one operation that ends in exactly one save.
+    // Pays for `amount` units of a shop entry (for an upgrade, the level) and grants them;
+    // saved when it succeeds.
+    static Const::BuyResult Purchase(const ShopItemData& item, int amount);
+    // Pays for a skin and wears it.
+    static Const::BuyResult PurchaseSkin(const BlockSkinData& skin);
+    // Wears a skin the player owns; false, and nothing saved, when it is not owned.
+    static bool ChooseSkin(const BlockSkinData& skin);
+    // One use of a booster: one fewer owned, one more used, and its cooldown in the current game.
+    static void UseBooster(const BoosterItem& booster);
+    // Diamonds a watched video pays.
+    static void CollectReward(int gems);
+    // One cleared block's energy reached its booster: counted towards the colour's booster,
+    // which it may grant (UserData::CollectColorBlock).
+    static void CollectEnergy(BlockColor color);
+    // The current game ends, lost or won: it can no longer be continued, its time joins the
+    // lifetime total, and a won level moves the profile to the next one.
+    static void EndGame(bool won);
+
+    // While the game's records are half changed (a board animation runs) a save waits; letting
+    // go writes a save that waited. The game-play screen holds them exactly while it animates.
+    static void HoldSaves(bool hold);
+    static bool SaveWaiting();
 
     struct LoadReport {
         bool fresh = false;        // a new profile was made

@@ -58,10 +58,10 @@ bool UserData::CanHold(const ShopBundleItemData& bundle, int amount) const {
     constexpr long long most = std::numeric_limits<int>::max();
     const long long paid = static_cast<long long>(bundle.price) * amount;
     for (const Payout& payout : bundle.payouts) {
-        if (payout.type == PayoutType::Diamond && gems_owned - paid + payout.quantity > most) return false;
+        if (payout.type == PayoutType::Diamond && gems_owned - paid + payout.Granted(amount) > most) return false;
         if (payout.type != PayoutType::Item || !payout.item) continue;
         const ItemSaveData* owned = item_owned.Find(std::to_string(payout.item->id));
-        if ((owned ? owned->owned_amount : 0) + static_cast<long long>(payout.quantity) * amount > most) return false;
+        if ((owned ? owned->owned_amount : 0) + payout.Granted(amount) > most) return false;
     }
     return true;
 }

@@ -31,33 +31,9 @@ void ShowShopMessage(const std::string& text) {
 
 namespace {
 
-BuyResult Pay(const ShopItemData& item, int amount) {
-    switch (item.itemType) {
-        case ShopItemData::ItemType::Multipliable:
-        case ShopItemData::ItemType::Booster:
-            if (const auto* bundle = dynamic_cast<const ShopBundleItemData*>(&item)) return User::data().BuyItem(*bundle, amount);
-            Log::Error("Shop: {0} is sold as a bundle but is not one; nothing bought", item.assetName);
-            return BuyResult::Cancel;
-        case ShopItemData::ItemType::BlockUpgrade:
-            if (const auto* upgrade = dynamic_cast<const ShopUpgradeData*>(&item)) return User::data().BuyUpgrade(*upgrade, amount);
-            Log::Error("Shop: {0} is sold as an upgrade but is not one; nothing bought", item.assetName);
-            return BuyResult::Cancel;
-        case ShopItemData::ItemType::Unset: break;
-    }
-    return BuyResult::NotEnoughMoney;
-}
-
-}  // namespace
-
-BuyResult PurchaseShopItem(const ShopItemData& item, int amount, const std::string& logName) {
-    Log::Info("buying");
-    const BuyResult result = Pay(item, amount);
+// A purchase that did not go through says why.
+void TellRefusal(const ShopItemData& item, BuyResult result, const std::string& logName) {
     switch (result) {
-        case BuyResult::Success:
-            // Saved before anyone hears of it: a kill right after keeps the item and the balance.
-            User::Save();
-            AnalyticsManager::LogEvent(logName + "_BuySuccess");
-            break;
         case BuyResult::MaxAmountReached:
             // An upgrade level is had once; a bundle is refused when a count could not take it.
             ShowShopMessage(item.itemType == ShopItemData::ItemType::BlockUpgrade ? "You already owned this"
@@ -67,10 +43,12 @@ BuyResult PurchaseShopItem(const ShopItemData& item, int amount, const std::stri
             ShowShopMessage("You don't have enough diamonds");
             AnalyticsManager::LogEvent(logName + "_notENUFdiamond_Show");
             break;
+        case BuyResult::Success:
         case BuyResult::Cancel: break;
     }
-    return result;
 }
+
+}  // namespace
 
 // ---- Dialog -------------------------------------------------------------------------------------
 
@@ -166,28 +144,30 @@ void BuyDialogController::OnMinusButton() {
 }
 
 void BuyDialogController::OnConfirmBuy() {
-    if (Closing()) return;
+    const ShopItemData* item = m_Data.itemData;
+    if (Closing() || isConfirmBuy || !item) return;
     isConfirmBuy = true;
+    // Bought at the tap, not after the dialog's way out: what the player confirmed is theirs
+    // (and saved) whatever happens next.
+    Log::Info("confirmed buy");
+    m_Data.amount = m_Amount;
+    m_Result = User::Purchase(*item, m_Amount);
+    if (m_Result == BuyResult::Success) AnalyticsManager::LogEvent(LogName() + "_BuySuccess");
+    if (item->itemType == ShopItemData::ItemType::Booster)
+        if (const ItemMetaData* main = item->GetMainItem()) boosterItemId = main->id;
     OnKeyBack();
 }
 
 void BuyDialogController::OnHidden() {
     const ShopItemData* item = m_Data.itemData;
     if (!item) return;  // closed itself on opening: nothing was offered
-    BuyResult result = BuyResult::Cancel;
-    std::string suffix = "_No_Clicked";
     if (isConfirmBuy) {
-        Log::Info("confirmed buy");
-        m_Data.amount = m_Amount;
-        result = PurchaseShopItem(*item, m_Amount, LogName());
-        if (item->itemType == ShopItemData::ItemType::Booster)
-            if (const ItemMetaData* main = item->GetMainItem()) boosterItemId = main->id;
-        if (result == BuyResult::Success && m_Data.presentPurchase)
+        TellRefusal(*item, m_Result, LogName());
+        if (m_Result == BuyResult::Success && m_Data.presentPurchase)
             ScreenManager::Add("ItemAcquire", ItemAcquireController::SceneData::ForPurchase(*item, m_Amount));
-        suffix = "_Yes_Clicked";
     }
-    AnalyticsManager::LogEvent(LogName() + suffix);
-    if (m_Data.onConfirmBuy) m_Data.onConfirmBuy(result, false);
+    AnalyticsManager::LogEvent(LogName() + (isConfirmBuy ? "_Yes_Clicked" : "_No_Clicked"));
+    if (m_Data.onConfirmBuy) m_Data.onConfirmBuy(m_Result);
 }
 
 // ---- Layout -------------------------------------------------------------------------------------

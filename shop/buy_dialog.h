@@ -1,6 +1,7 @@
 // The buy dialog ("BuyDialog"): one item, bundle, booster or upgrade level offered for diamonds,
-// with an amount chooser for what may be bought in bulk. Whoever opens it learns the outcome
-// through the data's `onConfirmBuy`, once the dialog has gone and the purchase is saved.
+// with an amount chooser for what may be bought in bulk. The confirm button buys at once (the
+// profile's `User::Purchase`, saved); whoever opened the dialog learns the outcome through the
+// data's `onConfirmBuy` once the dialog has gone.
 #pragma once
 
 #include <functional>
@@ -16,8 +17,7 @@ namespace bf {
 class ShopItemData;
 
 using BuyResult = Const::BuyResult;
-// (result, isShowAdReward); the shop's dialogs always report isShowAdReward false.
-using ConfirmDelegate = std::function<void(BuyResult, bool)>;
+using ConfirmDelegate = std::function<void(BuyResult)>;
 
 struct BuyDialogData {
     const ShopItemData* itemData = nullptr;  // what is offered
@@ -40,16 +40,9 @@ void ShowPrice(Label& label, long long total);
 // The generic popup with an OK button.
 void ShowShopMessage(const std::string& text);
 
-// Pays for `amount` units of `item` (the level, for an upgrade) and grants them. A success is
-// saved before this returns; a failure shows its popup. `logName` prefixes the analytics events.
-BuyResult PurchaseShopItem(const ShopItemData& item, int amount, const std::string& logName);
-
 class BuyDialogController : public DialogController {
 public:
     static constexpr int kMaxAmount = 999;
-    // A shared hook for whoever wants to hear of every buy dialog; nothing in the purchase raises it.
-    static inline CallbackList<void(BuyResult, bool)> handleOnConfirmBuy;
-
     // The buying tutorial on the confirm button of an item offer, when the tutorials allow it;
     // filled by the tutorials, nothing without them.
     static inline std::function<void(GameObject& confirmButton)> showBuyTutorial;
@@ -76,12 +69,15 @@ public:
     // "{Buy|Upgradescreen}_Dialog{itemName}", the stem of this dialog's analytics events.
     std::string LogName() const;
     const BuyDialogData& Data() const { return m_Data; }
+    // What the confirm button bought; Cancel until it is pressed.
+    BuyResult Result() const { return m_Result; }
     // The booster a confirmed booster purchase was for, bought or not; 0 otherwise.
     int boosterItemId = 0;
     bool isConfirmBuy = false;
 
 private:
     BuyDialogData m_Data;
+    BuyResult m_Result = BuyResult::Cancel;
     int m_Amount = 1;
     std::string m_LogBuyType;
 };

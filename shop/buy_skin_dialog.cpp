@@ -59,26 +59,18 @@ void BuySkinDialogController::OnActive(const std::any& data) {
 }
 
 void BuySkinDialogController::OnConfirmBuy() {
-    if (Closing()) return;
+    if (Closing() || isConfirmBuy || !m_Skin) return;
     isConfirmBuy = true;
+    Log::Info("confirmed buy");
+    m_Result = User::PurchaseSkin(*m_Skin);
     OnKeyBack();
 }
 
 void BuySkinDialogController::OnHidden() {
     if (!m_Skin) return;  // closed itself on opening
-    BuyResult result = BuyResult::Cancel;
-    std::string suffix = "_No_Clicked";
     if (isConfirmBuy) {
-        Log::Info("confirmed buy");
-        Log::Info("buying");
-        result = User::data().BuySkin(*m_Skin);
-        switch (result) {
-            case BuyResult::Success:
-                User::data().UseSkin(*m_Skin);
-                // Saved before the skin is shown: a kill now keeps it and the lower balance.
-                User::Save();
-                ScreenManager::Add("ItemAcquire", ItemAcquireController::SceneData(m_Skin, 1, true));
-                break;
+        switch (m_Result) {
+            case BuyResult::Success: ScreenManager::Add("ItemAcquire", ItemAcquireController::SceneData(m_Skin, 1, true)); break;
             case BuyResult::MaxAmountReached: ShowShopMessage("You already owned this"); break;
             case BuyResult::NotEnoughMoney:
                 ShowShopMessage("You don't have enough diamonds");
@@ -86,12 +78,11 @@ void BuySkinDialogController::OnHidden() {
                 break;
             case BuyResult::Cancel: break;
         }
-        suffix = "_Yes_Clicked";
     }
-    AnalyticsManager::LogEvent("BuySkinDialog_" + m_Skin->itemName + suffix);
+    AnalyticsManager::LogEvent("BuySkinDialog_" + m_Skin->itemName + (isConfirmBuy ? "_Yes_Clicked" : "_No_Clicked"));
     ConfirmDelegate callback = std::move(handleOnConfirmBuy);
     handleOnConfirmBuy = nullptr;
-    if (callback) callback(result, false);
+    if (callback) callback(m_Result);
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// The skin dialog ("BuySkinDialog"): a block skin's four colours, its description and price. A
-// bought skin is put in use at once, saved, and shown on "ItemAcquire".
+// The skin dialog ("BuySkinDialog"): a block skin's four colours, its description and price. The
+// confirm button buys the skin and puts it in use at once (`User::PurchaseSkin`, saved); the
+// dialog then shows it on "ItemAcquire".
 #pragma once
 
 #include "platform/ui/widgets.h"
@@ -53,6 +54,7 @@ public:
 
 private:
     const BlockSkinData* m_Skin = nullptr;
+    BuyResult m_Result = BuyResult::Cancel;
 };
 
 void RegisterBuySkinDialogScene();

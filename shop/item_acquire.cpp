@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/json_mapper.h"
@@ -80,9 +83,10 @@ ItemAcquireController::SceneData ItemAcquireController::SceneData::ForPurchase(c
     const auto* bundle = dynamic_cast<const ShopBundleItemData*>(&bought);
     if (!bundle) return data;
     for (const Payout& payout : bundle->payouts) {
-        if (payout.type == PayoutType::Item && payout.item) data.items.emplace_back(payout.item, payout.quantity * amount);
+        const int count = static_cast<int>(std::min<long long>(payout.Granted(amount), std::numeric_limits<int>::max()));
+        if (payout.type == PayoutType::Item && payout.item) data.items.emplace_back(payout.item, count);
         else if (payout.type == PayoutType::Diamond)
-            data.items.emplace_back(ReferenceManager::Instance().GetItemMetaData(Const::ITEM_GEM_ID), payout.quantity);
+            data.items.emplace_back(ReferenceManager::Instance().GetItemMetaData(Const::ITEM_GEM_ID), count);
     }
     std::erase_if(data.items, [](const auto& item) { return item.first == nullptr; });
     // One item is shown as any single item is.

@@ -37,8 +37,8 @@ void ShopController::OnKeyBack() {
 
 ConfirmDelegate ShopController::ConfirmCallback() {
     Ref<ShopController> self(this);
-    return [self](BuyResult result, bool ad) {
-        if (ShopController* shop = self.Get()) shop->OnConfirmBuy(result, ad);
+    return [self](BuyResult result) {
+        if (ShopController* shop = self.Get()) shop->OnConfirmBuy(result);
     };
 }
 
@@ -50,7 +50,7 @@ void ShopController::OnShopItemUpgradeClick(const ShopItemData& item, int level)
 
 void ShopController::OnBlockSkinClick(const BlockSkinData& skin) { ScreenManager::Add("BuySkinDialog", ParamData{ConfirmCallback(), &skin}); }
 
-void ShopController::OnConfirmBuy(BuyResult result, bool) {
+void ShopController::OnConfirmBuy(BuyResult result) {
     if (result == BuyResult::Success) Refresh();
 }
 
@@ -162,8 +162,7 @@ void ShopSkinItem::OnClick() {
         return;
     }
     // Stored at once: leaving the shop and quitting must not bring the old skin back.
-    User::data().UseSkin(*m_Data);
-    User::Save();
+    User::ChooseSkin(*m_Data);
     if (ShopController::instance) ShopController::instance->Refresh();
 }
 

@@ -37,7 +37,7 @@ public:
     void OnShopItemClick(const ShopItemData& item);
     void OnShopItemUpgradeClick(const ShopItemData& item, int level);
     void OnBlockSkinClick(const BlockSkinData& skin);
-    void OnConfirmBuy(BuyResult result, bool isShowAdReward);
+    void OnConfirmBuy(BuyResult result);
     void Refresh();
     void DebugMakeRich();
 

@@ -467,6 +467,11 @@ TEST_F(BoosterBarTest, ClearedColouredBlocksSendBallsThatFillTheirSlotsBarAndGiv
     EXPECT_EQ(Slot(BoosterType::Bomb).amountText->text, std::to_string(bombs + 1));
     EXPECT_EQ(Plays("thuthapthanhcong"), 1);
     EXPECT_EQ(Recorded("event", "Playgame_GetBonusBooster_11"), 1);
+    // Most balls land after the turn's save: each landing is saved, the bomb it gave too.
+    const Json stored = Stored();
+    EXPECT_EQ(StoredOwned(stored, blue.id), User::data().GetItem(blue.id).owned_amount);
+    EXPECT_EQ(StoredOwned(stored, red.id), User::data().GetItem(red.id).owned_amount);
+    EXPECT_EQ(StoredOwned(stored, Slot(BoosterType::Bomb).m_Data->id), bombs + 1);
     if (pieceColour != BlockColor::Green) {
         EXPECT_EQ(User::data().GetItem(Slot(BoosterType::Rotate).m_ItemBlockData->id).owned_amount, 0);
     }

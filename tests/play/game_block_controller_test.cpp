@@ -120,6 +120,8 @@ TEST_F(ControllerTest, AWatchedSecondChanceClearsAFiveByFiveSquareAndIsUsedForTh
     EXPECT_EQ(User::data().gems_owned, gemsBefore);
     EXPECT_EQ(Plays("Boom"), 1);
     EXPECT_FALSE(controller->CurrentSave()->CanReward(RewardAvailable::Type::SecondChance, 0));
+    // Saved as it is given: a quit now neither offers it again nor brings the blocks back.
+    EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), User::DataToString());
     controller->OnLose(false, "You have no possible moves.");  // used: straight to the loss
     EXPECT_EQ(controller->gameState, GameState::Lost);
 }

@@ -66,7 +66,8 @@ TEST_F(CatalogueTest, PriceTextIsThePriceAndTheDiamondGlyph) {
     EXPECT_TRUE(Recorded("breadcrumb", "log", "Get shop item price text ShopData/Test"));
 }
 
-TEST_F(CatalogueTest, BundlesGrantItemsPerUnitAndDiamondsPerPurchase) {
+// Every payout is granted per unit bought, diamonds as items: three of a bundle are three bundles.
+TEST_F(CatalogueTest, BundlesGrantEveryPayoutPerUnitBought) {
     LoadFresh();
     UserData& data = User::data();
     const ItemMetaData& bomb = *ReferenceManager::Instance().boosterBomb;
@@ -82,10 +83,10 @@ TEST_F(CatalogueTest, BundlesGrantItemsPerUnitAndDiamondsPerPurchase) {
     EXPECT_EQ(data.BuyItem(bundle, 3), Const::BuyResult::Success);
     EXPECT_EQ(data.GetItem(bomb.id).owned_amount, bombs + 6);
     EXPECT_EQ(data.GetItem(thunder.id).owned_amount, thunders + 3);
-    EXPECT_EQ(data.gems_owned, 100);  // 30 - 3 × 10 + 100 once
+    EXPECT_EQ(data.gems_owned, 300);  // 30 - 3 × 10 + 3 × 100
     EXPECT_EQ(bundle.GetMainItem(), &bomb);
 
-    EXPECT_EQ(data.BuyItem(bundle, 11), Const::BuyResult::NotEnoughMoney);
+    EXPECT_EQ(data.BuyItem(bundle, 31), Const::BuyResult::NotEnoughMoney);
     EXPECT_EQ(data.GetItem(bomb.id).owned_amount, bombs + 6);
 }
 

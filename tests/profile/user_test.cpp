@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "play/game_block_controller.h"
@@ -396,6 +397,63 @@ TEST_F(UserTest, CollectingColourBlocksGrantsOneBoosterPerCall) {
     EXPECT_EQ(granted, (std::vector<bool>{false, true}));
     EXPECT_EQ(bought, (std::vector<std::pair<int, int>>{{reward, before + 1}}));
     EXPECT_EQ(RecordedCount("event", "Playgame_GetBonusBooster_" + std::to_string(reward)), 1);
+}
+
+// Whatever the player pays for or earns is one operation that stores the whole profile as it
+// returns: a quit a moment later keeps it. A refused one stores nothing. While the game holds the
+// saves (its board animates) the document waits, and letting go writes it once.
+TEST_F(UserTest, EachPaidOrEarnedChangeIsStoredByItsOwnOperation) {
+    const ReferenceManager& reference = ReferenceManager::Instance();
+    const ShopItemData& bombs = *ReferenceManager::LoadShopItem("ShopData/11");
+    const ShopUpgradeData& red = *reference.shopUpgrades()[0];
+    const BlockSkinData& candy = *ReferenceManager::LoadBlockSkin(101);
+    const BlockSkinData& classic = *ReferenceManager::LoadBlockSkin(100);
+    const BoosterItem& thunder = *reference.boosterThunder;
+    struct Case {
+        const char* what;
+        std::function<bool()> operation;  // false: refused, nothing to store
+    };
+    const std::vector<Case> cases = {
+        {"three bombs", [&] { return User::Purchase(bombs, 3) == BuyResult::Success; }},
+        {"an upgrade level", [&] { return User::Purchase(red, 2) == BuyResult::Success; }},
+        {"an upgrade level had already", [&] { return User::Purchase(red, 2) == BuyResult::Success; }},
+        {"bombs beyond the wallet", [&] { return User::Purchase(bombs, 999) == BuyResult::Success; }},
+        {"a skin, worn at once",
+         [&] { return User::PurchaseSkin(candy) == BuyResult::Success && User::data().skin_block_using == 101; }},
+        {"an owned skin chosen", [&] { return User::ChooseSkin(classic) && User::data().skin_block_using == 100; }},
+        {"a thunder used", [&] { return User::UseBooster(thunder), true; }},
+        {"a watched video's diamonds", [&] { return User::CollectReward(15), true; }},
+        {"a block's energy", [&] { return User::CollectEnergy(BlockColor::Green), true; }},
+        {"a won level", [&] { return User::EndGame(true), User::data().game_level == 2; }},
+    };
+    for (const bool held : {false, true}) {
+        LoadFresh();
+        User::data().NewGame(10, 10, GameMode::Arcade);
+        User::AddGems(1000);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (held ? ", saves held" : ""));
+            PlayerPrefs::SetString(User::kPrefKey, "unsaved");
+            if (held) User::HoldSaves(true);
+            const std::string before = User::DataToString();
+            const bool done = c.operation();
+            if (held) {
+                EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), "unsaved");
+                EXPECT_EQ(User::SaveWaiting(), done);
+                User::HoldSaves(false);
+            }
+            EXPECT_FALSE(User::SaveWaiting());
+            if (!done) {
+                EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), "unsaved");
+                EXPECT_EQ(User::DataToString(), before);
+                continue;
+            }
+            EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), User::DataToString());
+        }
+        GameSave& game = *User::data().GetCurrentSave();
+        EXPECT_TRUE(game.is_completed);
+        EXPECT_EQ(game.GetCooldown(thunder.id), thunder.cooldownTurns);
+        EXPECT_EQ(User::data().total_boosters_used[std::to_string(thunder.id)], 1);
+    }
 }
 
 TEST_F(UserTest, LegacySaveMovesToArcadeOnTheFirstModeCheck) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <optional>
 
 #include "platform/storage/preference_store.h"
 #include "profile/item_catalogue.h"
@@ -26,11 +25,13 @@ protected:
     BuyDialogController* Open(const std::string& shopId, int level = 0) {
         const ShopItemData* item = ReferenceManager::LoadShopItem("ShopData/" + shopId);
         EXPECT_NE(item, nullptr) << shopId;
-        ScreenManager::Add("BuyDialog", BuyDialogData(item, [this](BuyResult r, bool ad) {
-                               results.push_back(r);
-                               EXPECT_FALSE(ad);
-                               onResult();
-                           }, level));
+        ScreenManager::Add("BuyDialog", BuyDialogData(
+                                            item,
+                                            [this](BuyResult r) {
+                                                results.push_back(r);
+                                                onResult();
+                                            },
+                                            level));
         Run(R"({"advance": 0.5})");
         auto* dialog = dynamic_cast<BuyDialogController*>(ScreenManager::TopController());
         EXPECT_NE(dialog, nullptr);
@@ -82,24 +83,27 @@ TEST_F(BuyDialogTest, ThreeAtFortyWithAHundredDiamondsShowsRedAndFailsWithThePop
     EXPECT_EQ(Recorded("event", "Buy_DialogBomb_Yes_Clicked"), 1);
 }
 
-TEST_F(BuyDialogTest, AConfirmedPurchaseIsOnDiskBeforeTheOpenerHearsOfIt) {
+// Bought at the tap: a game killed while the dialog is still on its way out keeps the purchase.
+TEST_F(BuyDialogTest, AConfirmedPurchaseIsOnDiskAtTheTapAndTheOpenerHearsOfItOnceTheDialogHasGone) {
     User::AddGems(100);
-    std::optional<Json> stored;
-    onResult = [&] {
-        // As if the game were killed now: what the next start would read.
+    // As if the game were killed now: what the next start would read.
+    auto disk = [this] {
         PlayerPrefs::Flush();
-        PreferenceStore disk;
-        ASSERT_TRUE(disk.Open(dir));
-        stored = Json::parse(disk.GetString(User::kPrefKey));
+        PreferenceStore store;
+        EXPECT_TRUE(store.Open(dir));
+        return Json::parse(store.GetString(User::kPrefKey));
     };
     BuyDialogController* dialog = Open("11");
     Tap("BuyPlusButton");
     EXPECT_EQ(dialog->priceText->color, Color::White());
-    TapAndWait("BuyConfirmButton");
+    Tap("BuyConfirmButton");
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"GameBlock", "BuyDialog"}));  // still closing
+    const Json stored = disk();
+    EXPECT_EQ(stored["gems_owned"], 20);
+    EXPECT_EQ(stored["item_owned"]["11"]["owned_amount"], 5);
+    EXPECT_TRUE(results.empty());
+    Run(R"({"advance": 0.5})");
     EXPECT_EQ(results, std::vector<BuyResult>{BuyResult::Success});
-    ASSERT_TRUE(stored);
-    EXPECT_EQ((*stored)["gems_owned"], 20);
-    EXPECT_EQ((*stored)["item_owned"]["11"]["owned_amount"], 5);
     EXPECT_EQ(Recorded("event", "Buy_DialogBomb_BuySuccess"), 1);
     // And then the player sees and hears what was bought.
     EXPECT_EQ(Screens(), (std::vector<std::string>{"GameBlock", "ItemAcquire"}));

@@ -177,10 +177,11 @@ TEST_F(ShopTest, EntriesHideThemselvesAsTheirFlagsSay) {
 
 TEST_F(ShopTest, TheSkinDialogsCallbackServesOneDialogOnly) {
     int calls = 0;
-    ScreenManager::Add("BuySkinDialog", ShopController::ParamData{[&](BuyResult r, bool) {
-                           ++calls;
-                           EXPECT_EQ(r, BuyResult::Cancel);
-                       }, ReferenceManager::LoadBlockSkin(101)});
+    ScreenManager::Add("BuySkinDialog", ShopController::ParamData{[&](BuyResult r) {
+                                                                      ++calls;
+                                                                      EXPECT_EQ(r, BuyResult::Cancel);
+                                                                  },
+                                                                  ReferenceManager::LoadBlockSkin(101)});
     Advance(0.6);
     Tap("BuySkinCloseButton");
     Run(R"({"add": "BuySkinDialog", "data": {"skinId": 102}})");  // opened with no callback
