@@ -38,6 +38,7 @@
 #include "platform/storage/resources.h"
 #include "profile/user.h"
 #include "screens/shell_os.h"
+#include "services/ads/ad_promise.h"
 #include "services/localisation/localizes.h"
 #include "services/notifications/notification_commands.h"
 
@@ -93,10 +94,13 @@ int RunHeadless(const AppOptions& options) {
     runtime.Service<RemoteValues>().SetFixedAnswerDelay(0.0);
     // The notifications' clock runs on the virtual one too, from the whole second the run began.
     const SystemTime start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    LocalNotifications::Get().clock = [start, &runtime] {
+    const auto virtualClock = [start, &runtime] {
         return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                            std::chrono::duration<double>(runtime.time.realtimeSinceStartup));
     };
+    LocalNotifications::Get().clock = virtualClock;
+    // And the ad promise's, so the time between two interstitials is the script's.
+    AdPromise::clock = virtualClock;
     CheckContentAtStart(options);
     // An offscreen display, so drawing and screenshots work exactly as in the window.
     DisplayOptions display;
@@ -128,6 +132,7 @@ int RunHeadless(const AppOptions& options) {
     AudioBackend::Shutdown();
     Display::Close();
     LocalNotifications::Get().clock = {};
+    AdPromise::clock = {};
     return code;
 }
 

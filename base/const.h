@@ -84,6 +84,10 @@ struct Const {
     static inline const std::string RMCF_PIECE_SPAWN_PATT = "piece_spawn_pattern";
     static inline const std::string RMCF_SHOW_SPLASH_INTER = "show_splash_interstitial";
     static inline const std::string RMCF_ADS_PRIORITY = "ads_priority";
+    // The ad promise (docs/fair_play.md): each off at 0, its default.
+    static inline const std::string RMCF_ADS_FREE_FIRST_GAMES = "ads_free_first_games";
+    static inline const std::string RMCF_ADS_MIN_INTERVAL = "ads_min_interval_seconds";
+    static inline const std::string RMCF_ADS_END_SCREEN_GRACE = "ads_end_screen_grace_seconds";
     static inline const std::string PATH_SHOP_DATA = "ShopData";
     static inline const std::string PREF_SHOW_ON_OPEN = "SHOW_ON_OPEN";
     static inline const std::string PREF_OPEN_COUNT = "OPEN_COUNT";

@@ -19,6 +19,7 @@
 #include "screens/home_controller.h"
 #include "screens/popup_data.h"
 #include "screens/shell_os.h"
+#include "services/ads/ad_promise.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
@@ -61,12 +62,15 @@ void GameBlockController::Awake() {
     ShellOs::Get().onApplicationFocus.Subscribe(this, [this](bool hasFocus) {
         if (!hasFocus) SaveData();
     });
+    // No ad covers a piece in the player's hand or a clear on the board.
+    AdPromise::gameBusy.Subscribe(this, [this] { return draggingPiece() != nullptr || HasFlag(gameState, GameState::WaitForAnim); });
 }
 
 void GameBlockController::OnDestroy() {
     if (instance == this) instance = nullptr;
     if (m_HoldsSaves) User::HoldSaves(false);
     ShellOs::Get().onApplicationFocus.UnsubscribeAll(this);
+    AdPromise::gameBusy.UnsubscribeAll(this);
     Withdraw();
     if (NewPieceGenerator* generator = pieceGenerator.Get()) generator->game.Unwire();
     GameLinks::Get().UnwireFor(this);
@@ -549,6 +553,7 @@ void GameBlockController::Lose() {
     gameState = GameState::Lost;
     HoldSavesWhileAnimating();  // an ended game's records are final, animating or not
     User::EndGame(false);
+    if (AdsManager* ads = AdsManager::instance) ads->promise.BoardLost();
     LogGameData();
     StartRoutine(LossSequence());
     GameLinks::Get().reminders->CancelGameReminder();

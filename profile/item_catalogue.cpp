@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -78,9 +79,10 @@ struct CatalogueFile {
     std::vector<std::string> blockUpgradesData;
     std::vector<std::string> shopUpgrades;
     std::vector<std::string> shopEntries;
+    std::string noAds;
 };
 BF_JSON_RECORD(CatalogueFile, itemMetaData, boosterBomb, boosterRotate, boosterRefresh, boosterThunder,
-               blockItemsCollect, blockUpgradesData, shopUpgrades, shopEntries)
+               blockItemsCollect, blockUpgradesData, shopUpgrades, shopEntries, noAds)
 
 // ---- the definition store: one object per path for the whole process ----
 
@@ -382,6 +384,8 @@ bool ReferenceManager::Load(std::string_view indexPath) {
     boosterRotate = As<BoosterItem>(LoadItem(file.boosterRotate), indexPath, "boosterRotate", "a booster");
     boosterRefresh = As<BoosterItem>(LoadItem(file.boosterRefresh), indexPath, "boosterRefresh", "a booster");
     boosterThunder = As<BoosterItem>(LoadItem(file.boosterThunder), indexPath, "boosterThunder", "a booster");
+    // A catalogue without it sells no "No ads": nobody owns it, and the ads go on as before.
+    noAdsItem = file.noAds.empty() ? nullptr : LoadItem(file.noAds);
     m_BlockItems.clear();
     for (std::size_t i = 0; i < file.blockItemsCollect.size(); ++i)
         m_BlockItems.push_back(
@@ -576,6 +580,20 @@ std::vector<std::string> ReferenceManager::CheckContent() const {
         }
         if (k < m_Upgrades.size() && shop->blockUpgradeData != m_Upgrades[k]) fault(shop->assetName, "blockUpgradeData", "sells another colour's upgrade");
         if (shop->prices.size() != shop->blockUpgradeData->blockSprites.size()) fault(shop->assetName, "prices", "one price per level is needed");
+    }
+
+    // "No ads": a plain item in the list, sold once by a bundle of just itself, in the shop.
+    if (!noAdsItem) {
+        fault(m_IndexPath, "noAds", "the \"No ads\" item is missing");
+    } else {
+        if (!m_ItemDict.Contains(noAdsItem->id)) fault(noAdsItem->assetName, "", "not in the item list");
+        const auto* shop = dynamic_cast<const ShopBundleItemData*>(noAdsItem->ShopItemData());
+        if (!shop || !shop->buyOnceOnly || shop->allowBulkBuy || shop->itemType != ShopItemData::ItemType::Multipliable ||
+            shop->payouts.size() != 1 || shop->payouts.front().item != noAdsItem || shop->payouts.front().quantity != 1)
+            fault(noAdsItem->assetName, "shopItemData",
+                  "must be a Multipliable bundle, bought once only and not in bulk, of that item alone, once");
+        else if (std::find(m_ShopEntries.begin(), m_ShopEntries.end(), shop) == m_ShopEntries.end())
+            fault(shop->assetName, "", "not among the shop entries");
     }
 
     // Reported when loading; listed here with the rest.

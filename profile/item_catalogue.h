@@ -186,6 +186,8 @@ public:
     const BoosterItem* boosterRefresh = nullptr;
     const BoosterItem* boosterThunder = nullptr;
     const BoosterItem* GetBooster(BoosterType type) const;
+    // "No ads": owned, the mediation shows no banner or interstitial (docs/fair_play.md).
+    const ItemMetaData* noAdsItem = nullptr;
 
     // One per plain colour, in colour order.
     const std::vector<const ItemBlockData*>& blockItemsCollect() const { return m_BlockItems; }

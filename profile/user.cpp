@@ -111,6 +111,8 @@ void RepairCounters(UserData& profile, std::vector<std::string>& changes) {
     atLeast(profile.gems_owned, 0, "gems_owned");
     atLeast(profile.highscore_arcade, 0, "highscore_arcade");
     atLeast(profile.game_level, 1, "game_level");
+    atLeast(profile.games_finished, 0, "games_finished");
+    atLeast(profile.interstitials_today, 0, "interstitials_today");
     for (auto& [key, item] : profile.item_owned) atLeast(item.owned_amount, 0, "item_owned[\"" + key + "\"].owned_amount");
     for (auto& [key, used] : profile.total_boosters_used) atLeast(used, 0, "total_boosters_used[\"" + key + "\"]");
     auto repairSave = [&](GameSave* save, const std::string& path) {
@@ -322,6 +324,7 @@ void User::EndGame(bool won) {
         save->is_completed = true;
         profile.total_time_played += save->time_played;
     }
+    profile.CountFinishedGame();
     if (won) profile.SetGameLevelID(profile.game_level + 1);
     Save();
 }

@@ -60,7 +60,7 @@ public:
     // which it may grant (UserData::CollectColorBlock).
     static void CollectEnergy(BlockColor color);
     // The current game ends, lost or won: it can no longer be continued, its time joins the
-    // lifetime total, and a won level moves the profile to the next one.
+    // lifetime total, it counts as finished, and a won level moves the profile to the next one.
     static void EndGame(bool won);
 
     // While the game's records are half changed (a board animation runs) a save waits; letting

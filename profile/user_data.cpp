@@ -30,6 +30,22 @@ void UserData::AddItem(int id, int amount) {
     if (User::handleOnBuyItem) User::handleOnBuyItem.Invoke(id, item.owned_amount);
 }
 
+bool UserData::Owns(int id) const {
+    const ItemSaveData* owned = item_owned.Find(std::to_string(id));
+    return owned && owned->owned_amount > 0;
+}
+
+void UserData::CountFinishedGame() { games_finished = SaturatingAdd(games_finished, 1); }
+
+void UserData::CountInterstitialShown(const std::string& today, std::int64_t at) {
+    if (today != interstitials_day) {
+        interstitials_day = today;
+        interstitials_today = 0;
+    }
+    interstitials_today = SaturatingAdd(interstitials_today, 1);
+    interstitial_last_shown = at;
+}
+
 void UserData::UseItem(const ItemMetaData& item) {
     ItemSaveData& owned = GetItem(item.id);
     if (owned.owned_amount > 0) owned.owned_amount -= 1;
@@ -57,6 +73,11 @@ UserData::BuyResult UserData::BuyItem(int price, int amount) {
 bool UserData::CanHold(const ShopBundleItemData& bundle, int amount) const {
     constexpr long long most = std::numeric_limits<int>::max();
     const long long paid = static_cast<long long>(bundle.price) * amount;
+    // Had once or not at all ("No ads"): one unit, and only while it is not owned.
+    if (bundle.buyOnceOnly) {
+        const ItemMetaData* main = bundle.GetMainItem();
+        if (amount != 1 || (main && Owns(main->id))) return false;
+    }
     for (const Payout& payout : bundle.payouts) {
         if (payout.type == PayoutType::Diamond && gems_owned - paid + payout.Granted(amount) > most) return false;
         if (payout.type != PayoutType::Item || !payout.item) continue;

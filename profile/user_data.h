@@ -3,6 +3,7 @@
 // score and one saved game per mode. Field order is the document's key order.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ public:
     std::shared_ptr<GameSave> save_game;  // legacy single save, migrated by HasSave(mode)
     OrderedDict<std::string, std::shared_ptr<GameSave>> save_games;
     PlayerPreferences preferences;  // the player's switches of Settings' "ACCESSIBILITY"
+    // What the ad promise counts (docs/fair_play.md).
+    int games_finished = 0;                    // games lost, given up or won
+    int interstitials_today = 0;               // full-screen ads shown on `interstitials_day`
+    std::string interstitials_day;             // the local date of those, "2024-05-01"
+    std::int64_t interstitial_last_shown = 0;  // seconds since 1970; 0: never
 
     // The starting grant: the default skin and the four boosters.
     void Init();
@@ -64,7 +70,8 @@ public:
     BuyResult BuyItem(int price, int amount);
     // Also refuses, before paying, a grant the counts cannot take (MaxAmountReached).
     BuyResult BuyItem(const ShopBundleItemData& item, int amount);
-    // Whether every count (items, diamonds after paying) can take what `amount` units grant.
+    // Whether every count (items, diamonds after paying) can take what `amount` units grant; a
+    // once-only bundle takes one unit, while its item is not owned.
     bool CanHold(const ShopBundleItemData& bundle, int amount) const;
 
     // An upgrade's level entry; level 1 is owned from the start.
@@ -95,12 +102,21 @@ public:
 
     void SetGameLevelID(int id);
 
+    // The item is owned (its amount above 0); looking adds nothing.
+    bool Owns(int id) const;
+    void CountFinishedGame();
+    // One full-screen ad shown on the local date `today` at `at` (seconds since 1970): a new
+    // day starts its count again.
+    void CountInterstitialShown(const std::string& today, std::int64_t at);
+    int InterstitialsShownOn(const std::string& day) const { return day == interstitials_day ? interstitials_today : 0; }
+
 private:
     // Success when price × amount may be paid now; Cancel (logged) or NotEnoughMoney when not.
     BuyResult CheckPayment(int price, int amount) const;
 };
 BF_JSON_RECORD(UserData, version, gems_owned, skin_block_using, item_owned, diamond_upgrade_using, diamond_upgrade_unlocked,
                total_gem_acquired, total_time_played, total_boosters_used, game_level, game_level_source_id, game_mode_current,
-               highscore_arcade, save_game, save_games, preferences)
+               highscore_arcade, save_game, save_games, preferences, games_finished, interstitials_today, interstitials_day,
+               interstitial_last_shown)
 
 }  // namespace bf

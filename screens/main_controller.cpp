@@ -7,6 +7,7 @@
 #include "platform/runtime/random.h"
 #include "platform/storage/preference_store.h"
 #include "platform/tween/tween.h"
+#include "profile/ad_profile.h"
 #include "profile/user.h"
 #include "screens/launch_counters.h"
 #include "screens/storage_notices.h"
@@ -53,6 +54,7 @@ Routine MainController::CoStart() {
     ScreenManager::Instance().dialogDim = Color(0, 0, 0, 0.6f);
     // The process-wide services start with the game: analytics readiness, remote values, ads.
     StartServices();
+    if (AdsManager* ads = AdsManager::instance) ConnectAdsToProfile(*ads);
 
     if (AdsManager* ads = AdsManager::instance) {
         Ref<MainController> self(this);

@@ -105,6 +105,11 @@ void SettingController::OnKeyBack() {
     AnalyticsManager::LogEvent("Setting_Back_Clicked");
 }
 
+void SettingController::OnAdsButton() {
+    AnalyticsManager::LogEvent("Setting_Ads_Clicked");
+    ScreenManager::Add("SettingAds");
+}
+
 void SettingController::OnFeedbackButton() { ScreenManager::Add("Feedback"); }
 void SettingController::OnPrivacyPolicyButton() { ScreenManager::Add("PrivacyPolicy"); }
 
@@ -280,6 +285,12 @@ ScreenController* BuildSetting(GameObject& root) {
     controller->spokenBoard =
         AddSwitchRow(list, "SettingSpokenBoard", "Spoken board", missing.empty() ? "Says what each move did" : missing,
                      change(&PlayerPreferences::spoken_board));
+
+    list.Section("AdsLabel", "ADS");
+    GameObject* adsRow = list.Row("SettingAds", 170);
+    ui::AddButton(adsRow, "SettingAdsButton", "button_blue", {640, 150}, {0, 0}, "OUR AD PROMISE", 52, [self] {
+        if (self) self->OnAdsButton();
+    });
 
     list.Section("AboutLabel", "ABOUT");
     GameObject* feedbackRow = list.Row("SettingFeedback", 170);

@@ -1,5 +1,5 @@
 // The settings screen "Setting": one scrolling list of sections: the music and sound volumes, the
-// language, the accessibility switches, feedback, the privacy policy and the version. Opened from Home as a full screen (it goes
+// language, the accessibility switches, the ads page, feedback, the privacy policy and the version. Opened from Home as a full screen (it goes
 // back there) or pushed as a dialog (the back key closes it).
 #pragma once
 
@@ -42,6 +42,8 @@ public:
     // Every shown text switches at once; the list closes.
     void OnLanguageChosen(const std::string& language);
     bool LanguageListOpen() const;
+    // The ads page "SettingAds": the ad promise, "No ads", today's count.
+    void OnAdsButton();
     void OnFeedbackButton();
     void OnPrivacyPolicyButton();
     void OnCheckForUpdateButton() {}

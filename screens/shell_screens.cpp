@@ -17,6 +17,7 @@
 #include "screens/popup_data.h"
 #include "screens/privacy_policy_controller.h"
 #include "screens/rate_popup_controller.h"
+#include "screens/setting_ads_controller.h"
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
 #include "services/ads/ads_manager.h"
@@ -45,6 +46,7 @@ void RegisterShellScreens() {
     RegisterLoadingScene();
     RegisterHomeScene();
     RegisterSettingScene();
+    RegisterSettingAdsScene();
     RegisterPopupScene();
     AdsManager::onShowError = [](const std::string& text) {
         ScreenManager::Add("Popup", PopupData(PopupType::OK, text, nullptr, nullptr));

@@ -35,9 +35,10 @@ namespace {
 void TellRefusal(const ShopItemData& item, BuyResult result, const std::string& logName) {
     switch (result) {
         case BuyResult::MaxAmountReached:
-            // An upgrade level is had once; a bundle is refused when a count could not take it.
-            ShowShopMessage(item.itemType == ShopItemData::ItemType::BlockUpgrade ? "You already owned this"
-                                                                                  : "You can't hold any more of this");
+            // An upgrade level or a once-only entry is had once; a bundle is refused when a count
+            // could not take it.
+            ShowShopMessage(item.itemType == ShopItemData::ItemType::BlockUpgrade || item.buyOnceOnly ? "You already owned this"
+                                                                                                      : "You can't hold any more of this");
             break;
         case BuyResult::NotEnoughMoney:
             ShowShopMessage("You don't have enough diamonds");
@@ -64,6 +65,7 @@ BF_JSON_RECORD(ScriptBuyDialog, shopId, level)
 std::string GrantText(const ShopItemData& item) {
     const auto* bundle = dynamic_cast<const ShopBundleItemData*>(&item);
     if (!bundle) return "";
+    if (bundle->buyOnceOnly) return Localizes::GetString("Bought once, yours for good");
     std::vector<std::string> lines;
     for (const Payout& payout : bundle->payouts) {
         if (payout.type == PayoutType::Diamond) lines.push_back(fmt::format("{0}{1}", payout.quantity, Const::DIAMOND_EMOJI));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,17 @@ public:
             for (auto& s : snapshot) last = s.fn(args...);
             return last;
         }
+    }
+
+    // Whether any subscriber answers true, asking them in order until one does: a list of
+    // conditions, each of which is enough.
+    bool AnyTrue(Args... args) const
+        requires std::is_same_v<R, bool>
+    {
+        auto snapshot = m_Subscribers;
+        for (auto& s : snapshot)
+            if (s.fn(args...)) return true;
+        return false;
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/services/os.h"
 #include "platform/storage/json_mapper.h"
@@ -63,6 +64,7 @@ void AdsManager::OnDisable() {
     // The routines stop with the object; a request they were running is over, and whoever
     // joined it still hears that nothing loaded.
     isLoadingInterstitial = false;
+    m_InGrace = false;
     m_RewardRunning = false;
     AnswerInterstitialWaiters(false);
 }
@@ -74,7 +76,7 @@ void AdsManager::OnDestroy() {
 
 bool AdsManager::HasNoInternet() { return !Os::NetworkReachable(); }
 
-bool AdsManager::NoAds() { return !noAds.Empty() && noAds.Invoke(); }
+bool AdsManager::NoAds() { return noAds.AnyTrue(); }
 
 void AdsManager::InitializeRemoteConfig(bool isReady) {
     const std::string value = RemoteConfigHelper::GetString(Const::RMCF_ADS_PRIORITY, "");
@@ -118,16 +120,21 @@ void AdsManager::InitializeRemoteConfig(bool isReady) {
 // ---- interstitials ----
 
 void AdsManager::RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading) {
+    if (const auto refusal = promise.Refusal()) {
+        promise.Skipped(placement, *refusal);
+        if (onAdLoaded) onAdLoaded(false);
+        return;
+    }
     // Nothing to show: the answer now, even while a load is still finding that out.
     if (NoAds()) {
         if (onAdLoaded) onAdLoaded(false);
         return;
     }
-    if (showLoading) ScreenManager::LoadingAnimation(true);
     m_InterstitialWaiters.push_back({std::move(onAdLoaded), showLoading, isLoadingInterstitial});
     if (isLoadingInterstitial) {
         // Dropping it would leave its caller waiting for good (a loss with no end screen).
         Log::Info("Interstitial request {} joins the one still loading", AdPlacementName(placement));
+        if (!m_InGrace) ShowWaitersLoading();
         return;
     }
     CoRequestInterstitial(placement, showLoading);
@@ -135,6 +142,15 @@ void AdsManager::RequestInterstitialNoShow(AdPlacementType placement, Interstiti
 
 Routine AdsManager::CoRequestInterstitial(AdPlacementType placement, bool showLoading) {
     isLoadingInterstitial = true;
+    // The lost board stays in view, with no loading overlay over it, for its grace.
+    if (double left = promise.GraceLeft(placement); left > 0) {
+        m_InGrace = true;
+        promise.Delayed(placement, "end_screen_grace", left);
+        WaitUntil graceOver([this, placement] { return promise.GraceLeft(placement) <= 0; });
+        co_await graceOver;
+        m_InGrace = false;
+    }
+    ShowWaitersLoading();
     bool success = false;
     const auto helpers = adsNetworkHelpers;
     for (IAdsNetworkHelper* helper : helpers) {
@@ -152,8 +168,27 @@ Routine AdsManager::CoRequestInterstitial(AdPlacementType placement, bool showLo
         // A request that joined waits for no later network's turn.
         AnswerInterstitialWaiters(false, true);
     }
+    // Never over a held piece or a clear: it waits until the game is at rest, for a while.
+    if (success && AdPromise::GameBusy()) {
+        promise.Delayed(placement, "game_busy", AdPromise::kMostBusySeconds);
+        const double since = Time::RealTime();
+        WaitUntil atRest([since] { return !AdPromise::GameBusy() || Time::RealTime() - since >= AdPromise::kMostBusySeconds; });
+        co_await atRest;
+        if (AdPromise::GameBusy()) {
+            promise.Skipped(placement, {"game_busy", "the game stayed busy; the interstitial is dropped"});
+            success = false;
+        }
+    }
     isLoadingInterstitial = false;
     AnswerInterstitialWaiters(success);
+}
+
+void AdsManager::ShowWaitersLoading() {
+    for (auto& waiter : m_InterstitialWaiters) {
+        if (!waiter.showLoading || waiter.loadingShown) continue;
+        ScreenManager::LoadingAnimation(true);
+        waiter.loadingShown = true;
+    }
 }
 
 void AdsManager::AnswerInterstitialWaiters(bool loaded, bool joinedOnly) {
@@ -162,7 +197,7 @@ void AdsManager::AnswerInterstitialWaiters(bool loaded, bool joinedOnly) {
     for (auto& waiter : m_InterstitialWaiters) (joinedOnly && !waiter.joined ? staying : waiters).push_back(std::move(waiter));
     m_InterstitialWaiters = std::move(staying);
     for (auto& waiter : waiters) {
-        if (waiter.showLoading) ScreenManager::LoadingAnimation(false);
+        if (waiter.loadingShown) ScreenManager::LoadingAnimation(false);
         if (waiter.onAdLoaded) waiter.onAdLoaded(loaded);
     }
 }
@@ -172,7 +207,15 @@ void AdsManager::ShowInterstitial(AdPlacementType placement) {
         Log::Error("ShowInterstitial {} without a loaded interstitial", AdPlacementName(placement));
         return;
     }
+    std::optional<AdRefusal> refusal = promise.Refusal();
+    if (!refusal && promise.GraceLeft(placement) > 0) refusal = AdRefusal{"end_screen_grace", "the lost board's grace is not over"};
+    if (!refusal && AdPromise::GameBusy()) refusal = AdRefusal{"game_busy", "a piece is held or a clear runs"};
+    if (refusal) {
+        promise.Skipped(placement, *refusal);
+        return;
+    }
     currentAdsHelper->ShowInterstitial(placement);
+    promise.Shown(placement);
 }
 
 // ---- rewarded videos ----

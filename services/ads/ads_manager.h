@@ -1,7 +1,8 @@
 // The ad mediation in front of the two network adapters: keeps them in a priority order that
 // remote configuration may change once, asks them one after the other until one delivers,
 // remembers which one delivered so that the matching show goes to it, and turns a failed
-// rewarded video into the error popup. Game code only talks to this class.
+// rewarded video into the error popup. Every interstitial keeps the ad promise (`promise`,
+// services/ads/ad_promise.h). Game code only talks to this class.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "base/const.h"
 #include "platform/runtime/singleton.h"
 #include "platform/storage/json_mapper.h"
+#include "services/ads/ad_promise.h"
 #include "services/ads/ad_types.h"
 #include "services/ads/custom_mediation.h"
 
@@ -20,13 +22,15 @@ class AdsManager : public Singleton<AdsManager> {
 public:
     using BoolDelegate = std::function<void(bool reward)>;
     using InterstitialDelegate = IAdsNetworkHelper::InterstitialDelegate;
-    // True means: show no banner or interstitial now.
+    // True means: show no banner or interstitial now. Each subscriber is one condition (no
+    // internet, "No ads" bought); any one of them is enough.
     using NoAdsDelegate = CallbackList<bool()>;
 
     std::vector<IAdsNetworkHelper*> defaultAdsNetworkHelpers;  // mobile ads, then video ads
     std::vector<IAdsNetworkHelper*> adsNetworkHelpers;         // the order in use
     IAdsNetworkHelper* currentAdsHelper = nullptr;             // delivered last
     NoAdsDelegate noAds;
+    AdPromise promise;
     bool isDoneInitRemoteConfig = false;
     bool isLoadingInterstitial = false;
 
@@ -37,12 +41,17 @@ public:
     static CustomMediation::AD_NETWORK CurrentAdNetwork() { return CustomMediation::CurrentAdNetwork(); }
     static void SetCurrentAdNetwork(CustomMediation::AD_NETWORK n) { CustomMediation::SetCurrentAdNetwork(n); }
 
-    // onAdLoaded(true) when one network has an interstitial ready; every request gets exactly one
-    // answer, within a frame of the networks' own. A request while another is loading joins it and
-    // is answered when the network asked then answers (not after the later networks' turns);
-    // offline every request is answered false at once.
+    // onAdLoaded(true) when one network has an interstitial ready and it may cover the game now;
+    // every request gets exactly one answer, within a frame of the networks' own. A request while
+    // another is loading joins it and is answered when the network asked then answers (not after
+    // the later networks' turns); offline every request is answered false at once. One the
+    // promise refuses hears false at once too; the loss interstitial waits out the lost board's
+    // grace before it loads, and one loaded while the game is busy waits for it (at most
+    // AdPromise::kMostBusySeconds).
     void RequestInterstitialNoShow(AdPlacementType placement, InterstitialDelegate onAdLoaded, bool showLoading);
     // Shows what the network that delivered last has loaded; only after a successful request.
+    // The promise is checked again here (the opening interstitial is asked for before the remote
+    // values are known): one it refuses now is not shown.
     void ShowInterstitial(AdPlacementType placement);
     // onFinish(true) only when the video was watched to the end.
     static void Reward(BoolDelegate onFinish, AdPlacementType placement);
@@ -73,13 +82,17 @@ private:
     struct InterstitialWaiter {
         InterstitialDelegate onAdLoaded;
         bool showLoading = false;
-        bool joined = false;  // came while a load was under way
+        bool joined = false;        // came while a load was under way
+        bool loadingShown = false;  // its loading overlay is up
     };
+    // Puts up the loading overlay of every waiter that asked for it and has none yet.
+    void ShowWaitersLoading();
     // Answers the waiters (only those that joined, with `joinedOnly`) and forgets them.
     void AnswerInterstitialWaiters(bool loaded, bool joinedOnly = false);
 
     Routine m_Banner;
     std::vector<InterstitialWaiter> m_InterstitialWaiters;  // answered when the load under way ends
+    bool m_InGrace = false;  // the load under way waits out a lost board's grace, with no overlay
     bool m_RewardRunning = false;
     std::string m_LastReward;  // how the last rewarded request ended, for the dump
 };

@@ -57,6 +57,9 @@ void RemoteConfigHelper::Init() {
             defaults[Const::RMCF_PIECE_SPAWN_PATT] = 0;
             defaults[Const::RMCF_SHOW_SPLASH_INTER] = true;
             defaults[Const::RMCF_ADS_PRIORITY] = "";
+            defaults[Const::RMCF_ADS_FREE_FIRST_GAMES] = 0;
+            defaults[Const::RMCF_ADS_MIN_INTERVAL] = 0;
+            defaults[Const::RMCF_ADS_END_SCREEN_GRACE] = 0;
             RemoteValues::Instance().SetDefaults(defaults);
             initSuccess = true;
         }

@@ -1,5 +1,6 @@
-// Remote configuration: installs the defaults of the game's three keys, fetches and activates
-// the remote values once the analytics platform is ready, and answers typed reads.
+// Remote configuration: installs the defaults of the game's keys (the spawn pattern, the opening
+// ad, the ad order and the ad promise's three), fetches and activates the remote values once the
+// analytics platform is ready, and answers typed reads.
 #pragma once
 
 #include <string>

@@ -30,7 +30,12 @@ struct Opening {
     float seconds;      // until its animations have ended and late buttons show
     const char* then = nullptr;   // a script line run once it is open (and `seconds` again)
     const char* focus = nullptr;  // a panel within the screen that is checked as a dialog is
+    const char* before = nullptr;  // a script line run before it opens
 };
+
+// Every rule of the ad promise on, as a publisher may set them: the ads page at its longest.
+const char* const kEveryAdRule =
+    R"({"remoteConfig": {"ads_free_first_games": 3, "ads_min_interval_seconds": 90, "ads_end_screen_grace_seconds": 2}})";
 
 // One row for every registered screen.
 const Opening kOpenings[] = {
@@ -38,6 +43,7 @@ const Opening kOpenings[] = {
     {"Loading", "Home", nullptr, 0.5f},
     {"Home", nullptr, nullptr, 2},
     {"Setting", nullptr, R"({"previousScene": "Home"})", 1},
+    {"SettingAds", "Setting", nullptr, 1, nullptr, nullptr, kEveryAdRule},
     {"Popup", "Home", R"({"type": 1, "title": "Give up", "text": "Do you want to give up?"})", 1},
     // The longest message it shows: storage_notices.h.
     {"Popup", "Home",
@@ -59,6 +65,8 @@ const Opening kOpenings[] = {
     {"ItemAcquire", "Shop", R"({"shopId": "Bundle_Mega"})", 1},     // a bundle's row of items
     {"ItemAcquire", "Shop", R"({"shopId": "Upgrade_2", "amount": 3})", 1},
     {"BuyDialog", "GameBlock", R"({"shopId": "11"})", 1},
+    {"BuyDialog", "Shop", R"({"shopId": "41"})", 1},     // 41: "No ads", bought once
+    {"ItemAcquire", "Shop", R"({"shopId": "41"})", 1},
     {"Shop", nullptr, nullptr, 1},
     {"BuySkinDialog", "Shop", R"({"skinId": 101})", 1},
     {"Gallery", nullptr, nullptr, 1},
@@ -157,6 +165,7 @@ protected:
 
     void Open(const Opening& o) {
         if (o.below) Open(*std::find_if(std::begin(kOpenings), std::end(kOpenings), [&](const Opening& x) { return std::string(x.scene) == o.below; }));
+        if (o.before) Run(o.before);
         const bool dialog = o.below != nullptr;
         if (std::string(o.scene) == "Loading") {
             Run(R"({"loading": true})");

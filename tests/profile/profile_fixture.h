@@ -84,6 +84,7 @@ inline const std::string kNewProfileDocument =
     R"("14":{"id":14,"owned_amount":5}},"diamond_upgrade_using":{},"diamond_upgrade_unlocked":{},)"
     R"("total_gem_acquired":0,"total_time_played":0.0,"total_boosters_used":{},"game_level":1,)"
     R"("game_level_source_id":1,"game_mode_current":0,"highscore_arcade":0,"save_game":null,"save_games":{},)"
-    R"("preferences":{"left_handed":false,"larger_pieces":false,"reduced_motion":null,"spoken_board":false,"vibration":null}})";
+    R"("preferences":{"left_handed":false,"larger_pieces":false,"reduced_motion":null,"spoken_board":false,"vibration":null},)"
+    R"("games_finished":0,"interstitials_today":0,"interstitials_day":"","interstitial_last_shown":0})";
 
 }  // namespace bf::test

@@ -327,6 +327,24 @@ def ads_icon():
     return s.save(UI + "ads.svg")
 
 
+def no_ads_icon():
+    """The shop's "No ads": a video tile under a red no-entry ring."""
+    s = Svg(128, 128, prefix="noad")
+    s.add(rect(16, 34, 96, 70, 20, fill="#000000", fill_opacity=0.22))
+    s.add(rect(16, 28, 96, 70, 20, fill="#1a3a8a"))
+    s.add(rect(21, 33, 86, 60, 15, fill=s.lin([(0, "#6cc0ff"), (1, "#2f6de0")])))
+    s.add(rect(27, 37, 74, 22, 11, fill="#ffffff", fill_opacity=0.28))
+    s.add(poly([(54, 48), (80, 63), (54, 78)], fill="#ffffff", stroke="#ffffff", stroke_width=7,
+               stroke_linejoin="round"))
+    # The ring and its bar: a dark rim under a bright red stroke, the bar from top left to bottom right.
+    for width, colour in ((22, "#7a1030"), (13, "#ff3d5e")):
+        s.add(circle(64, 63, 50, fill="none", stroke=colour, stroke_width=width))
+        s.add(line(29, 28, 99, 98, stroke=colour, stroke_width=width, stroke_linecap="round"))
+    s.add(path("M30,44 A50,50 0 0 1 48,21", fill="none", stroke="#ffffff", stroke_width=4, stroke_opacity=0.55,
+               stroke_linecap="round"))
+    return s.save(UI + "no_ads.svg")
+
+
 # ---- sliders, progress bars, toggles -------------------------------------------------------
 
 def track(name, w, h, body, rim):
@@ -564,7 +582,7 @@ def build():
     out.append(round_icon("music_on", "purple", g_music))
     out.append(muted_icon("sound_off", g_sound))
     out.append(muted_icon("music_off", g_music))
-    out += [star(), check(), lock(), trophy(), crown(), diamond_icon(), ads_icon()]
+    out += [star(), check(), lock(), trophy(), crown(), diamond_icon(), ads_icon(), no_ads_icon()]
     out.append(short_mark())
     out.append(track("slider_track", 256, 48, "#1a1446", "#3a2f86"))
     out.append(fill_bar("slider_fill", 256, 48, "#7ff7c8", "#14b88f", "#0a6a5a"))
