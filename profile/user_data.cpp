@@ -88,12 +88,15 @@ bool UserData::CanHold(const ShopBundleItemData& bundle, int amount) const {
 }
 
 UserData::BuyResult UserData::BuyItem(const ShopBundleItemData& item, int amount) {
-    if (const BuyResult refused = CheckPayment(item.price, amount); refused != BuyResult::Success) return refused;
-    // Refused before paying: a count that cannot take the grant would keep the diamonds and add nothing.
+    const BuyResult payment = CheckPayment(item.price, amount);
+    if (payment == BuyResult::Cancel) return payment;
+    // Refused before paying: a count that cannot take the grant would keep the diamonds and add
+    // nothing. Said first, short of diamonds or not: "No ads" owned is owned.
     if (!CanHold(item, amount)) {
         Log::Warning("Profile: {0} x {1} would not fit the counts; nothing bought", amount, item.assetName);
         return BuyResult::MaxAmountReached;
     }
+    if (payment != BuyResult::Success) return payment;
     const BuyResult result = BuyItem(item.price, amount);
     if (result == BuyResult::Success) item.OnPurchaseComplete(amount);
     return result;

@@ -190,14 +190,14 @@ TEST_F(UserTest, TheSetAsideCopyNeverOverwritesAFile) {
 TEST_F(UserTest, CountersBelowTheirFloorAreRaisedNamedAndTheOriginalKept) {
     std::string board;
     for (int i = 0; i < 100; ++i) board += i ? ",{}" : "{}";
-    const std::string text = R"({"gems_owned":-40,"item_owned":{"11":{"id":11,"owned_amount":-2}},"highscore_arcade":900,)"
+    const std::string text = R"({"gems_owned":-40,"item_owned":{"11":{"id":11,"owned_amount":-2}},"highscore_arcade":900,"games_finished":-3,)"
                              R"("save_games":{"2":{"board_width":10,"board_height":10,"score":-5,"moves_number":-1,)"
                              R"("collected_blocks":[0,-3,0,0,0],"board":[)" + board + "]}}}";
     LoadFrom(text);
     const auto& report = User::LastLoad();
     EXPECT_FALSE(report.setAside);
     EXPECT_FALSE(report.fresh);
-    EXPECT_EQ(report.repaired, (std::vector<std::string>{"gems_owned -40 -> 0", "item_owned[\"11\"].owned_amount -2 -> 0",
+    EXPECT_EQ(report.repaired, (std::vector<std::string>{"gems_owned -40 -> 0", "games_finished -3 -> 0", "item_owned[\"11\"].owned_amount -2 -> 0",
                                                          "save_games[\"2\"].score -5 -> 0", "save_games[\"2\"].moves_number -1 -> 0",
                                                          "save_games[\"2\"].collected_blocks[1] -3 -> 0"}));
     EXPECT_EQ(ReadFile(report.setAsideWhere), text);
@@ -316,6 +316,49 @@ TEST_F(UserTest, APurchaseACountCannotTakeIsRefusedBeforePaying) {
         EXPECT_EQ(data.gems_owned, bought ? c.diamonds - 10 * c.amount + (c.bundle == &gems ? 1000 : 0) : c.diamonds);
         EXPECT_EQ(data.GetItem(11).owned_amount, bought && c.bundle == &bombs ? c.bombsOwned + c.amount : c.bombsOwned);
     }
+}
+
+// "No ads" is had once: one unit while it is not owned, and once owned it is refused first, short
+// of diamonds or not.
+TEST_F(UserTest, AOnceOnlyEntryIsBoughtOnceAndOneAtATime) {
+    LoadFresh();
+    UserData& data = User::data();
+    const ItemMetaData* noAds = ReferenceManager::Instance().noAdsItem;
+    ASSERT_NE(noAds, nullptr);
+    const auto* entry = dynamic_cast<const ShopBundleItemData*>(noAds->ShopItemData());
+    ASSERT_NE(entry, nullptr);
+    data.gems_owned = 3 * entry->price;
+    EXPECT_EQ(data.BuyItem(*entry, 2), BuyResult::MaxAmountReached);
+    EXPECT_FALSE(data.Owns(noAds->id));
+    EXPECT_EQ(data.BuyItem(*entry, 1), BuyResult::Success);
+    EXPECT_TRUE(data.Owns(noAds->id));
+    EXPECT_EQ(data.gems_owned, 2 * entry->price);
+    data.gems_owned = 0;
+    EXPECT_EQ(data.BuyItem(*entry, 1), BuyResult::MaxAmountReached);
+    EXPECT_EQ(data.GetItem(noAds->id).owned_amount, 1);
+}
+
+// What the ad promise counts: an older profile starts them at nothing, a new day starts the day's
+// count again, and the last time is the last one's.
+TEST_F(UserTest, TheAdPromiseCountersStartAtNothingAndTheDaysCountStartsEachDay) {
+    LoadFrom(R"({"gems_owned":5,"highscore_arcade":800})");
+    UserData& data = User::data();
+    EXPECT_EQ(data.games_finished, 0);
+    EXPECT_EQ(data.InterstitialsShownOn("2027-01-03"), 0);
+    EXPECT_EQ(data.interstitial_last_shown, 0);
+    data.CountFinishedGame();
+    data.CountInterstitialShown("2027-01-03", 1798000000);
+    data.CountInterstitialShown("2027-01-03", 1798000200);
+    EXPECT_EQ(data.InterstitialsShownOn("2027-01-03"), 2);
+    EXPECT_EQ(data.InterstitialsShownOn("2027-01-04"), 0);  // read on the next day, before one shows
+    data.CountInterstitialShown("2027-01-04", 1798090000);
+    EXPECT_EQ(data.InterstitialsShownOn("2027-01-04"), 1);
+    EXPECT_EQ(data.InterstitialsShownOn("2027-01-03"), 0);
+    User::Save();
+    LoadFrom(PlayerPrefs::GetString(User::kPrefKey));
+    EXPECT_EQ(User::data().games_finished, 1);
+    EXPECT_EQ(User::data().InterstitialsShownOn("2027-01-04"), 1);
+    EXPECT_EQ(User::data().interstitial_last_shown, 1798090000);
 }
 
 TEST_F(UserTest, UsingAnItemNeverGoesBelowZeroButIsCounted) {
