@@ -63,7 +63,8 @@ void GameBlockController::Awake() {
         if (!hasFocus) SaveData();
     });
     // No ad covers a piece in the player's hand or a clear on the board.
-    AdPromise::gameBusy.Subscribe(this, [this] { return draggingPiece() != nullptr || HasFlag(gameState, GameState::WaitForAnim); });
+    AdPromise::gameBusy.Subscribe(this,
+                                  [this] { return draggingPiece() != nullptr || HasFlag(gameState, GameState::WaitForAnim); });
 }
 
 void GameBlockController::OnDestroy() {

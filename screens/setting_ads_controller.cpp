@@ -18,7 +18,9 @@ constexpr float kBottomMargin = 80;
 
 std::string FirstGamesText(int games, int finished) {
     const int left = games - finished;
-    if (games == 1) return Localizes::GetString(left > 0 ? "No full-screen ads in your first game." : "No full-screen ads in your first game (played).");
+    if (games == 1)
+        return Localizes::GetString(left > 0 ? "No full-screen ads in your first game."
+                                             : "No full-screen ads in your first game (played).");
     if (left > 0) return Localizes::Format("No full-screen ads in your first {0} games ({1} still to go).", games, left);
     return Localizes::Format("No full-screen ads in your first {0} games (all played).", games);
 }
@@ -60,13 +62,15 @@ std::vector<AdsPageRow> AdsPageRows() {
         rows.push_back({"AdsRuleFreeGames", FirstGamesText(values.freeFirstGames, counted.finishedGames), "check"});
     if (values.minIntervalSeconds > 0) rows.push_back({"AdsRuleInterval", IntervalText(values.minIntervalSeconds), "check"});
     if (values.endScreenGraceSeconds > 0) rows.push_back({"AdsRuleGrace", GraceText(values.endScreenGraceSeconds), "check"});
-    rows.push_back({"AdsRuleNeverBusy", Localizes::GetString("Never an ad while you hold a piece or lines are clearing."), "check"});
+    rows.push_back(
+        {"AdsRuleNeverBusy", Localizes::GetString("Never an ad while you hold a piece or lines are clearing."), "check"});
     rows.push_back({"AdsNoAdsHeading", Localizes::GetString("NO ADS"), ""});
-    rows.push_back({"AdsNoAdsText",
-                    Localizes::GetString(NoAdsBought() ? "Bought: no banners and no full-screen ads. Videos for rewards stay your choice."
-                                                       : "\"No ads\" in the shop ends banners and full-screen ads for good. Videos "
-                                                         "for rewards stay your choice."),
-                    "no_ads"});
+    rows.push_back(
+        {"AdsNoAdsText",
+         Localizes::GetString(NoAdsBought() ? "Bought: no banners and no full-screen ads. Videos for rewards stay your choice."
+                                            : "\"No ads\" in the shop ends banners and full-screen ads for good. Videos "
+                                              "for rewards stay your choice."),
+         "no_ads"});
     rows.push_back({"AdsTodayText", Localizes::Format("Full-screen ads today: {0}", counted.shownToday), "ads"});
     return rows;
 }
@@ -90,7 +94,8 @@ void SettingAdsController::OnActive(const std::any& data) {
             heading->alignment = TextAlign::Left;
             heading->verticalAlignment = TextVAlign::Bottom;
         } else {
-            RectTransform* icon = ui::Element(row.name + "Icon", rt->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {76, 76}, {38, 0});
+            RectTransform* icon =
+                ui::Element(row.name + "Icon", rt->gameObject, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {76, 76}, {38, 0});
             ui::AddImage(icon, ui::UiSprite(row.icon))->preserveAspect = true;
             RectTransform* textRect =
                 ui::Element(row.name + "Label", rt->gameObject, {1, 0}, {1, 1}, {1, 0.5f}, {kTextWidth, -10}, {0, 0});
@@ -112,7 +117,9 @@ ScreenController* BuildSettingAds(GameObject& root) {
     Ref<SettingAdsController> self(controller);
     ui::DialogPanel panel = controller->BuildPanel(root, "SettingAdsPanel", {kWidth, 1300}, "ADS");
     GameObject* p = panel.rect->gameObject;
-    ui::AddRoundButton(p, "SettingAdsCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] { if (self) self->OnKeyBack(); });
+    ui::AddRoundButton(p, "SettingAdsCloseButton", "close", 120, {1, 1}, {-36, -36}, [self] {
+        if (self) self->OnKeyBack();
+    });
     controller->panelRect = panel.rect;
     return controller;
 }

@@ -37,8 +37,9 @@ void TellRefusal(const ShopItemData& item, BuyResult result, const std::string& 
         case BuyResult::MaxAmountReached:
             // An upgrade level or a once-only entry is had once; a bundle is refused when a count
             // could not take it.
-            ShowShopMessage(item.itemType == ShopItemData::ItemType::BlockUpgrade || item.buyOnceOnly ? "You already owned this"
-                                                                                                      : "You can't hold any more of this");
+            ShowShopMessage(item.itemType == ShopItemData::ItemType::BlockUpgrade || item.buyOnceOnly
+                                ? "You already owned this"
+                                : "You can't hold any more of this");
             break;
         case BuyResult::NotEnoughMoney:
             ShowShopMessage("You don't have enough diamonds");

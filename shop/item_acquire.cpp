@@ -57,7 +57,8 @@ std::string ItemAcquireController::LabelText(const ItemMetaData& item, int amoun
     // A skin, or a thing bought once ("No ads"), is had or not: it is named, not counted.
     const std::string name = Localizes::GetString(item.itemName);
     if (dynamic_cast<const BlockSkinData*>(&item)) return Localizes::Format("<color=#FFFE7A>{0}</color> skin", name);
-    if (const bf::ShopItemData* shop = item.ShopItemData(); shop && shop->buyOnceOnly) return fmt::format("<color=#FFFE7A>{0}</color>", name);
+    if (const bf::ShopItemData* shop = item.ShopItemData(); shop && shop->buyOnceOnly)
+        return fmt::format("<color=#FFFE7A>{0}</color>", name);
     return fmt::format("<color=#FFFE7A>{0}</color> x{1}", name, amount);
 }
 

@@ -69,9 +69,7 @@ public:
 
     // Whether any subscriber answers true, asking them in order until one does: a list of
     // conditions, each of which is enough.
-    bool AnyTrue(Args... args) const
-        requires std::is_same_v<R, bool>
-    {
+    bool AnyTrue(Args... args) const requires std::is_same_v<R, bool> {
         auto snapshot = m_Subscribers;
         for (auto& s : snapshot)
             if (s.fn(args...)) return true;

@@ -56,8 +56,8 @@ std::optional<AdRefusal> AdPromise::Refusal() const {
         // A last time in the future is a clock set back: how long ago it was is not known, so it
         // cannot hold the ads back (for a year, say).
         if (since >= 0 && since < values.minIntervalSeconds)
-            return AdRefusal{"min_interval", fmt::format("{} s since the last interstitial, {} s between two", since,
-                                                         values.minIntervalSeconds)};
+            return AdRefusal{"min_interval",
+                             fmt::format("{} s since the last interstitial, {} s between two", since, values.minIntervalSeconds)};
     }
     return std::nullopt;
 }
@@ -87,8 +87,9 @@ void AdPromise::Skipped(AdPlacementType placement, const AdRefusal& refusal) {
 void AdPromise::Delayed(AdPlacementType placement, const std::string& rule, double seconds) {
     Log::Info("Interstitial {} waits ({}, {:.1f} s)", AdPlacementName(placement), rule, seconds);
     Note(placement, "delayed", rule);
-    AnalyticsManager::LogEvent("Ads_Interstitial_Delayed", {AnalyticsParameter("placement", AdPlacementName(placement)),
-                                                            AnalyticsParameter("rule", rule), AnalyticsParameter("seconds", seconds)});
+    AnalyticsManager::LogEvent("Ads_Interstitial_Delayed",
+                               {AnalyticsParameter("placement", AdPlacementName(placement)), AnalyticsParameter("rule", rule),
+                                AnalyticsParameter("seconds", seconds)});
 }
 
 void AdPromise::Shown(AdPlacementType placement) {

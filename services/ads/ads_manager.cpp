@@ -208,7 +208,8 @@ void AdsManager::ShowInterstitial(AdPlacementType placement) {
         return;
     }
     std::optional<AdRefusal> refusal = promise.Refusal();
-    if (!refusal && promise.GraceLeft(placement) > 0) refusal = AdRefusal{"end_screen_grace", "the lost board's grace is not over"};
+    if (!refusal && promise.GraceLeft(placement) > 0)
+        refusal = AdRefusal{"end_screen_grace", "the lost board's grace is not over"};
     if (!refusal && AdPromise::GameBusy()) refusal = AdRefusal{"game_busy", "a piece is held or a clear runs"};
     if (refusal) {
         promise.Skipped(placement, *refusal);

@@ -92,7 +92,7 @@ private:
 
     Routine m_Banner;
     std::vector<InterstitialWaiter> m_InterstitialWaiters;  // answered when the load under way ends
-    bool m_InGrace = false;  // the load under way waits out a lost board's grace, with no overlay
+    bool m_InGrace = false;                                 // the load under way waits out a lost board's grace, with no overlay
     bool m_RewardRunning = false;
     std::string m_LastReward;  // how the last rewarded request ended, for the dump
 };

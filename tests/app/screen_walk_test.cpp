@@ -65,7 +65,7 @@ const Opening kOpenings[] = {
     {"ItemAcquire", "Shop", R"({"shopId": "Bundle_Mega"})", 1},     // a bundle's row of items
     {"ItemAcquire", "Shop", R"({"shopId": "Upgrade_2", "amount": 3})", 1},
     {"BuyDialog", "GameBlock", R"({"shopId": "11"})", 1},
-    {"BuyDialog", "Shop", R"({"shopId": "41"})", 1},     // 41: "No ads", bought once
+    {"BuyDialog", "Shop", R"({"shopId": "41"})", 1},  // 41: "No ads", bought once
     {"ItemAcquire", "Shop", R"({"shopId": "41"})", 1},
     {"Shop", nullptr, nullptr, 1},
     {"BuySkinDialog", "Shop", R"({"skinId": 101})", 1},

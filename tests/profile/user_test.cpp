@@ -190,16 +190,19 @@ TEST_F(UserTest, TheSetAsideCopyNeverOverwritesAFile) {
 TEST_F(UserTest, CountersBelowTheirFloorAreRaisedNamedAndTheOriginalKept) {
     std::string board;
     for (int i = 0; i < 100; ++i) board += i ? ",{}" : "{}";
-    const std::string text = R"({"gems_owned":-40,"item_owned":{"11":{"id":11,"owned_amount":-2}},"highscore_arcade":900,"games_finished":-3,)"
-                             R"("save_games":{"2":{"board_width":10,"board_height":10,"score":-5,"moves_number":-1,)"
-                             R"("collected_blocks":[0,-3,0,0,0],"board":[)" + board + "]}}}";
+    const std::string text =
+        R"({"gems_owned":-40,"item_owned":{"11":{"id":11,"owned_amount":-2}},"highscore_arcade":900,"games_finished":-3,)"
+        R"("save_games":{"2":{"board_width":10,"board_height":10,"score":-5,"moves_number":-1,)"
+        R"("collected_blocks":[0,-3,0,0,0],"board":[)" +
+        board + "]}}}";
     LoadFrom(text);
     const auto& report = User::LastLoad();
     EXPECT_FALSE(report.setAside);
     EXPECT_FALSE(report.fresh);
-    EXPECT_EQ(report.repaired, (std::vector<std::string>{"gems_owned -40 -> 0", "games_finished -3 -> 0", "item_owned[\"11\"].owned_amount -2 -> 0",
-                                                         "save_games[\"2\"].score -5 -> 0", "save_games[\"2\"].moves_number -1 -> 0",
-                                                         "save_games[\"2\"].collected_blocks[1] -3 -> 0"}));
+    EXPECT_EQ(report.repaired, (std::vector<std::string>{
+                                   "gems_owned -40 -> 0", "games_finished -3 -> 0", "item_owned[\"11\"].owned_amount -2 -> 0",
+                                   "save_games[\"2\"].score -5 -> 0", "save_games[\"2\"].moves_number -1 -> 0",
+                                   "save_games[\"2\"].collected_blocks[1] -3 -> 0"}));
     EXPECT_EQ(ReadFile(report.setAsideWhere), text);
     EXPECT_TRUE(Logged(LogLevel::Error, "gems_owned -40 -> 0"));
     UserData& data = User::data();

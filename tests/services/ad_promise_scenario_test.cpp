@@ -23,8 +23,8 @@ std::string LoseTheGame() {
 
 ProcessResult Play(const TempDir& dir, const std::string& script, bool promiseOn = true) {
     WriteFile(dir / "play.jsonl", script);
-    std::vector<std::string> args = {"--headless", "--script", (dir / "play.jsonl").string(), "--user-data", (dir / "user").string(),
-                                     "--seed", "7"};
+    std::vector<std::string> args = {
+        "--headless", "--script", (dir / "play.jsonl").string(), "--user-data", (dir / "user").string(), "--seed", "7"};
     if (promiseOn) {
         args.push_back("--remote-config");
         args.push_back((ContentDir().parent_path() / "tests/scripts/ad_promise_remote.json").string());

@@ -33,11 +33,14 @@ protected:
         RemoteValues::Instance().SetActiveValues(values);
         RemoteConfigHelper::onFetchComplete.Invoke(true);
     }
-    std::int64_t NowSeconds() { return std::chrono::duration_cast<std::chrono::seconds>(AdPromise::Now().time_since_epoch()).count(); }
+    std::int64_t NowSeconds() {
+        return std::chrono::duration_cast<std::chrono::seconds>(AdPromise::Now().time_since_epoch()).count();
+    }
     // Asks for an interstitial; the answer lands in the returned slot.
     std::shared_ptr<std::optional<bool>> Ask(AdPlacementType placement, bool showLoading = false) {
         auto answer = std::make_shared<std::optional<bool>>();
-        ads().RequestInterstitialNoShow(placement, [answer](bool ok) { *answer = ok; }, showLoading);
+        ads().RequestInterstitialNoShow(
+            placement, [answer](bool ok) { *answer = ok; }, showLoading);
         return answer;
     }
     std::string LastOutcome() {

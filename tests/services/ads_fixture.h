@@ -51,9 +51,7 @@ protected:
             if (HouseAdOverlay* o = HouseAds::Instance().Overlay(); o && o->CountdownOver()) HouseAds::Instance().TapClose();
         }
     }
-    std::vector<std::string> Errors() {
-        return m_Errors;
-    }
+    std::vector<std::string> Errors() { return m_Errors; }
     void ListenForErrors() {
         Log::OnLine().Subscribe(this, [this](LogLevel level, const std::string& line) {
             if (level == LogLevel::Error) m_Errors.push_back(line);
