@@ -81,8 +81,8 @@ struct CatalogueFile {
     std::vector<std::string> shopEntries;
     std::string noAds;
 };
-BF_JSON_RECORD(CatalogueFile, itemMetaData, boosterBomb, boosterRotate, boosterRefresh, boosterThunder,
-               blockItemsCollect, blockUpgradesData, shopUpgrades, shopEntries, noAds)
+BF_JSON_RECORD(CatalogueFile, itemMetaData, boosterBomb, boosterRotate, boosterRefresh, boosterThunder, blockItemsCollect,
+               blockUpgradesData, shopUpgrades, shopEntries, noAds)
 
 // ---- the definition store: one object per path for the whole process ----
 

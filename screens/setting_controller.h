@@ -1,6 +1,7 @@
 // The settings screen "Setting": one scrolling list of sections: the music and sound volumes, the
-// language, the accessibility switches, the ads page, feedback, the privacy policy and the version. Opened from Home as a full screen (it goes
-// back there) or pushed as a dialog (the back key closes it).
+// language, the accessibility switches, the ads page, feedback, the privacy policy and the
+// version. Opened from Home as a full screen (it goes back there) or pushed as a dialog (the back
+// key closes it).
 #pragma once
 
 #include <string>
