@@ -316,26 +316,25 @@ def diamond_icon():
     return s.save(UI + "diamond.svg")
 
 
+def video_tile(s, x, y, w, h, r, rim, top, bottom, play, play_width):
+    """A rounded video tile with its drop shadow, rim, gloss and a white play mark."""
+    s.add(rect(x, y + 6, w, h, r, fill="#000000", fill_opacity=0.22))
+    s.add(rect(x, y, w, h, r, fill=rim))
+    s.add(rect(x + 5, y + 5, w - 10, h - 10, r - 5, fill=s.lin([(0, top), (1, bottom)])))
+    s.add(rect(x + 12, y + 10, w - 24, round(h * 0.31), round(r * 0.58), fill="#ffffff", fill_opacity=0.25))
+    s.add(poly(play, fill="#ffffff", stroke="#ffffff", stroke_width=play_width, stroke_linejoin="round"))
+
+
 def ads_icon():
     s = Svg(128, 128, prefix="ads")
-    s.add(rect(6, 22, 116, 90, 24, fill="#000000", fill_opacity=0.22))
-    s.add(rect(6, 16, 116, 90, 24, fill="#7a1030"))
-    s.add(rect(11, 21, 106, 80, 19, fill=s.lin([(0, "#ff8a6a"), (1, "#e02a52")])))
-    s.add(rect(18, 26, 92, 28, 14, fill="#ffffff", fill_opacity=0.25))
-    s.add(poly([(50, 40), (86, 61), (50, 82)], fill="#ffffff", stroke="#ffffff", stroke_width=9,
-               stroke_linejoin="round"))
+    video_tile(s, 6, 16, 116, 90, 24, "#7a1030", "#ff8a6a", "#e02a52", [(50, 40), (86, 61), (50, 82)], 9)
     return s.save(UI + "ads.svg")
 
 
 def no_ads_icon():
     """The shop's "No ads": a video tile under a red no-entry ring."""
     s = Svg(128, 128, prefix="noad")
-    s.add(rect(16, 34, 96, 70, 20, fill="#000000", fill_opacity=0.22))
-    s.add(rect(16, 28, 96, 70, 20, fill="#1a3a8a"))
-    s.add(rect(21, 33, 86, 60, 15, fill=s.lin([(0, "#6cc0ff"), (1, "#2f6de0")])))
-    s.add(rect(27, 37, 74, 22, 11, fill="#ffffff", fill_opacity=0.28))
-    s.add(poly([(54, 48), (80, 63), (54, 78)], fill="#ffffff", stroke="#ffffff", stroke_width=7,
-               stroke_linejoin="round"))
+    video_tile(s, 16, 28, 96, 70, 20, "#1a3a8a", "#6cc0ff", "#2f6de0", [(54, 48), (80, 63), (54, 78)], 7)
     # The ring and its bar: a dark rim under a bright red stroke, the bar from top left to bottom right.
     for width, colour in ((22, "#7a1030"), (13, "#ff3d5e")):
         s.add(circle(64, 63, 50, fill="none", stroke=colour, stroke_width=width))
