@@ -19,11 +19,7 @@ void ConnectAdsToProfile(AdsManager& ads) {
         const UserData& profile = User::data();
         return AdHistory{profile.games_finished, profile.InterstitialsShownOn(today), profile.interstitial_last_shown};
     };
-    // Saved at once: the interval holds across a restart right after an ad.
-    AdPromise::countShown = [](const std::string& today, std::int64_t at) {
-        User::data().CountInterstitialShown(today, at);
-        User::Save();
-    };
+    AdPromise::countShown = &User::CountInterstitialShown;
     ads.noAds.UnsubscribeAll(&kNoAdsCondition);
     ads.noAds.Subscribe(&kNoAdsCondition, [] { return NoAdsBought(); });
 }

@@ -329,6 +329,11 @@ void User::EndGame(bool won) {
     Save();
 }
 
+void User::CountInterstitialShown(const std::string& today, std::int64_t at) {
+    data().CountInterstitialShown(today, at);
+    Save();
+}
+
 void User::HoldSaves(bool hold) {
     g_SavesHeld = hold;
     if (!hold && g_SaveWaiting) Save();

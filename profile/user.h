@@ -2,6 +2,7 @@
 // saves it on request as one compact JSON document under "USER_DATA", and adds diamonds.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     // The current game ends, lost or won: it can no longer be continued, its time joins the
     // lifetime total, it counts as finished, and a won level moves the profile to the next one.
     static void EndGame(bool won);
+    // A full-screen ad shown on the local date `today` at `at` (seconds since 1970), for the ad
+    // promise: saved at once, so the time between two holds across a restart right after one.
+    static void CountInterstitialShown(const std::string& today, std::int64_t at);
 
     // While the game's records are half changed (a board animation runs) a save waits; letting
     // go writes a save that waited. The game-play screen holds them exactly while it animates.
