@@ -47,7 +47,7 @@ BlockPiece* MakePiece(int pieceId, GameObject* parent) {
                           b->transform.localPosition = {(mx - cx) * pitch, (cy - my) * pitch, 0};
                       }
                       GameObject* icon = CreateGameObject("RotateIcon", &root);
-                      icon->transform.localPosition = {0, -2.2f * pitch, 0};
+                      icon->transform.localPosition = {0, -BlockPiece::kRotateIconDrop * pitch, 0};
                       auto* iconSprite = icon->AddComponent<SpriteRenderer>();
                       iconSprite->sprite = Sprite("Sprites/Board/rotate_icon.svg");
                       iconSprite->size = Vector2{pitch * 1.4f, pitch * 1.4f};
@@ -107,14 +107,23 @@ Vector3 BlockPiece::RestingScale() const {
     return {s, s, s};
 }
 
-void BlockPiece::FitColliderToSlot(float scale) {
-    auto* box = GetComponent<BoxCollider2D>();
-    if (!box || scale <= 0) return;
+void BlockPiece::FitToSlot(float scale) {
+    if (scale <= 0) return;
+    const float pitch = ReferenceBlock::Instance().data.tileSizeDefault;
     // The whole 5 x 5 area takes the finger, but never more than its slot: a slot-sized piece
     // must not reach over its neighbour's.
-    const float area = 5 * ReferenceBlock::Instance().data.tileSizeDefault;
-    box->size = holdSlot.x > 0 && holdSlot.y > 0 ? Vector2{std::min(area, holdSlot.x / scale), std::min(area, holdSlot.y / scale)}
-                                                 : Vector2{area, area};
+    if (auto* box = GetComponent<BoxCollider2D>()) {
+        const float area = 5 * pitch;
+        box->size = holdSlot.x > 0 && holdSlot.y > 0
+                        ? Vector2{std::min(area, holdSlot.x / scale), std::min(area, holdSlot.y / scale)}
+                        : Vector2{area, area};
+    }
+    // The rotate mark keeps the size and place it has at the small scale, whatever the piece's.
+    if (SpriteRenderer* icon = rotateIcon.Get()) {
+        const float k = smallScale.x / scale;
+        icon->transform().localScale = {k, k, 1};
+        icon->transform().localPosition = {0, -kRotateIconDrop * pitch * k, 0};
+    }
 }
 
 void BlockPiece::SetFillSlot(bool fill) {
@@ -126,7 +135,7 @@ void BlockPiece::SetFillSlot(bool fill) {
 void BlockPiece::SetPos(Vector3 positionInHold) {
     StopSettling();
     transform().localScale = RestingScale();
-    FitColliderToSlot(transform().localScale.x);
+    FitToSlot(transform().localScale.x);
     transform().SetPosition(positionInHold);
     origPosition = positionInHold;
     state = State::Ready;
@@ -143,7 +152,7 @@ void BlockPiece::SettleInSlot(float delay, float duration, Ease ease) {
     Transform* t = &transform();
     const Vector3 fromPosition = t->Position(), fromScale = t->localScale;
     const Vector3 toPosition = origPosition, toScale = RestingScale();
-    FitColliderToSlot(toScale.x);
+    FitToSlot(toScale.x);
     // Real time: the slot is where the piece belongs even while the game clock stands still.
     m_Settle = &Tweens::Float(0, 1, duration,
                               [t, fromPosition, fromScale, toPosition, toScale](float k) {
@@ -193,7 +202,7 @@ void BlockPiece::Setup(PieceRef data) {
     // Turned as its record says: a piece resting in its slot takes the size of its shape now.
     if (state == State::Ready && !Settling()) {
         transform().localScale = RestingScale();
-        FitColliderToSlot(transform().localScale.x);
+        FitToSlot(transform().localScale.x);
     }
 }
 

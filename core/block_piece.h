@@ -33,6 +33,7 @@ public:
     BlockColor blockColor = BlockColor::Unset;
     PieceDifficulty difficulty = PieceDifficulty::Easy;
     Ref<SpriteRenderer> rotateIcon;
+    static constexpr float kRotateIconDrop = 2.2f;  // cells below the piece's middle
     Vector3 smallScale{0.45f, 0.45f, 0.45f};
     // The hold slot's room (world units). With `fillSlot` (larger held pieces) the piece rests as
     // large as its shape fits there, never larger than on the board; otherwise at `smallScale`.
@@ -106,7 +107,8 @@ private:
     // Moves and scales from where the piece is to its slot and resting scale.
     void SettleInSlot(float delay, float duration, Ease ease);
     void StopSettling();
-    void FitColliderToSlot(float scale);
+    // Its touch area and rotate mark for resting at `scale`.
+    void FitToSlot(float scale);
 
     Ref<Tween> m_Settle;
 };
