@@ -2,7 +2,7 @@
 // local server, waits for Home, taps Arcade with a finger, drags a piece onto the board with
 // touch events, checks the score, reloads and checks the game goes on with the same board; plays
 // the first steps of a new player's lesson with a finger put where the lesson's hand shows; scrolls
-// the shop's list with a finger between its cards; then takes screenshots at a phone's and a
+// the shop's list with a finger between its cards; opens Settings → Ads; then takes screenshots at a phone's and a
 // tablet's viewport and reports the start-up figures.
 //   node tests/web/browser_test.mjs SITE_URL OUT_DIR
 import fs from "node:fs";
@@ -235,8 +235,36 @@ try {
   await frames(shop, 30);
   const scrolled = await dump(shop);
   check(scrolled.shop.scroll > 0, `a finger between two cards scrolls the shop's list (${scrolled.shop.scroll})`);
+  check(scrolled.shop.entries.ShopItem41 && scrolled.shop.entries.ShopItem41.shown, "the shop offers \"No ads\"");
   await shop.screenshot({ path: path.join(outDir, "phone_shop.png") });
   await shop.close();
+
+  // Settings → Ads on a phone: the settings' list scrolled by a finger to its ADS section, the
+  // page opened with a tap, the ad promise in plain words.
+  const ads = await openGame(PHONE);
+  await home(ads);
+  await new Promise((r) => setTimeout(r, 1500));
+  const settingButton = await canvasPoint(ads, { object: "SettingButton" });
+  await ads.touchscreen.tap(settingButton.x, settingButton.y);
+  await waitFor(ads, "the settings", (s) => topScreen(s) === "Setting");
+  await new Promise((r) => setTimeout(r, 600));
+  const list = await canvasPoint(ads, { object: "SettingScroll" });
+  await ads.touchscreen.touchStart(list.x, list.y + 150);
+  await frames(ads, 2);
+  for (let i = 1; i <= 8; ++i) {
+    await ads.touchscreen.touchMove(list.x, list.y + 150 - 40 * i);
+    await frames(ads, 1);
+  }
+  await ads.touchscreen.touchEnd();
+  await frames(ads, 30);
+  const adsButton = await canvasPoint(ads, { object: "SettingAdsButton" });
+  await ads.touchscreen.tap(adsButton.x, adsButton.y);
+  const opened = await waitFor(ads, "the ads page", (s) => topScreen(s) === "SettingAds", 5).catch(() => dump(ads));
+  check(topScreen(opened) === "SettingAds" && opened.adPromise.page.AdsRuleNeverBusy,
+        `a tap on the settings' ADS button opens the ad promise (${topScreen(opened)})`);
+  await new Promise((r) => setTimeout(r, 800));  // the panel rises in
+  await ads.screenshot({ path: path.join(outDir, "phone_ads.png") });
+  await ads.close();
 
   // A tablet.
   const tablet = await openGame(TABLET);
