@@ -13,7 +13,7 @@
 #include "platform/render/display.h"
 #include "platform/render/renderer2d.h"
 #include "platform/runtime/log.h"
-#include "platform/screens/screen_manager.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_system.h"
 
 namespace bf {
@@ -66,7 +66,8 @@ int RunWindowLoop(Runtime& runtime) {
     runtime.Service<RenderSystem>();
     runtime.Service<InputSystem>();
     runtime.Service<UiSystem>();
-    Display::OnBackKey().Subscribe(&runtime, [] { ScreenManager::Instance().HandleBackKey(); });
+    // Keys and pads: the focus of the screens, and the back key (Escape, a pad's B).
+    runtime.Service<FocusSystem>();
 
     const double frame = 1.0 / std::max(Display::RefreshRate(), 30);
     auto last = Clock::now();
@@ -100,7 +101,6 @@ int RunWindowLoop(Runtime& runtime) {
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
         if (spent < frame * 0.9) std::this_thread::sleep_for(std::chrono::duration<double>(frame - spent));
     }
-    Display::OnBackKey().UnsubscribeAll(&runtime);
     return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "platform/render/display.h"
 #include "platform/render/renderer2d.h"
 #include "platform/runtime/log.h"
-#include "platform/screens/screen_manager.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_system.h"
 
 namespace bf {
@@ -90,7 +90,8 @@ int RunWindowLoop(Runtime& runtime) {
     runtime.Service<RenderSystem>();
     runtime.Service<InputSystem>();
     runtime.Service<UiSystem>();
-    Display::OnBackKey().Subscribe(&runtime, [] { ScreenManager::Instance().HandleBackKey(); });
+    // Keys and pads: the focus of the screens, and the back key (Escape, a pad's B).
+    runtime.Service<FocusSystem>();
     // Lives as long as the page.
     g_Loop = new PageLoop{&runtime, emscripten_get_now() / 1000.0};
     emscripten_set_main_loop_arg(Frame, g_Loop, 0, true);

@@ -2,6 +2,7 @@
 
 #include "boosters/booster_control.h"
 #include "boosters/booster_effects.h"
+#include "boosters/booster_keys.h"
 #include "boosters/draggable_bomb.h"
 #include "boosters/energy_fly.h"
 #include "core/reference_block.h"
@@ -246,6 +247,9 @@ BoosterControl* BuildBoosterBar(GameBlockController& controller) {
     }
     auto* placement = root->AddComponent<BoosterRowPlacement>();
     placement->group = group;
+    auto* keys = root->AddComponent<BoosterKeys>();
+    keys->control = control;
+    keys->MakeStops(kBezel);
     return control;
 }
 

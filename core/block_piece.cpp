@@ -353,7 +353,9 @@ void BlockPiece::Update() {
     if (state != State::Dragging) return;
     const Vector3 mouse = Input::mousePosition;
     deltaDrag = Vector3::Distance(mouse, lastMousePos);
-    if (deltaDrag > minDeltaDrag) {
+    // Carried by keys, it is lifted at once: the pointer does not move it.
+    const DraggableScript* drag = m_Draggable.Get();
+    if (deltaDrag > minDeltaDrag || (drag && drag->CarriedByKeys())) {
         state = State::PickedUp;
         for (auto& b : m_Blocks)
             if (b) b->TogglePickedUp(true);
@@ -384,11 +386,29 @@ void BlockPiece::CancelDrag() {
 }
 
 void BlockPiece::OnTap() {
-    if (!IsRotatable() || state == State::PickedUp) return;
-    Rotate();
+    if (state != State::PickedUp) TurnByPlayer(false);
+}
+
+bool BlockPiece::TurnByPlayer(bool instantly) {
+    if (!IsRotatable() || isRotating || !pieceData) return false;
+    Const::Rotate(pieceData->rotation, 1);
+    Rotate(pieceData->rotation, instantly);
     BoosterBar& booster = GameLinks::Get().booster.Get();
     booster.HideRotateCancelButton();
     booster.DoneUseRotateBooster();
+    return true;
+}
+
+Vector3 BlockPiece::HoldPointFor(Vector3 cell) const {
+    const Block* pivot = pivotBlock.Get();
+    const DraggableScript* drag = m_Draggable.Get();
+    if (!pivot) return cell;
+    // The pivot's place in the piece, turned and grown as the piece is when carried.
+    const Vector3 local = pivot->transform().localPosition;
+    const float scale = drag ? drag->pickUpScale.x : transform().localScale.x;
+    const float r = transform().localRotation * kDegToRad, c = std::cos(r), s = std::sin(r);
+    const Vector3 offset{(c * local.x - s * local.y) * scale, (s * local.x + c * local.y) * scale, 0};
+    return cell - offset;
 }
 
 }  // namespace bf

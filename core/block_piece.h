@@ -96,6 +96,13 @@ public:
     // is ignored.
     void CancelDrag();
     void OnTap();
+    // The player turns the piece a quarter while the rotate booster allows (a tap, the rotate
+    // key): the first turn is the booster's charge. `instantly` for a piece in hand, whose
+    // ghost shows the new shape at once. False when it cannot turn now.
+    bool TurnByPlayer(bool instantly);
+    // Where the piece goes, at the scale it is carried at, for its pivot block to lie on `cell`
+    // (a world point): what keys aim it by.
+    Vector3 HoldPointFor(Vector3 cell) const;
 
 protected:
     void Awake() override;

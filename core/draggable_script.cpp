@@ -34,28 +34,67 @@ void DraggableScript::OnChildMouseDown(const PointerEventData& e) {
 }
 
 void DraggableScript::OnDrag(const PointerEventData& e) {
-    if (m_Pressed) OnChildMouseDrag(e.position);
+    if (m_Pressed && !m_ByKeys) OnChildMouseDrag(e.position);
+}
+
+void DraggableScript::ReachThreshold() {
+    dragIsValid = true;
+    if (!onDragReachThreshold.Empty()) onDragReachThreshold.Invoke(true);
+}
+
+void DraggableScript::HoldAt(Vector3 world) {
+    transform().localScale = pickUpScale;
+    transform().SetPosition(world);
+    if (!onDrag.Empty()) onDrag.Invoke();
 }
 
 void DraggableScript::OnChildMouseDrag(Vector2 screen) {
     if (state == State::MouseDown) state = State::Dragging;
     if (state != State::Dragging) return;
-    if (!dragIsValid && Vector2::Distance(lastMousePos.xy(), screen) >= Const::DRAG_THRESHOLD) {
-        dragIsValid = true;
-        if (!onDragReachThreshold.Empty()) onDragReachThreshold.Invoke(true);
-    }
+    if (!dragIsValid && Vector2::Distance(lastMousePos.xy(), screen) >= Const::DRAG_THRESHOLD) ReachThreshold();
     if (checkDragBeforePickUp && !dragIsValid) return;
-    transform().localScale = pickUpScale;
     // A finger holds the object centred above it; a mouse keeps the grabbed point, grown with
     // the object, under the pointer.
     const Vector3 hold = m_Device == PointerDevice::Touch ? Lift(m_Device) : m_Grab * (pickUpScale.x / m_GrabScale);
-    transform().SetPosition(WorldPoint(screen) + hold);
-    if (!onDrag.Empty()) onDrag.Invoke();
+    HoldAt(WorldPoint(screen) + hold);
+}
+
+bool DraggableScript::TakeByKeys() {
+    // As a press: the owner's test first (it explains a refusal), then the drag's own.
+    if (onMouseDownIsPossible.Empty() || !onMouseDownIsPossible.Invoke()) return false;
+    if (state != State::Ready || !canDrag) return false;
+    lastMousePos = Vector3();
+    m_Grab = Vector3();
+    m_GrabScale = 1;
+    m_Device = PointerDevice::Mouse;
+    state = State::MouseDown;
+    dragIsValid = false;
+    m_ByKeys = true;
+    return true;
+}
+
+void DraggableScript::CarryTo(Vector3 world) {
+    if (!CarriedByKeys()) return;
+    if (state == State::MouseDown) state = State::Dragging;
+    if (!dragIsValid) ReachThreshold();
+    world.z = 0;
+    HoldAt(world);
+}
+
+void DraggableScript::LetGoByKeys() {
+    if (!CarriedByKeys()) return;
+    m_ByKeys = false;
+    Release();
 }
 
 void DraggableScript::OnPointerUp(const PointerEventData&) {
     if (!m_Pressed) return;
     m_Pressed = false;
+    if (m_ByKeys) return;  // what the keys hold is theirs to let go
+    Release();
+}
+
+void DraggableScript::Release() {
     m_LastReleaseWasDrag = dragIsValid;
     if (state == State::MouseDown || state == State::Dragging) {
         if (!dragIsValid) {
@@ -74,6 +113,7 @@ void DraggableScript::OnPointerClick(const PointerEventData&) {
 
 void DraggableScript::OnInvalidDrop() {
     state = State::Ready;
+    m_ByKeys = false;
     if (!onReturnToOriginalPos.Empty()) onReturnToOriginalPos.Invoke();
 }
 

@@ -48,14 +48,28 @@ public:
     void OnChildMouseDrag(Vector2 screen);
     void OnInvalidDrop();
 
+    // Keys and pads carry the object as a pointer does, through the same handlers: taken as a
+    // press takes it (the owner's test, the same gate), one drag frame at a world point per
+    // CarryTo (past the threshold at once), let go as a release. A pointer never moves or drops
+    // what the keys hold.
+    bool TakeByKeys();
+    void CarryTo(Vector3 world);
+    void LetGoByKeys();
+    // Taken by keys and neither let go nor sent back.
+    bool CarriedByKeys() const { return m_ByKeys && (state == State::MouseDown || state == State::Dragging); }
+
 private:
     Vector3 WorldPoint(Vector2 screen) const;
+    void ReachThreshold();
+    void HoldAt(Vector3 world);
+    void Release();
 
     // The object's place from the pointer at the press, and its scale then (world units).
     Vector3 m_Grab;
     float m_GrabScale = 1;
     PointerDevice m_Device = PointerDevice::Mouse;
     bool m_Pressed = false;
+    bool m_ByKeys = false;
     bool m_LastReleaseWasDrag = false;
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/reference_block.h"
+#include "platform/ui/focus.h"
 #include "play/game_block_controller.h"
 #include "play/level_stage_data.h"
 #include "profile/user.h"
@@ -124,9 +125,12 @@ ObjectiveDialog* BuildObjectiveDialog(GameObject* canvas) {
     AddImage(group, UiSprite("panel_dark"), 64, 1.2f)->color = Color(1, 1, 1, 0.9f);
 
     Ref<ObjectiveDialog> self(dialog);
-    AddButton(p, "ObjectiveCloseButton", "button_primary", {460, 150}, {0, -230}, "PLAY", 72, [self] {
+    ButtonParts play = AddButton(p, "ObjectiveCloseButton", "button_primary", {460, 150}, {0, -230}, "PLAY", 72, [self] {
         if (ObjectiveDialog* d = self.Get()) d->Hide();
     });
+    // Over the game, it keeps the keys' focus until it goes.
+    root->gameObject->AddComponent<FocusScope>();
+    FocusFirst(*play.button->gameObject);
     root->gameObject->SetActive(false);
     return dialog;
 }

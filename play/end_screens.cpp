@@ -448,7 +448,8 @@ ScreenController* BuildLose(GameObject& root) {
     RectTransform* lower = Centered("LoseButtons", st, {1080, 400}, {0, kLowerButtonsY});
     c->lowerButtons = lower;
     GameObject* lo = lower->gameObject;
-    AddButton(lo, "LoseNewGameButton", "button_primary", {680, 180}, {0, 90}, "NEW GAME", 74, Call(c, &LoseController::OnNewGameBtn));
+    FocusFirst(*AddButton(lo, "LoseNewGameButton", "button_primary", {680, 180}, {0, 90}, "NEW GAME", 74, Call(c, &LoseController::OnNewGameBtn))
+                    .button->gameObject);
     ButtonParts noThanks = AddButton(lo, "LoseNoThanksButton", "button_grey", {440, 130}, {0, -90}, "No thanks", 54,
                                      Call(c, &LoseController::OnHomeBtn));
     c->noThanksBtn = noThanks.button;
@@ -511,9 +512,11 @@ ScreenController* BuildResultLevel(GameObject& root) {
     c->winIcon = crown;
     c->nextBtn = AddButton(g, "ResultNextButton", "button_primary", {680, 180}, {0, -300}, "NEXT LEVEL", 74,
                            Call(c, &ResultLevelController::OnNextBtn)).button;
+    FocusFirst(*c->nextBtn->gameObject);
     // Retry plays the profile's current level, which a loss left unchanged.
     c->retryBtn = AddButton(g, "ResultRetryButton", "button_primary", {680, 180}, {0, -300}, "RETRY", 74,
                             Call(c, &ResultLevelController::OnNextBtn)).button;
+    FocusFirst(*c->retryBtn->gameObject);
     AddButton(g, "ResultHomeButton", "button_blue", {480, 140}, {0, -500}, "HOME", 60, Call(c, &ResultLevelController::OnHomeBtn));
     return c;
 }

@@ -10,6 +10,7 @@
 #include "play/game_hud.h"
 #include "play/game_layout.h"
 #include "play/game_subsystems.h"
+#include "play/key_play.h"
 #include "play/new_piece_generator.h"
 #include "play/spoken_board.h"
 #include "profile/game_save.h"
@@ -64,6 +65,7 @@ ScreenController* BuildGameBlock(GameObject& root) {
     layout->boosterBar = hud.boosterBar;
     layout->holdTray = hud.holdTray;
     layout->Apply();  // the hold slots are in place before the first pieces are dealt
+    BuildKeyPlay(root, *hud.canvas, *layout);
     return controller;
 }
 
@@ -268,6 +270,7 @@ void RegisterPuzzleScriptCommands() {
     });
     ScriptRegistry::AddDumpSection("highscore_arcade", [] { return Json(User::data().highscore_arcade); });
     ScriptRegistry::AddDumpSection("catalogue", CatalogueJson);
+    ScriptRegistry::AddDumpSection("keyPlay", KeyPlayDump);
     ScriptRegistry::AddDumpSection("generator", GeneratorDump);
     ScriptRegistry::AddDumpSection("links", [] {
         std::vector<SeamBase*> seams = GameLinks::Get().Seams();

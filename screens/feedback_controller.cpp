@@ -52,6 +52,7 @@ ScreenController* BuildFeedback(GameObject& root) {
     RectTransform* field = ui::Centered("FeedbackInput", form, {780, 250}, {0, 10});
     ui::AddImage(field, ui::UiSprite("panel_dark"), 64, 1.4f)->raycastTarget = true;
     auto* input = field->gameObject->AddComponent<TextInput>();
+    FocusFirst(*field->gameObject);
     input->characterLimit = 500;
     input->pressedScale = 1;
     RectTransform* view = ui::Element("FeedbackInputView", field->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -36}, {0, 0});

@@ -199,12 +199,14 @@ ScreenController* BuildHome(GameObject& root) {
                                                [self] { if (self) self->OnContinueBtn(); });
     cont.button->GetComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {0.5f, 0.5f});
     controller->continueButton = cont.button;
+    FocusFirst(*cont.button->gameObject);  // the keys start on the game to play: continue, else the level
     controller->animatedButtons.push_back(ui::AddPop(cont.button->GetComponent<RectTransform>(), 0.4f));
 
     ui::ButtonParts level = ui::AddButton(c, "LevelButton", "button_blue", {780, 230}, {0, -390}, "", 92,
                                           [self] { if (self) self->OnLevelModeBtn(); });
     level.button->GetComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {0.5f, 0.5f});
     controller->levelButton = level.button;
+    FocusFirst(*level.button->gameObject);
     controller->levelButtonText = level.caption;
     controller->animatedButtons.push_back(ui::AddPop(level.button->GetComponent<RectTransform>(), 0.4f));
 

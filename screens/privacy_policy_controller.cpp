@@ -64,6 +64,7 @@ ScreenController* BuildPrivacyPolicy(GameObject& root) {
     Image* viewBack = view->gameObject->AddComponent<Image>();
     viewBack->color = Color(0.16f, 0.12f, 0.36f, 0.06f);
     auto* scroll = view->gameObject->AddComponent<ScrollView>();
+    FocusFirst(*view->gameObject);  // the page: the keys scroll it
     RectTransform* contentRect = ui::Element("PrivacyContent", view->gameObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 1500}, {0, 0});
     RectTransform* textRect = ui::Element("PrivacyText", contentRect->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-50, -40}, {0, 0});
     Label* text = ui::AddText(textRect, PrivacyPolicyController::PolicyText(), 40, ui::kPanelText, true);

@@ -76,6 +76,7 @@ ScreenController* BuildRatePopup(GameObject& root) {
         const int id = i + 1;
         Button* star = ui::AddRoundButton(p, "RateStar" + std::to_string(id), "star", 140, {0.5f, 0.5f}, {(i - 2) * 150.f, -10},
                                              [self, id] { if (self) self->OnStarButton(id); });
+        if (id == 1) FocusFirst(*star->gameObject);  // the keys start on the stars, left to right
         Image* empty = star->GetComponent<Image>();
         empty->grayscale = 1;
         empty->color = Color(1, 1, 1, 0.35f);

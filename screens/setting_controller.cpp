@@ -4,6 +4,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/services/speech.h"
+#include "platform/ui/focus.h"
 #include "platform/storage/json_mapper.h"
 #include "profile/player_preferences.h"
 #include "screens/app_version_text.h"
@@ -56,7 +57,14 @@ void SettingController::ShowLanguage() {
     const std::string current = Localizes::CurrentLanguage();
     if (Label* caption = languageButtonText.Get()) ui::Localize(caption, NativeName(current));
     for (size_t i = 0; i < languageChecks.size() && i < SupportedLanguage::All.size(); ++i)
-        if (GameObject* check = languageChecks[i].Get()) check->SetActive(current == SupportedLanguage::All[i]);
+        if (GameObject* check = languageChecks[i].Get()) {
+            check->SetActive(current == SupportedLanguage::All[i]);
+            // The list opens with the keys' focus on the language in use.
+            if (GameObject* row = check->Parent()) {
+                auto* f = row->GetComponent<Focusable>();
+                (f ? f : row->AddComponent<Focusable>())->initial = current == SupportedLanguage::All[i];
+            }
+        }
 }
 
 void SettingController::ShowPreferences() {
@@ -211,6 +219,7 @@ GameObject* AddLanguageList(GameObject& screen, SettingController* controller) {
     dim->color = Color(0.05f, 0.03f, 0.15f, 0.6f);
     dim->raycastTarget = true;
     root->gameObject->AddComponent<Button>()->onClick.Subscribe(root, [self] { if (self) self->OnKeyBack(); });
+    root->gameObject->AddComponent<FocusScope>();  // the dim's button is the scope's, never a stop
     const float rowHeight = 150, gap = 20;
     const float height = 4 * rowHeight + 3 * gap + 220;
     RectTransform* card = ui::Centered("LanguageListPanel", root->gameObject, {760, height}, {0, 0});
@@ -252,6 +261,7 @@ ScreenController* BuildSetting(GameObject& root) {
 
     list.Section("VolumeLabel", "VOLUME");
     controller->musicSlider = AddVolumeRow(list, "SettingMusicSlider", "music", true);
+    FocusFirst(*controller->musicSlider->gameObject);
     list.Gap(20);
     controller->soundSlider = AddVolumeRow(list, "SettingSoundSlider", "sound", false);
 

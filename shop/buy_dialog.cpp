@@ -210,6 +210,7 @@ ScreenController* BuildBuyDialog(GameObject& root) {
     c->confirmButton =
         AddButton(p, "BuyConfirmButton", "button_primary", {560, 170}, {0, -480}, "BUY", 74, [self] { if (self) self->OnConfirmBuy(); })
             .button->gameObject;
+    FocusFirst(*c->confirmButton);
     return c;
 }
 

@@ -108,8 +108,10 @@ ScreenController* BuildBuySkinDialog(GameObject& root) {
     auto* price = p->AddComponent<BuyDialogHelper>();
     price->priceLabel = AddPricePill(p, "BuySkinPrice", "BuySkinPriceText", {380, 120}, {0, -300});
     c->priceDisplay = price;
-    c->confirmCaption = AddButton(p, "BuySkinConfirmButton", "button_primary", {560, 170}, {0, -470}, "BUY", 74,
-                                  [self] { if (self) self->OnConfirmBuy(); }).caption;
+    ButtonParts confirm = AddButton(p, "BuySkinConfirmButton", "button_primary", {560, 170}, {0, -470}, "BUY", 74,
+                                    [self] { if (self) self->OnConfirmBuy(); });
+    c->confirmCaption = confirm.caption;
+    FocusFirst(*confirm.button->gameObject);
     return c;
 }
 

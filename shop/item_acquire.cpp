@@ -225,6 +225,7 @@ ScreenController* BuildItemAcquire(GameObject& root) {
         if (self) self->OnKeyBack();
     });
     controller->okBtn = ok.button->GetComponent<RectTransform>();
+    FocusFirst(*ok.button->gameObject);
     // The play picture is part of the caption, so the text keeps its distance in every language.
     ButtonParts play =
         AddButton(p, "ItemAcquirePlayButton", "button_secondary", {340, 170}, {190, -330}, kPlayCaption, 72, [self] {

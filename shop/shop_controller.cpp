@@ -494,6 +494,7 @@ ScreenController* BuildShop(GameObject& root) {
         tabButton->caption = tab.caption;
         *holder = tabButton;
         tabs->m_TabButtons.emplace_back(tabButton);
+        if (i == 0) FocusFirst(*tab.button->gameObject);
     }
 
     RectTransform* area = Element("ShopTabs", g, {0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {kContentWidth, -(kTopBar + kTabRow + 40)}, {0, 40});

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
 #include "services/localisation/localized_components.h"

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "platform/render/draw2d.h"
 #include "platform/render/draw_internal.h"
@@ -26,13 +27,22 @@ struct State {
     int virtualW = 450, virtualH = 800;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
-    CallbackList<void()> backKey;
     CallbackList<void(const PointerEvent&)> pointer;
     CallbackList<void(Vector2)> wheel;
     CallbackList<void(const std::string&)> text;
     CallbackList<void(KeyCode)> key;
+    CallbackList<void(const KeyEvent&)> keyEvent;
+    CallbackList<void(const PadEvent&)> padEvent;
     CallbackList<void(Vector2)> resize;
     CallbackList<void(bool)> focus;
+    bool textInput = false;
+    bool padsInited = false;
+    // The open controllers by instance id, with the stick and trigger directions held down.
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        std::map<std::string, bool> held;
+    };
+    std::map<SDL_JoystickID, Pad> pads;
 };
 
 State& S() {
@@ -51,6 +61,79 @@ Vector2 PointsToPixels(float x, float y) {
 
 void SendPointer(PointerAction action, Vector2 pos, PointerDevice device = PointerDevice::Mouse) {
     S().pointer.Invoke(PointerEvent{action, pos, device});
+}
+
+// The keys a text field listens to, and the key event the input layer turns into actions.
+void SendKey(const KeyEvent& key) {
+    State& s = S();
+    if (key.down) {
+        switch (SDL_GetKeyFromName(key.name.c_str())) {
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK: s.key.Invoke(KeyCode::Back); break;
+            case SDLK_BACKSPACE: s.key.Invoke(KeyCode::Backspace); break;
+            case SDLK_DELETE: s.key.Invoke(KeyCode::Delete); break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: s.key.Invoke(KeyCode::Return); break;
+            case SDLK_LEFT: s.key.Invoke(KeyCode::Left); break;
+            case SDLK_RIGHT: s.key.Invoke(KeyCode::Right); break;
+            case SDLK_HOME: s.key.Invoke(KeyCode::Home); break;
+            case SDLK_END: s.key.Invoke(KeyCode::End); break;
+            default: break;
+        }
+    }
+    s.keyEvent.Invoke(key);
+}
+
+void SendPad(State::Pad& pad, const std::string& button, bool down) {
+    bool& held = pad.held[button];
+    if (held == down) return;
+    held = down;
+    S().padEvent.Invoke(PadEvent{button, down});
+}
+
+// The left stick moves as the d-pad does, and a trigger pulled is a button: pressed past half
+// way, let go under a third (so a stick resting near the line does not chatter).
+void SendAxis(State::Pad& pad, SDL_GameControllerAxis axis, Sint16 raw) {
+    const float v = static_cast<float>(raw) / 32767.f;
+    auto side = [&](const char* button, float amount) {
+        const bool held = pad.held[button];
+        if (!held && amount > 0.5f) SendPad(pad, button, true);
+        else if (held && amount < 0.33f) SendPad(pad, button, false);
+    };
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: side("dpleft", -v), side("dpright", v); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: side("dpup", -v), side("dpdown", v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: side("lefttrigger", v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: side("righttrigger", v); break;
+        default: break;
+    }
+}
+
+void OpenPad(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        Log::Warning("Display: a game controller was plugged in but cannot be opened: {}", SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (S().pads.count(id)) {
+        SDL_GameControllerClose(controller);  // SDL reports a pad plugged in before start once more
+        return;
+    }
+    S().pads[id].controller = controller;
+    const char* name = SDL_GameControllerName(controller);
+    Log::Info("Display: game controller \"{}\" connected", name ? name : "unnamed");
+}
+
+void ClosePad(SDL_JoystickID id) {
+    auto it = S().pads.find(id);
+    if (it == S().pads.end()) return;
+    // What it held is let go: a pad pulled out mid-press does not leave a key down.
+    for (auto& [button, held] : it->second.held)
+        if (held) S().padEvent.Invoke(PadEvent{button, false});
+    SDL_GameControllerClose(it->second.controller);
+    S().pads.erase(it);
+    Log::Info("Display: a game controller was disconnected");
 }
 
 // The caller (or $SDL_RENDER_DRIVER) chose SDL's software renderer.
@@ -103,6 +186,11 @@ bool Display::Open(const DisplayOptions& options) {
         return false;
     }
     s.videoInited = true;
+    // Pads are the player's, so a headless run opens none (the runner's pad command stands in).
+    if (!options.headless) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) s.padsInited = true;
+        else Log::Warning("Display: no game controller support: {}", SDL_GetError());
+    }
     const int w = std::max(options.width, 1), h = std::max(options.height, 1);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.headless) flags |= SDL_WINDOW_HIDDEN;
@@ -147,6 +235,10 @@ void Display::Close() {
     s.renderer = nullptr;
     s.window = nullptr;
     ++s.generation;
+    for (auto& [id, pad] : s.pads) SDL_GameControllerClose(pad.controller);
+    s.pads.clear();
+    if (s.padsInited) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    s.padsInited = false;
     if (s.videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     s.videoInited = false;
     s.fingerDown = false;
@@ -227,28 +319,30 @@ void Display::PumpEvents(bool& quit) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.focus.Invoke(false);
                 break;
             case SDL_KEYDOWN:
-                switch (e.key.keysym.sym) {
-                    case SDLK_ESCAPE:
-                    case SDLK_AC_BACK:
-                        if (!e.key.repeat) s.backKey.Invoke();
-                        s.key.Invoke(KeyCode::Back);
-                        break;
-                    case SDLK_BACKSPACE: s.key.Invoke(KeyCode::Backspace); break;
-                    case SDLK_DELETE: s.key.Invoke(KeyCode::Delete); break;
-                    case SDLK_RETURN:
-                    case SDLK_KP_ENTER: s.key.Invoke(KeyCode::Return); break;
-                    case SDLK_LEFT: s.key.Invoke(KeyCode::Left); break;
-                    case SDLK_RIGHT: s.key.Invoke(KeyCode::Right); break;
-                    case SDLK_HOME: s.key.Invoke(KeyCode::Home); break;
-                    case SDLK_END: s.key.Invoke(KeyCode::End); break;
-                    case SDLK_v:
-                        if ((e.key.keysym.mod & KMOD_CTRL) && SDL_IsTextInputActive()) {
-                            const std::string clip = ClipboardText();
-                            if (!clip.empty()) s.text.Invoke(clip);
-                        }
-                        break;
-                    default: break;
+            case SDL_KEYUP: {
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const bool down = e.type == SDL_KEYDOWN;
+                if (down && sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) && SDL_IsTextInputActive()) {
+                    const std::string clip = ClipboardText();
+                    if (!clip.empty()) s.text.Invoke(clip);
                 }
+                const char* name = SDL_GetKeyName(sym);
+                if (!name || !*name) break;
+                const Uint16 mod = e.key.keysym.mod;
+                SendKey(KeyEvent{name, down, e.key.repeat != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (auto it = s.pads.find(e.cbutton.which); it != s.pads.end())
+                    if (const char* button = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                        SendPad(it->second, button, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (auto it = s.pads.find(e.caxis.which); it != s.pads.end())
+                    SendAxis(it->second, static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
                 break;
             case SDL_TEXTINPUT: s.text.Invoke(std::string(e.text.text)); break;
             case SDL_MOUSEBUTTONDOWN:
@@ -298,11 +392,29 @@ void Display::WaitForEvent(double seconds) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(seconds, 0.0, 10.0) * 1000 + 0.5));
 }
 
-CallbackList<void()>& Display::OnBackKey() { return S().backKey; }
 CallbackList<void(const PointerEvent&)>& Display::OnPointer() { return S().pointer; }
 CallbackList<void(Vector2)>& Display::OnWheel() { return S().wheel; }
 CallbackList<void(const std::string&)>& Display::OnTextInput() { return S().text; }
 CallbackList<void(KeyCode)>& Display::OnKey() { return S().key; }
+CallbackList<void(const KeyEvent&)>& Display::OnKeyEvent() { return S().keyEvent; }
+CallbackList<void(const PadEvent&)>& Display::OnPadEvent() { return S().padEvent; }
+
+void Display::InjectKey(const KeyEvent& key) { SendKey(key); }
+void Display::InjectPad(const PadEvent& pad) { S().padEvent.Invoke(pad); }
+
+std::string Display::KeyName(const std::string& name) {
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return {};
+    const char* canonical = SDL_GetKeyName(key);
+    return canonical ? canonical : "";
+}
+
+bool Display::IsPadButton(const std::string& name) {
+    return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID || name == "lefttrigger" ||
+           name == "righttrigger";
+}
+
+int Display::PadCount() { return static_cast<int>(S().pads.size()); }
 CallbackList<void(Vector2)>& Display::OnResize() { return S().resize; }
 CallbackList<void(bool)>& Display::OnFocus() { return S().focus; }
 
@@ -324,11 +436,14 @@ bool Display::ShowMessage(const std::string& title, const std::string& text) {
 }
 
 void Display::StartTextInput() {
+    S().textInput = true;
     if (S().videoInited) SDL_StartTextInput();
 }
 void Display::StopTextInput() {
+    S().textInput = false;
     if (S().videoInited) SDL_StopTextInput();
 }
+bool Display::TextInputActive() { return S().textInput; }
 
 std::string Display::ClipboardText() {
     if (!S().videoInited || !SDL_HasClipboardText()) return {};

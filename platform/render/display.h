@@ -31,6 +31,22 @@ struct PointerEvent {
 // Keys a text field or the app cares about.
 enum class KeyCode { Backspace, Delete, Return, Left, Right, Home, End, Back };
 
+// A key as SDL names it ("Return", "1", "R", "Escape", "Tab", "Right"), with the modifiers held.
+struct KeyEvent {
+    std::string name;
+    bool down = true;
+    bool repeat = false;  // the system's auto-repeat of a held key
+    bool shift = false, ctrl = false, alt = false;
+};
+
+// A game controller's button as SDL names it ("a", "b", "y", "dpright", "leftshoulder", "back",
+// "start"); the left stick arrives as the d-pad and the triggers as "lefttrigger" and
+// "righttrigger", so every pad speaks the same few names.
+struct PadEvent {
+    std::string button;
+    bool down = true;
+};
+
 struct Pixels {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;  // width * height * 4, rows top to bottom
@@ -62,12 +78,23 @@ public:
     // Sleeps until an event is waiting or `seconds` have passed (the window loop when idle).
     static void WaitForEvent(double seconds);
 
-    static CallbackList<void()>& OnBackKey();
     static CallbackList<void(const PointerEvent&)>& OnPointer();
     // Mouse wheel: positive y scrolls content up (towards the top).
     static CallbackList<void(Vector2)>& OnWheel();
     static CallbackList<void(const std::string&)>& OnTextInput();
     static CallbackList<void(KeyCode)>& OnKey();
+    // Every key and pad button pressed and let go (the input layer turns them into actions).
+    static CallbackList<void(const KeyEvent&)>& OnKeyEvent();
+    static CallbackList<void(const PadEvent&)>& OnPadEvent();
+    // As if the key or button came from the device (the runner's key and pad commands).
+    static void InjectKey(const KeyEvent& key);
+    static void InjectPad(const PadEvent& pad);
+    // SDL's name of a key ("return" reads as "Return"), or "" for a name SDL does not know.
+    static std::string KeyName(const std::string& name);
+    // Whether SDL names a game controller button so (or it is one of the two triggers).
+    static bool IsPadButton(const std::string& name);
+    // Game controllers plugged in now (SDL's game controller API, hot-plugged; none headless).
+    static int PadCount();
     static CallbackList<void(Vector2)>& OnResize();
     // The window gained (true) or lost (false) the input focus.
     static CallbackList<void(bool)>& OnFocus();
@@ -81,6 +108,8 @@ public:
 
     static void StartTextInput();
     static void StopTextInput();
+    // A text field takes the typing (its keys are letters, not game actions).
+    static bool TextInputActive();
     static std::string ClipboardText();
 
     // The last drawn frame (read back from the renderer before it is presented).

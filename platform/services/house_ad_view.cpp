@@ -8,6 +8,7 @@
 #include "platform/runtime/callback_list.h"
 #include "platform/services/house_ads.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/widgets.h"
 
@@ -167,6 +168,7 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
     if (root->GetComponent<HouseAdOverlayView>()) return;
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = kOverlayOrder;
+    root->AddComponent<FocusScope>();  // over everything: the keys' focus stays on the ad
     auto* view = root->AddComponent<HouseAdOverlayView>();
     const Creative& creative = CreativeFor(overlay.adId);
     const bool rewarded = overlay.kind == HouseAdKind::Rewarded;
@@ -237,6 +239,7 @@ void BuildOverlayView(HouseAdOverlay& overlay) {
     auto* close = Element("AdCloseButton", root, {1, 1}, {1, 1}, {1, 1}, {130, 130}, {-44, -40});
     AddImage(close, UiSprite("close"))->raycastTarget = true;
     close->gameObject->AddComponent<Button>()->onClick.Subscribe(root, [] { HouseAds::Instance().TapClose(); });
+    FocusFirst(*close->gameObject);
     view->close = close->gameObject;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/input/input_system.h"
 #include "platform/render/display.h"
 #include "platform/render/renderer2d.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/locate.h"
 #include "platform/ui/widgets.h"
 
@@ -27,6 +28,48 @@ ScriptCommand PointerCommand(std::string name, PointerAction action) {
         Pointer::Inject({action, p->position, p->device});
         return "";
     };
+}
+
+// A key by SDL's name ("Return", "1", "Right"), "Shift+" in front for a shifted one: pressed,
+// a frame, let go, a frame.
+std::string KeyCommand(const Json& arg) {
+    const char* usage = "key expects an SDL key name such as \"Return\", \"Right\", \"1\", \"Escape\", \"Tab\" or \"Shift+Tab\"";
+    if (!arg.is_string()) return usage;
+    std::string name = arg.get<std::string>();
+    const bool shift = name.rfind("Shift+", 0) == 0 && name.size() > 6;
+    if (shift) name = name.substr(6);
+    const std::string canonical = Display::KeyName(name);
+    if (canonical.empty()) return "key: SDL knows no key \"" + arg.get<std::string>() + "\"; " + usage;
+    FocusSystem::Current();  // the keys reach the screens (and the back key) headless too
+    Display::InjectKey(KeyEvent{canonical, true, false, shift});
+    OneFrame();
+    Display::InjectKey(KeyEvent{canonical, false, false, shift});
+    OneFrame();
+    return "";
+}
+
+// A game controller button by SDL's name ("a", "dpright", "leftshoulder"; the triggers as
+// "lefttrigger", "righttrigger"): pressed, a frame, let go, a frame.
+std::string PadCommand(const Json& arg) {
+    const char* usage = "pad expects an SDL game controller button name such as \"a\", \"b\", \"y\", \"dpright\", \"leftshoulder\", "
+                        "\"start\" or \"righttrigger\"";
+    if (!arg.is_string()) return usage;
+    const std::string button = arg.get<std::string>();
+    if (!Display::IsPadButton(button)) return "pad: no game controller button \"" + button + "\"; " + usage;
+    FocusSystem::Current();
+    Display::InjectPad(PadEvent{button, true});
+    OneFrame();
+    Display::InjectPad(PadEvent{button, false});
+    OneFrame();
+    return "";
+}
+
+Json FocusDump() {
+    FocusSystem& focus = FocusSystem::Current();
+    Json order = Json::array();
+    for (GameObject* obj : focus.Order()) order.push_back(obj->name);
+    GameObject* focused = focus.Focused();
+    return Json{{"object", focused ? Json(focused->name) : Json()}, {"ring", focus.RingShown()}, {"order", order}};
 }
 
 }  // namespace
@@ -121,6 +164,9 @@ void RegisterPresentationScriptCommands() {
         Display::Resize(static_cast<int>(size.x), static_cast<int>(size.y));
         return "";
     });
+    ScriptRegistry::AddCommand("key", KeyCommand);
+    ScriptRegistry::AddCommand("pad", PadCommand);
+    ScriptRegistry::AddDumpSection("focus", FocusDump);
     ScriptRegistry::AddDumpSection("pointer", [] {
         auto& input = InputSystem::Current();
         return Json{{"position", Json::array({input.position.x, input.position.y})},

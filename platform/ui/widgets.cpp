@@ -249,6 +249,31 @@ void ScrollView::OnScroll(Vector2 delta, const PointerEventData&) {
     velocity = {};
 }
 
+void ScrollView::ScrollIntoView(const GameObject& item) {
+    const RectTransform* view = gameObject->GetComponent<RectTransform>();
+    const RectTransform* rt = item.GetComponent<RectTransform>();
+    Rect b;
+    if (!view || !rt || !content.Get() || !ContentBounds(*view, *rt, b)) return;
+    const Rect v = view->LocalRect();
+    constexpr float margin = 24;
+    // How far the item must move to be in view (its top or left first when it is the larger).
+    auto need = [](float lo, float hi, float viewLo, float viewHi) {
+        if (hi > viewHi - margin && hi - lo <= viewHi - viewLo) return viewHi - margin - hi;
+        if (lo < viewLo + margin || hi > viewHi) return viewLo + margin - lo;
+        return 0.f;
+    };
+    Vector2 move;
+    if (vertical) {
+        // The top of a tall item shows, not its bottom.
+        const float top = b.y + b.height, bottom = b.y;
+        if (top > v.y + v.height - margin || b.height > v.height - 2 * margin) move.y = v.y + v.height - margin - top;
+        else if (bottom < v.y + margin) move.y = v.y + margin - bottom;
+    }
+    if (horizontal) move.x = need(b.x, b.x + b.width, v.x, v.x + v.width);
+    m_WheelLeft = move;
+    velocity = {};
+}
+
 void ScrollView::MoveWithin(Vector2 delta) {
     RectTransform* c = content.Get();
     if (!c) return;

@@ -127,6 +127,8 @@ public:
     // 0 = start (top, or left), 1 = end.
     Vector2 NormalizedPosition() const;
     void SetNormalizedPosition(Vector2 p);
+    // Glides so that the item (a child of the content) is in view with a little room round it.
+    void ScrollIntoView(const GameObject& item);
     Vector2 velocity;
 
     void OnPointerDown(const PointerEventData& d) override;

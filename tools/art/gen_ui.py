@@ -87,6 +87,20 @@ def callout():
     return s.save(UI + "callout.svg")
 
 
+def focus_ring():
+    """The keyboard and pad focus: a golden rounded ring in a soft glow with a dark edge, so it reads
+    on the light panels and the dark board alike; nine-sliced round any control (border 48)."""
+    s = Svg(128, 128, prefix="foc")
+    for grow, op in ((9, 0.10), (6, 0.16), (3, 0.26)):
+        s.add(rect(14 - grow, 14 - grow, 100 + 2 * grow, 100 + 2 * grow, 30 + grow, fill="none", stroke="#ffe27a",
+                   stroke_width=3, stroke_opacity=op))
+    s.add(rect(14, 14, 100, 100, 30, fill="none", stroke=INK, stroke_width=13))
+    s.add(rect(14, 14, 100, 100, 30, fill="none", stroke=s.lin([(0, GOLD[0]), (0.5, GOLD[1]), (1, GOLD[2])], 0, 8, 0, 120,
+                                                                   user=True), stroke_width=8))
+    s.add(rect(12.5, 12.5, 103, 103, 31.5, fill="none", stroke="#ffffff", stroke_width=2, stroke_opacity=0.8))
+    return s.save(UI + "focus_ring.svg")
+
+
 # ---- round buttons and their glyphs --------------------------------------------------------
 
 def round_button(s, top, bottom, edge):
@@ -569,6 +583,7 @@ def build():
     out.append(bubble())
     out.append(bubble_up())
     out.append(callout())
+    out.append(focus_ring())
     out.append(round_icon("close", "red", g_close))
     out.append(round_icon("pause", "blue", g_pause))
     out.append(round_icon("play", "green", g_play))

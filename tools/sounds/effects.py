@@ -263,6 +263,13 @@ EFFECTS = {
         Sparkle(2, 0.12, 7000.0, 10000.0, gain=0.08, start=0.02),
     ]),
     # UI tap: crisp downward pop, over in well under a tenth of a second
+    # a drop the keys ask for that cannot land: two soft, falling wooden knocks, "uh-uh", short
+    # and low so it reads as "not there" without scolding
+    "refused": Recipe(seed=121, length=0.32, peak_db=-4.5, lowpass=3200.0, fade_out=0.04, layers=[
+        Tones("knock", [(0.0, 392.0, 0.09, 0.9), (0.12, 294.0, 0.12, 1.0)], gain=0.8),
+        Sweep(300.0, 210.0, 0.05, 0.12, gain=0.45, t60=0.07, attack=0.001),
+        Sweep(230.0, 160.0, 0.05, 0.16, gain=0.5, t60=0.09, attack=0.001, start=0.12),
+    ]),
     "sfx_button_tap": Recipe(seed=111, length=0.085, peak_db=-4.0, fade_out=0.02, layers=[
         Sweep(1500.0, 650.0, 0.012, 0.085, gain=1.0, t60=0.05, attack=0.0004),
         Noise(0.006, "high", 3000.0, gain=0.3, t60=0.004, attack=0.0002),
