@@ -125,7 +125,6 @@ void DraggableBomb::Refresh() {
 
 void DraggableBomb::ReturnToSlot() {
     if (SpriteRenderer* sprite = m_Sprite.Get()) sprite->SetSortingLayer("Piece");
-    if (BoardGrid* board = LiveBoard()) board->HideBombRadius();  // aimed by keys and put back
     Tweens::KillOwner(gameObject);
     Tweens::LocalMove(transform(), Vector3(), 0.2f).SetEase(Ease::OutCubic).SetUpdate(true).SetOwner(gameObject);
     Tweens::Scale(transform(), Vector3::One(), 0.2f).SetEase(Ease::OutCubic).SetUpdate(true).SetOwner(gameObject);

@@ -252,8 +252,12 @@ void KeyPlay::PutBack() {
     DraggableScript* drag = m_Carried.Get();
     if (drag && Aiming()) {
         GameBlockController* game = Game();
-        if (Piece() && game) game->ReturnHeldPiece();
-        else drag->OnInvalidDrop();
+        if (Piece() && game) {
+            game->ReturnHeldPiece();
+        } else {
+            drag->OnInvalidDrop();
+            if (game && game->boardGrid) game->boardGrid->HideBombRadius();  // the aimed booster's reach
+        }
     }
     Finish();
 }

@@ -36,34 +36,37 @@ float RingScale() {
     return std::clamp(std::min(screen.x / 1080.f, screen.y / 1920.f) * 1.1f, 0.4f, 1.6f);
 }
 
-// Stops in reading order: rows top to bottom (a stop that shares a third of its height with
-// the first of a row joins that row), each row left to right; a screen's explicit order first.
-void SortForReading(std::vector<GameObject*>& objs, std::vector<Rect>& rects, std::vector<int>& orders) {
-    std::vector<std::size_t> idx(objs.size());
-    for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-    std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
-        if (orders[a] != orders[b]) return orders[a] < orders[b];
-        return rects[a].y < rects[b].y;
+// What the order is made of: a stop, or the stops of a list, which go together wherever the list
+// is (their order among themselves does not change as it scrolls).
+struct Placed {
+    std::vector<FocusSystem::Stop> stops;
+    Rect rect;
+    int order = 0;
+};
+
+// In reading order: rows top to bottom (an item that shares a third of its height with the
+// first of a row joins that row), each row left to right; a screen's explicit order first.
+std::vector<FocusSystem::Stop> InReadingOrder(std::vector<Placed> items) {
+    std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.rect.y < b.rect.y;
     });
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < idx.size();) {
-        std::size_t j = i + 1;
-        const Rect& first = rects[idx[i]];
-        auto sameRow = [&](const Rect& r) {
+    std::vector<FocusSystem::Stop> out;
+    for (std::size_t i = 0; i < items.size();) {
+        const Rect first = items[i].rect;
+        auto sameRow = [&](const Placed& p) {
+            const Rect& r = p.rect;
             const float shared = std::min(r.y + r.height, first.y + first.height) - std::max(r.y, first.y);
-            return shared >= 0.3f * std::min(r.height, first.height);
+            return p.order == items[i].order && shared >= 0.3f * std::min(r.height, first.height);
         };
-        while (j < idx.size() && orders[idx[j]] == orders[idx[i]] && sameRow(rects[idx[j]])) ++j;
-        std::vector<std::size_t> row(idx.begin() + static_cast<long>(i), idx.begin() + static_cast<long>(j));
-        std::stable_sort(row.begin(), row.end(), [&](std::size_t a, std::size_t b) { return rects[a].x < rects[b].x; });
-        out.insert(out.end(), row.begin(), row.end());
+        std::size_t j = i + 1;
+        while (j < items.size() && sameRow(items[j])) ++j;
+        std::stable_sort(items.begin() + static_cast<long>(i), items.begin() + static_cast<long>(j),
+                         [](const Placed& a, const Placed& b) { return a.rect.x < b.rect.x; });
+        for (std::size_t k = i; k < j; ++k) out.insert(out.end(), items[k].stops.begin(), items[k].stops.end());
         i = j;
     }
-    std::vector<GameObject*> o;
-    std::vector<Rect> r;
-    std::vector<int> k;
-    for (std::size_t i : out) o.push_back(objs[i]), r.push_back(rects[i]), k.push_back(orders[i]);
-    objs = std::move(o), rects = std::move(r), orders = std::move(k);
+    return out;
 }
 
 ScrollView* ScrollViewAbove(GameObject* obj) {
@@ -154,38 +157,38 @@ std::optional<FocusSystem::Scope> FocusSystem::CurrentScope() const {
 std::vector<FocusSystem::Stop> FocusSystem::Stops(const Scope& scope) const {
     const Vector2 screen = Display::PixelSize();
     const Rect onScreen{0, 0, screen.x, screen.y};
-    std::vector<GameObject*> objs;
-    std::vector<Rect> rects;
-    std::vector<int> orders;
-    std::function<void(GameObject&, bool)> walk = [&](GameObject& obj, bool scrolled) {
+    // Gathers the stops under `obj` into `out`; a list's stops go in as one item.
+    std::function<void(GameObject&, bool, std::vector<Placed>&)> walk = [&](GameObject& obj, bool scrolled, std::vector<Placed>& out) {
         if (!obj.ActiveSelf()) return;
         // Another panel keeps its stops to itself.
         if (auto* p = obj.GetComponent<FocusScope>(); p && p->Enabled() && p != scope.panel) return;
         const auto* f = obj.GetComponent<Focusable>();
         const auto* widget = obj.GetComponent<Selectable>();
         const bool dim = scope.panel && &obj == scope.panel->gameObject;
+        const int order = f ? f->order : 0;
         bool stop = false;
         if (f && f->skip) stop = false;
         else if (widget) stop = !dim && widget->IsActiveAndEnabled() && widget->IsInteractable();
-        else if (f) stop = f->IsActiveAndEnabled() && (!f->available || f->available());
-        const std::size_t before = objs.size();
+        else if (f && (f->worldSize.x > 0 || f->onPress)) stop = f->IsActiveAndEnabled() && (!f->available || f->available());
         if (stop)
-            if (auto r = ScreenRectOfStop(obj); r && r->width > 0 && r->height > 0 && (scrolled || Overlaps(*r, onScreen))) {
-                objs.push_back(&obj), rects.push_back(*r), orders.push_back(f ? f->order : 0);
-            }
+            if (auto r = ScreenRectOfStop(obj); r && r->width > 0 && r->height > 0 && (scrolled || Overlaps(*r, onScreen)))
+                out.push_back({{Stop{&obj, *r, order}}, *r, order});
         const auto* scroll = obj.GetComponent<ScrollView>();
-        const bool scrolls = scroll && scroll->IsActiveAndEnabled();
-        for (std::size_t i = 0; i < obj.Children().size(); ++i) walk(*obj.Children()[i], scrolled || scrolls);
+        if (!scroll || !scroll->IsActiveAndEnabled()) {
+            for (std::size_t i = 0; i < obj.Children().size(); ++i) walk(*obj.Children()[i], scrolled, out);
+            return;
+        }
+        std::vector<Placed> inside;
+        for (std::size_t i = 0; i < obj.Children().size(); ++i) walk(*obj.Children()[i], true, inside);
+        auto r = ScreenRectOfStop(obj);
+        if (!r || r->width <= 0 || r->height <= 0) return;
         // A list with nothing to press in it (a page of text) is a stop of its own: the keys scroll it.
-        if (scrolls && objs.size() == before)
-            if (auto r = ScreenRectOfStop(obj); r && r->width > 0 && r->height > 0)
-                objs.push_back(&obj), rects.push_back(*r), orders.push_back(f ? f->order : 0);
+        if (inside.empty() && !stop) out.push_back({{Stop{&obj, *r, order}}, *r, order});
+        else out.push_back({InReadingOrder(std::move(inside)), *r, order});
     };
-    for (GameObject* root : scope.roots) walk(*root, false);
-    SortForReading(objs, rects, orders);
-    std::vector<Stop> stops;
-    for (std::size_t i = 0; i < objs.size(); ++i) stops.push_back({objs[i], rects[i], orders[i]});
-    return stops;
+    std::vector<Placed> items;
+    for (GameObject* root : scope.roots) walk(*root, false, items);
+    return InReadingOrder(std::move(items));
 }
 
 std::vector<GameObject*> FocusSystem::Order() {
@@ -245,7 +248,11 @@ GameObject* FocusSystem::Focused() {
     return Settle(*scope, Stops(*scope));
 }
 
-void FocusSystem::SetFocus(GameObject* obj) { FocusStop(obj, false); }
+void FocusSystem::SetFocus(GameObject* obj) {
+    Focused();  // the scope on top first, so the choice is made in it
+    FocusStop(obj, false);
+    m_Chosen = true;
+}
 
 void FocusSystem::FocusStop(GameObject* obj, bool byKeys) {
     GameObject* old = m_Focused.Get();

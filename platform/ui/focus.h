@@ -19,7 +19,8 @@
 namespace bf {
 
 // How the focus treats an object: where it goes in the order, whether it is a stop at all, and
-// for a world object (a booster slot, a hold slot) its extent and what a press does.
+// for a world object (a booster slot, a hold slot) its extent and what a press does. An object
+// with neither a widget nor an extent or a press is no stop of its own.
 class Focusable : public Component {
 public:
     int order = 0;          // lower first; equal orders go in reading order
@@ -81,12 +82,14 @@ public:
     // How long the ring takes to glide to a new control (real seconds).
     static constexpr float kGlideSeconds = 0.12f;
 
-private:
+    // A control the focus can go to, where it is on screen now.
     struct Stop {
         GameObject* obj;
         Rect rect;
         int order;
     };
+
+private:
     struct Scope {
         Ref<GameObject> key;                // the screen's root or the panel's object
         std::vector<GameObject*> roots;     // where its stops are

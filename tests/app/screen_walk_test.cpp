@@ -12,6 +12,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/screens/screen_manager.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/locate.h"
 #include "platform/ui/widgets.h"
 #include "services/analytics/analytics_manager.h"
@@ -224,6 +225,55 @@ TEST_F(ScreenWalkTest, EveryScreenFitsEveryShape) {
                 }
             }
             if (std::string(o.scene) == "Loading") Run(R"({"loading": false})");
+        }
+    }
+}
+
+// Keys and pads reach every control of every screen and dialog at every shape, in an order that
+// stays put: Tab goes once round them all, and the arrows (the d-pad) lead from any control to
+// every other. (The loading overlay has nothing to press; the level editor's panels are ImGui's,
+// with ImGui's own keyboard navigation.)
+TEST_F(ScreenWalkTest, KeysReachEveryControlInAStableOrder) {
+    auto has = [](const std::vector<GameObject*>& v, const GameObject* o) { return std::find(v.begin(), v.end(), o) != v.end(); };
+    for (const Shape& s : kShapes) {
+        Display::SetVirtualSize(s.width, s.height);
+        for (const Opening& o : kOpenings) {
+            const std::string scene = o.scene;
+            if (scene == "Loading" || scene == "LevelEditor") continue;
+            SCOPED_TRACE(scene + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
+            Open(o);
+            FocusSystem& focus = FocusSystem::Current();
+            const std::vector<GameObject*> order = focus.Order();
+            std::vector<Element> elements;
+            Collect(*TopRoot(o), elements);
+            // A screen with nothing to press (the start screen's loading bar) has no stops.
+            const bool pressable = std::any_of(elements.begin(), elements.end(), [](const Element& e) { return e.interactive; });
+            EXPECT_EQ(order.empty(), !pressable);
+            if (order.empty()) continue;
+            for (const Element& e : elements) {
+                if (const auto* w = e.obj->GetComponent<Selectable>(); w && w->IsInteractable()) {
+                    EXPECT_TRUE(has(order, e.obj)) << "'" << e.obj->name << "' is no focus stop";
+                }
+                if (e.obj->GetComponent<ScrollView>()) {
+                    const bool inside = std::any_of(order.begin(), order.end(), [&](GameObject* g) { return Within(g, e.obj); });
+                    EXPECT_TRUE(inside) << "the list '" << e.obj->name << "' cannot be reached";
+                }
+            }
+            focus.SetFocus(order.front());
+            std::vector<GameObject*> round;
+            for (std::size_t i = 0; i < order.size(); ++i, focus.Step(1)) round.push_back(focus.Focused());
+            EXPECT_EQ(round, order);
+            EXPECT_EQ(focus.Focused(), order.front());
+            EXPECT_EQ(focus.Order(), order);
+            // From the first control, the arrows alone lead everywhere.
+            std::vector<GameObject*> reached{order.front()};
+            for (std::size_t i = 0; i < reached.size(); ++i)
+                for (Action a : {Action::Up, Action::Down, Action::Left, Action::Right}) {
+                    focus.SetFocus(reached[i]);
+                    focus.Move(a);
+                    if (GameObject* next = focus.Focused(); next && !has(reached, next)) reached.push_back(next);
+                }
+            for (GameObject* stop : order) EXPECT_TRUE(has(reached, stop)) << "no arrow leads to '" << stop->name << "'";
         }
     }
 }
