@@ -19,7 +19,7 @@ void PressSlot(BoosterControl& control, BoosterWorldSpace& slot) {
             if (DraggableScript* drag = icon->m_Draggable.Get()) play->Aim(*drag);
             return;
         }
-    if (play->Aiming()) play->PutBack();  // a refresh takes the held pieces away
+    if (play->Aiming() && slot.m_BoosterButton == control.boosterRefresh.Get()) play->PutBack();  // a refresh takes the held pieces away
     slot.OnClick();
 }
 

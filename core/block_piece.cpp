@@ -215,16 +215,23 @@ void BlockPiece::Rotate() {
 }
 
 void BlockPiece::Rotate(Orientation angle, bool instantly) {
-    isRotating = true;
     const float target = static_cast<float>(angle) * -static_cast<float>(Const::STEP_ANGLE);
     Transform* t = &transform();
-    if (instantly) t->localRotation = target;
+    for (int i = 0; i < 5 && blockMatrixOrientation != angle; ++i) RotateBlockMatrix();
+    if (instantly) {
+        // Turned now: the next key (a second turn, a drop) already sees the new shape.
+        t->localRotation = target;
+        DoneRotate();
+        CheckPossibleMove();
+        return;
+    }
+    isRotating = true;
     const float from = t->localRotation;
     // Turn the short way to the absolute angle.
     float delta = std::fmod(target - from, 360.f);
     if (delta > 180) delta -= 360;
     if (delta < -180) delta += 360;
-    Tweens::Float(from, from + delta, instantly ? 0.f : 0.5f, [t](float v) { t->localRotation = v; })
+    Tweens::Float(from, from + delta, 0.5f, [t](float v) { t->localRotation = v; })
         .SetOwner(gameObject)
         .SetEase(Ease::OutBack)
         .OnComplete([self = Ref<BlockPiece>(this), target] {
@@ -232,7 +239,6 @@ void BlockPiece::Rotate(Orientation angle, bool instantly) {
             self->transform().localRotation = target;
             self->DoneRotate();
         });
-    for (int i = 0; i < 5 && blockMatrixOrientation != angle; ++i) RotateBlockMatrix();
     CheckPossibleMove();
 }
 
