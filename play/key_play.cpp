@@ -13,6 +13,7 @@
 #include "play/game_block_controller.h"
 #include "play/game_hud.h"
 #include "play/game_layout.h"
+#include "play/spoken_board.h"
 #include "services/audio/audio_manager.h"
 #include "ui/screen_builder.h"
 
@@ -291,27 +292,44 @@ void KeyPlay::TurnPiece() {
     }
 }
 
+int KeyPlay::SlotFromLeft(int k) const {
+    const GameBlockController* game = Game();
+    if (!game || !game->pieceGenerator) return -1;
+    const auto& at = game->pieceGenerator->holdPiecesPos;
+    std::vector<int> slots(at.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = static_cast<int>(i);
+    std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) { return at[static_cast<std::size_t>(a)].x < at[static_cast<std::size_t>(b)].x; });
+    return k >= 0 && k < static_cast<int>(slots.size()) ? slots[static_cast<std::size_t>(k)] : -1;
+}
+
 void KeyPlay::NextPiece(int step) {
     GameBlockController* game = Game();
     if (!game || !game->pieceGenerator) return;
-    const int n = static_cast<int>(game->pieceGenerator->holdingPieces.size());
-    int from = Piece() ? m_Slot : (step > 0 ? -1 : n);
+    const auto& held = game->pieceGenerator->holdingPieces;
+    const int n = static_cast<int>(held.size());
+    // In the order the slots are drawn, from the piece in hand (or from an end).
+    int from = step > 0 ? -1 : n;
+    for (int k = 0; k < n; ++k)
+        if (Piece() && SlotFromLeft(k) == m_Slot) from = k;
     for (int i = 0; i < n; ++i) {
         from = ((from + step) % n + n) % n;
-        const BlockPiece* piece = game->pieceGenerator->holdingPieces[static_cast<std::size_t>(from)].Get();
+        const int slot = SlotFromLeft(from);
+        const BlockPiece* piece = slot >= 0 && slot < n ? held[static_cast<std::size_t>(slot)].Get() : nullptr;
         if (piece && piece->state != BlockPiece::State::Placed && piece != Piece()) {
-            TakePiece(from);
+            TakePiece(slot);
             return;
         }
     }
 }
 
 bool KeyPlay::Handle(const ActionEvent& e) {
+    // The spoken board says the game also under its dialogs (Pause has a DESCRIBE button too).
+    if (e.action == Action::Describe) return SpokenBoardSpeaker::DescribeNow();
     if (!OnTop()) return false;
     switch (e.action) {
-        case Action::Piece1: TakePiece(0); return true;
-        case Action::Piece2: TakePiece(1); return true;
-        case Action::Piece3: TakePiece(2); return true;
+        case Action::Piece1: TakePiece(SlotFromLeft(0)); return true;
+        case Action::Piece2: TakePiece(SlotFromLeft(1)); return true;
+        case Action::Piece3: TakePiece(SlotFromLeft(2)); return true;
         case Action::PreviousPiece: NextPiece(-1); return true;
         case Action::NextPiece: NextPiece(1); return true;
         case Action::Up:

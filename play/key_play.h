@@ -1,6 +1,6 @@
-// The game by keys and pads. 1-3 (or the shoulder buttons) take a held piece onto the board at
-// a cursor cell; the arrows (d-pad, stick) move it a cell at a time with the same ghost and
-// line glow as a drag; Enter / A drops it, through the drag's own release (the same drop test,
+// The game by keys and pads. 1-3 (left to right as drawn) or the shoulder buttons take a held
+// piece onto the board at a cursor cell; the arrows (d-pad, stick) move it a cell at a time with
+// the same ghost and line glow as a drag; Enter / A drops it, through the drag's own release (the same drop test,
 // gate, placement, scoring and saves); Escape / B puts it back; R / Y turns it while the rotate
 // booster allows. The bomb and the thunder are aimed with the same cursor (boosters/ hands
 // their icons in). A drop that cannot land says why in a short line over the board, with the
@@ -82,6 +82,9 @@ private:
     void Finish();
     void TurnPiece();
     void NextPiece(int step);
+    // The slot drawn k-th from the left: a left-handed screen runs the slots right to left, and
+    // the keys follow what the player sees.
+    int SlotFromLeft(int k) const;
     void BuildSlotStops();
     void BuildMessage();
 

@@ -25,6 +25,7 @@ constexpr Names kBombKeys[] = {"B"}, kBombPad[] = {"x"};
 constexpr Names kThunderKeys[] = {"T"}, kThunderPad[] = {"righttrigger"};
 constexpr Names kRefreshKeys[] = {"F"}, kRefreshPad[] = {"lefttrigger"};
 constexpr Names kPauseKeys[] = {"P"}, kPausePad[] = {"start"};
+constexpr Names kDescribeKeys[] = {"D"}, kDescribePad[] = {"back"};
 
 // In the order of the enumeration.
 constexpr ActionBinding kBindings[] = {
@@ -46,12 +47,13 @@ constexpr ActionBinding kBindings[] = {
     {Action::Thunder, "Thunder", kThunderKeys, kThunderPad},
     {Action::Refresh, "Refresh", kRefreshKeys, kRefreshPad},
     {Action::Pause, "Pause", kPauseKeys, kPausePad},
+    {Action::Describe, "Describe", kDescribeKeys, kDescribePad},
 };
 
 constexpr bool InActionOrder() {
     for (std::size_t i = 0; i < std::size(kBindings); ++i)
         if (static_cast<std::size_t>(kBindings[i].action) != i) return false;
-    return std::size(kBindings) == static_cast<std::size_t>(Action::Pause) + 1;
+    return std::size(kBindings) == static_cast<std::size_t>(Action::Describe) + 1;
 }
 static_assert(InActionOrder(), "one binding per action, in the order of the enumeration");
 

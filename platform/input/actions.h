@@ -18,6 +18,7 @@ enum class Action {
     Rotate,                 // turns the piece (the rotate booster on first)
     Bomb, Thunder, Refresh,  // the boosters
     Pause,
+    Describe,  // says the board (the spoken board)
 };
 
 // Where an action came from.

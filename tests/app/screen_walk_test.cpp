@@ -244,8 +244,11 @@ TEST_F(ScreenWalkTest, KeysReachEveryControlInAStableOrder) {
             Open(o);
             FocusSystem& focus = FocusSystem::Current();
             const std::vector<GameObject*> order = focus.Order();
+            // A panel over its screen keeps the focus in itself.
+            const GameObject* root = o.focus ? runtime.FindActiveObject(o.focus) : TopRoot(o);
+            ASSERT_NE(root, nullptr);
             std::vector<Element> elements;
-            Collect(*TopRoot(o), elements);
+            Collect(*root, elements);
             // A screen with nothing to press (the start screen's loading bar) has no stops.
             const bool pressable = std::any_of(elements.begin(), elements.end(), [](const Element& e) { return e.interactive; });
             EXPECT_EQ(order.empty(), !pressable);

@@ -130,8 +130,8 @@ TEST_F(KeyPlayTest, ATakeDuringAClearWaitsForTheBoardToSettle) {
     EXPECT_EQ(Dump("keyPlay")["message"], nullptr);
 }
 
-// A bomb bought in the shop with the keyboard alone, and with a pad alone; the buy dialog gives
-// the focus back to the card that opened it.
+// A bomb bought in the shop with the keyboard alone, and with a pad alone; the dialogs give the
+// focus back to the card that opened them.
 using ShopByKeysTest = test::FreshGameTest;
 
 TEST_F(ShopByKeysTest, APurchaseByKeysAndByPad) {
@@ -157,6 +157,11 @@ TEST_F(ShopByKeysTest, APurchaseByKeysAndByPad) {
         Run(R"({"advance": 1})");
         EXPECT_EQ(User::data().gems_owned, 460);
         EXPECT_EQ(User::data().GetItem(11).owned_amount, owned + 1);
+        // What was bought shows; its CLAIM closes it.
+        ASSERT_EQ(ScriptRegistry::Dump()["screens"].back(), "ItemAcquire");
+        EXPECT_EQ(ScriptRegistry::Dump()["focus"]["object"], "ItemAcquireOkButton");
+        Run(way.lines.back());
+        Run(R"({"advance": 1})");
         EXPECT_EQ(ScriptRegistry::Dump()["screens"].back(), "Shop");
         EXPECT_EQ(ScriptRegistry::Dump()["focus"]["object"], "ShopItem11");
         Run(R"({"tap": {"screen": [5, 5]}})");  // the pointer: the next way starts afresh
