@@ -415,14 +415,6 @@ bool Display::IsPadButton(const std::string& name) {
 }
 
 int Display::PadCount() { return static_cast<int>(S().pads.size()); }
-
-bool Display::RumblePads(float strength, int milliseconds) {
-    const auto level = static_cast<Uint16>(std::clamp(strength, 0.f, 1.f) * 65535.f);
-    bool any = false;
-    for (auto& [id, pad] : S().pads)
-        any |= SDL_GameControllerRumble(pad.controller, level, level, static_cast<Uint32>(std::max(milliseconds, 0))) == 0;
-    return any;
-}
 CallbackList<void(Vector2)>& Display::OnResize() { return S().resize; }
 CallbackList<void(bool)>& Display::OnFocus() { return S().focus; }
 

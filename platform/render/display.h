@@ -95,8 +95,6 @@ public:
     static bool IsPadButton(const std::string& name);
     // Game controllers plugged in now (SDL's game controller API, hot-plugged; none headless).
     static int PadCount();
-    // A short rumble on every pad that has one (`strength` 0..1); false when none could.
-    static bool RumblePads(float strength, int milliseconds);
     static CallbackList<void(Vector2)>& OnResize();
     // The window gained (true) or lost (false) the input focus.
     static CallbackList<void(bool)>& OnFocus();
