@@ -19,7 +19,8 @@ void PressSlot(BoosterControl& control, BoosterWorldSpace& slot) {
             if (DraggableScript* drag = icon->m_Draggable.Get()) play->Aim(*drag);
             return;
         }
-    if (play->Aiming() && slot.m_BoosterButton == control.boosterRefresh.Get()) play->PutBack();  // a refresh takes the held pieces away
+    if (play->Aiming() && slot.m_BoosterButton == control.boosterRefresh.Get())
+        play->PutBack();  // a refresh takes the held pieces away
     slot.OnClick();
 }
 

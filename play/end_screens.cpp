@@ -448,8 +448,9 @@ ScreenController* BuildLose(GameObject& root) {
     RectTransform* lower = Centered("LoseButtons", st, {1080, 400}, {0, kLowerButtonsY});
     c->lowerButtons = lower;
     GameObject* lo = lower->gameObject;
-    FocusFirst(*AddButton(lo, "LoseNewGameButton", "button_primary", {680, 180}, {0, 90}, "NEW GAME", 74, Call(c, &LoseController::OnNewGameBtn))
-                    .button->gameObject);
+    ButtonParts newGame = AddButton(lo, "LoseNewGameButton", "button_primary", {680, 180}, {0, 90}, "NEW GAME", 74,
+                                    Call(c, &LoseController::OnNewGameBtn));
+    FocusFirst(*newGame.button->gameObject);
     ButtonParts noThanks = AddButton(lo, "LoseNoThanksButton", "button_grey", {440, 130}, {0, -90}, "No thanks", 54,
                                      Call(c, &LoseController::OnHomeBtn));
     c->noThanksBtn = noThanks.button;

@@ -57,7 +57,9 @@ void KeyPlay::OnDisable() {
     FocusSystem::Current().HideRing(this, false);
 }
 
-GameBlockController* KeyPlay::Game() const { return gameObject->Parent() ? gameObject->Parent()->GetComponent<GameBlockController>() : nullptr; }
+GameBlockController* KeyPlay::Game() const {
+    return gameObject->Parent() ? gameObject->Parent()->GetComponent<GameBlockController>() : nullptr;
+}
 
 bool KeyPlay::OnTop() const {
     const GameBlockController* game = Game();
@@ -99,7 +101,8 @@ void KeyPlay::BuildMessage() {
     Image* back = ui::AddImage(box, ui::UiSprite("panel_dark"), 64, 1.4f);
     back->color = Color(1, 1, 1, 0.94f);
     back->raycastTarget = false;
-    RectTransform* textRect = ui::Element("KeyPlayMessageText", box->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -24}, {0, 0});
+    RectTransform* textRect =
+        ui::Element("KeyPlayMessageText", box->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -24}, {0, 0});
     Label* text = ui::AddLabel(textRect, "", 48, ui::kCream);
     text->autoSize = true;
     text->minFontSize = 28;
@@ -276,7 +279,8 @@ void KeyPlay::TurnPiece() {
         // The focused slot's piece turns in its slot, as a tap turns it.
         if (GameObject* focused = FocusSystem::Current().Focused())
             for (std::size_t k = 0; k < m_SlotStops.size(); ++k)
-                if (m_SlotStops[k] == focused && Game() && Game()->pieceGenerator && k < Game()->pieceGenerator->holdingPieces.size())
+                if (m_SlotStops[k] == focused && Game() && Game()->pieceGenerator &&
+                    k < Game()->pieceGenerator->holdingPieces.size())
                     piece = Game()->pieceGenerator->holdingPieces[k].Get();
         if (!piece) {
             Say(kChoosePiece);
@@ -298,7 +302,8 @@ int KeyPlay::SlotFromLeft(int k) const {
     const auto& at = game->pieceGenerator->holdPiecesPos;
     std::vector<int> slots(at.size());
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = static_cast<int>(i);
-    std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) { return at[static_cast<std::size_t>(a)].x < at[static_cast<std::size_t>(b)].x; });
+    std::stable_sort(slots.begin(), slots.end(),
+                     [&](int a, int b) { return at[static_cast<std::size_t>(a)].x < at[static_cast<std::size_t>(b)].x; });
     return k >= 0 && k < static_cast<int>(slots.size()) ? slots[static_cast<std::size_t>(k)] : -1;
 }
 

@@ -108,8 +108,9 @@ ScreenController* BuildBuySkinDialog(GameObject& root) {
     auto* price = p->AddComponent<BuyDialogHelper>();
     price->priceLabel = AddPricePill(p, "BuySkinPrice", "BuySkinPriceText", {380, 120}, {0, -300});
     c->priceDisplay = price;
-    ButtonParts confirm = AddButton(p, "BuySkinConfirmButton", "button_primary", {560, 170}, {0, -470}, "BUY", 74,
-                                    [self] { if (self) self->OnConfirmBuy(); });
+    ButtonParts confirm = AddButton(p, "BuySkinConfirmButton", "button_primary", {560, 170}, {0, -470}, "BUY", 74, [self] {
+        if (self) self->OnConfirmBuy();
+    });
     c->confirmCaption = confirm.caption;
     FocusFirst(*confirm.button->gameObject);
     return c;

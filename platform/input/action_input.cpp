@@ -15,7 +15,9 @@ std::optional<Action> Find(std::string_view name, bool pad) {
 }
 
 // What a keyboard action may do while a text field takes the typing: leave it.
-bool LeavesTextEntry(Action a) { return a == Action::Back || a == Action::Next || a == Action::Previous || a == Action::Up || a == Action::Down; }
+bool LeavesTextEntry(Action a) {
+    return a == Action::Back || a == Action::Next || a == Action::Previous || a == Action::Up || a == Action::Down;
+}
 
 }  // namespace
 

@@ -9,14 +9,23 @@
 namespace bf {
 
 enum class Action {
-    Up, Down, Left, Right,  // the focus, or the board cursor while a piece or a booster is aimed
-    Next, Previous,         // the focus in reading order
-    Press,                  // the focused control; drops what is aimed
-    Back,                   // the back key: a dialog closes, a piece goes back to its slot
-    Piece1, Piece2, Piece3,  // takes that held piece onto the board
-    PreviousPiece, NextPiece,  // the pad's way to the held pieces
-    Rotate,                 // turns the piece (the rotate booster on first)
-    Bomb, Thunder, Refresh,  // the boosters
+    Up,  // the focus up, or the board cursor while a piece or a booster is aimed
+    Down,
+    Left,
+    Right,
+    Next,      // the focus to the next control in reading order
+    Previous,  // and back
+    Press,     // the focused control; drops what is aimed
+    Back,      // the back key: a dialog closes, a piece goes back to its slot
+    Piece1,    // takes that held piece onto the board
+    Piece2,
+    Piece3,
+    PreviousPiece,  // the pad's way to the held pieces
+    NextPiece,
+    Rotate,  // turns the piece (the rotate booster on first)
+    Bomb,    // the boosters
+    Thunder,
+    Refresh,
     Pause,
     Describe,  // says the board (the spoken board)
 };
@@ -32,7 +41,7 @@ struct ActionEvent {
 
 struct ActionBinding {
     Action action;
-    std::string_view name;  // as the dump and the docs write it
+    std::string_view name;                   // as the dump and the docs write it
     std::span<const std::string_view> keys;  // SDL key names; "Shift+" when Shift must be held
     std::span<const std::string_view> pad;   // SDL game controller button names
     bool repeats = false;                    // held, it comes again (moves)

@@ -329,7 +329,8 @@ void Display::PumpEvents(bool& quit) {
                 const char* name = SDL_GetKeyName(sym);
                 if (!name || !*name) break;
                 const Uint16 mod = e.key.keysym.mod;
-                SendKey(KeyEvent{name, down, e.key.repeat != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
+                SendKey(KeyEvent{name, down, e.key.repeat != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0,
+                                 (mod & KMOD_ALT) != 0});
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
@@ -337,7 +338,8 @@ void Display::PumpEvents(bool& quit) {
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (auto it = s.pads.find(e.cbutton.which); it != s.pads.end())
-                    if (const char* button = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                    if (const char* button =
+                            SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
                         SendPad(it->second, button, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             case SDL_CONTROLLERAXISMOTION:

@@ -23,12 +23,15 @@ uint64_t KeyOf(const GameObject* obj) {
 }
 
 Rect Lerp(const Rect& a, const Rect& b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.width + (b.width - a.width) * t, a.height + (b.height - a.height) * t};
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.width + (b.width - a.width) * t,
+            a.height + (b.height - a.height) * t};
 }
 
 Vector2 Centre(const Rect& r) { return r.Center(); }
 
-bool Overlaps(const Rect& a, const Rect& b) { return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height; }
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 // Screen pixels per picture pixel of the ring: it keeps its look with the canvas's scale.
 float RingScale() {
@@ -130,7 +133,8 @@ std::optional<FocusSystem::Scope> FocusSystem::CurrentScope() const {
         panels.clear();
         root->GetComponentsInChildren(panels);
         for (FocusScope* p : panels)
-            if (p->IsActiveAndEnabled() && ui.SlotOf(*p->gameObject) == UiSystem::kFree && (!above || p->Opened() > above->Opened()))
+            if (p->IsActiveAndEnabled() && ui.SlotOf(*p->gameObject) == UiSystem::kFree &&
+                (!above || p->Opened() > above->Opened()))
                 above = p;
     }
     if (above) return Scope{Ref<GameObject>(above->gameObject), {above->gameObject}, above};
@@ -158,7 +162,8 @@ std::vector<FocusSystem::Stop> FocusSystem::Stops(const Scope& scope) const {
     const Vector2 screen = Display::PixelSize();
     const Rect onScreen{0, 0, screen.x, screen.y};
     // Gathers the stops under `obj` into `out`; a list's stops go in as one item.
-    std::function<void(GameObject&, bool, std::vector<Placed>&)> walk = [&](GameObject& obj, bool scrolled, std::vector<Placed>& out) {
+    std::function<void(GameObject&, bool, std::vector<Placed>&)> walk = [&](GameObject& obj, bool scrolled,
+                                                                            std::vector<Placed>& out) {
         if (!obj.ActiveSelf()) return;
         // Another panel keeps its stops to itself.
         if (auto* p = obj.GetComponent<FocusScope>(); p && p->Enabled() && p != scope.panel) return;
@@ -200,7 +205,9 @@ std::vector<GameObject*> FocusSystem::Order() {
 
 GameObject* FocusSystem::Settle(const Scope& scope, const std::vector<Stop>& stops) {
     const uint64_t key = KeyOf(scope.key.Get());
-    auto has = [&](const GameObject* obj) { return std::any_of(stops.begin(), stops.end(), [&](const Stop& s) { return s.obj == obj; }); };
+    auto has = [&](const GameObject* obj) {
+        return std::any_of(stops.begin(), stops.end(), [&](const Stop& s) { return s.obj == obj; });
+    };
     auto indexOf = [&](const GameObject* obj) {
         for (std::size_t i = 0; i < stops.size(); ++i)
             if (stops[i].obj == obj) return static_cast<int>(i);
@@ -212,7 +219,8 @@ GameObject* FocusSystem::Settle(const Scope& scope, const std::vector<Stop>& sto
         m_ScopeKey = key;
         m_Focused.Reset();
         m_Chosen = false;
-        if (auto it = m_Remembered.find(key); it != m_Remembered.end() && has(it->second.Get())) m_Focused = it->second, m_Chosen = true;
+        if (auto it = m_Remembered.find(key); it != m_Remembered.end() && has(it->second.Get()))
+            m_Focused = it->second, m_Chosen = true;
         std::erase_if(m_Remembered, [](const auto& kv) { return !kv.second; });
         m_RingGlide = 1;
     }
@@ -306,8 +314,10 @@ bool FocusSystem::Move(Action direction) {
         if (s.obj == current) from = &s;
     if (!from) return false;
     const Vector2 c = Centre(from->rect);
-    const Vector2 dir = direction == Action::Up ? Vector2{0, -1} : direction == Action::Down ? Vector2{0, 1}
-                      : direction == Action::Left ? Vector2{-1, 0} : Vector2{1, 0};
+    const Vector2 dir = direction == Action::Up     ? Vector2{0, -1}
+                        : direction == Action::Down ? Vector2{0, 1}
+                        : direction == Action::Left ? Vector2{-1, 0}
+                                                    : Vector2{1, 0};
     // The nearest stop that way, a sideways offset counting double; none: the next in order.
     const Stop* best = nullptr;
     float bestScore = 0;

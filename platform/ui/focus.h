@@ -23,10 +23,10 @@ namespace bf {
 // with neither a widget nor an extent or a press is no stop of its own.
 class Focusable : public Component {
 public:
-    int order = 0;          // lower first; equal orders go in reading order
-    bool initial = false;   // where the focus lands when its screen or panel opens
-    bool skip = false;      // never a stop (the dim round a panel that closes it)
-    Vector2 worldSize;      // a world object's extent round its position, in world units
+    int order = 0;                    // lower first; equal orders go in reading order
+    bool initial = false;             // where the focus lands when its screen or panel opens
+    bool skip = false;                // never a stop (the dim round a panel that closes it)
+    Vector2 worldSize;                // a world object's extent round its position, in world units
     std::function<void()> onPress;    // a world object's press (a widget presses itself otherwise)
     std::function<bool()> available;  // a world object is a stop only while this says so
 };

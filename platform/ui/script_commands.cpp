@@ -51,8 +51,9 @@ std::string KeyCommand(const Json& arg) {
 // A game controller button by SDL's name ("a", "dpright", "leftshoulder"; the triggers as
 // "lefttrigger", "righttrigger"): pressed, a frame, let go, a frame.
 std::string PadCommand(const Json& arg) {
-    const char* usage = "pad expects an SDL game controller button name such as \"a\", \"b\", \"y\", \"dpright\", \"leftshoulder\", "
-                        "\"start\" or \"righttrigger\"";
+    const char* usage =
+        "pad expects an SDL game controller button name such as \"a\", \"b\", \"y\", \"dpright\", \"leftshoulder\", "
+        "\"start\" or \"righttrigger\"";
     if (!arg.is_string()) return usage;
     const std::string button = arg.get<std::string>();
     if (!Display::IsPadButton(button)) return "pad: no game controller button \"" + button + "\"; " + usage;
