@@ -61,8 +61,17 @@ std::string& Answer() {
 
 }  // namespace
 
+namespace {
+
+// A page cannot go to the background: where the game would (the back key on Home), the back
+// gesture leaves the page instead (BfBackKey).
+bool g_WouldLeave = false;
+
+}  // namespace
+
 void ConnectPlatform(Runtime&) {
     LocalNotifications::Get().canSchedule = false;
+    ShellOs::Get().moveTaskToBack = [] { g_WouldLeave = true; };
     // The page fetches the sounds once the first frame is up (web/pre.js).
     LateContent::ExpectLater("Sounds");
 }
@@ -81,21 +90,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BfPageVisibility(int visible) {
     bf::WakeWindowLoop();
 }
 
-// Called by the site's pre-script when another tab asks to take the game over. The game hands it
-// over at rest: while the board moves (a sweep's records are half changed) the answer is 0 and the
-// page asks again; `force` (the lock was taken away already) hands over as it is. Then the game
-// saves as when the player leaves, the store writes everything and nothing more, and the tab
-// shows what the other one showed ("PlayedElsewhere"). The page lets the lock go once the save
-// has reached IndexedDB.
-extern "C" EMSCRIPTEN_KEEPALIVE int BfHandOver(int force) {
+// Called by the site's pre-script on the phone's back gesture: the game's back key, as Escape
+// is. 1 when the game would go to the background: the page then goes back.
+extern "C" EMSCRIPTEN_KEEPALIVE int BfBackKey() {
+    bf::g_WouldLeave = false;
+    bf::ScreenManager::Instance().HandleBackKey();
     bf::WakeWindowLoop();
-    bf::GameBlockController* game = bf::GameBlockController::instance;
-    if (game && !force && bf::HasFlag(game->gameState, bf::GameState::WaitForAnim)) return 0;
-    bf::User::Save();
-    bf::PlayerPrefs::Save();
+    return bf::g_WouldLeave ? 1 : 0;
+}
+
+// Called by the site's pre-script when another tab takes the game over: this tab leaves as a
+// closed window does (the board's animation run to its end, the game saved), the store writes
+// everything and nothing more, and the tab shows what the other one showed ("PlayedElsewhere").
+// The page lets the lock go once the save is in IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void BfHandOver() {
+    bf::LeaveApp(bf::Runtime::Current());
     bf::PlayerPrefs::Store().HandOver();
     bf::ScreenManager::Load("PlayedElsewhere");
-    return 1;
+    bf::WakeWindowLoop();
 }
 
 // Called by the site's pre-script as late content lands in the content folder: each file, then

@@ -54,16 +54,12 @@ void Poll(void*);
 // desktop window runs. A still page asks for no frames (no frame drawn, no WebGL call): its next
 // step comes from a timeout when the game's next timer is due, a few times a second at most, or
 // sooner from an input, a visibility change or a call from the page (WakeWindowLoop). A hidden
-// page gets no animation frames: it steps from timeouts at the browser's pace until what it was
-// doing has ended (a sweep, and the save waiting for it), then waits until it is shown again.
+// page is left as a closed window is (the game saved when it was hidden, LeaveApp) and steps no
+// more until it is shown again.
 void Schedule(PageLoop& loop, double idle) {
     const bool hidden = PageHidden() != 0;
-    if (idle == 0 && !hidden) {
-        Frames(loop, true);
-        return;
-    }
-    Frames(loop, false);
-    if (!hidden || idle == 0) loop.timer = emscripten_set_timeout(Poll, idle * 1000, nullptr);
+    Frames(loop, idle == 0 && !hidden);
+    if (idle > 0 && !hidden) loop.timer = emscripten_set_timeout(Poll, idle * 1000, nullptr);
 }
 
 void Frame(void* arg) { Schedule(*static_cast<PageLoop*>(arg), StepOnce(*static_cast<PageLoop*>(arg))); }

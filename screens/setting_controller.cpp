@@ -6,6 +6,7 @@
 #include "platform/services/speech.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/ui/focus.h"
+#include "platform/storage/storage_durability.h"
 #include "profile/player_preferences.h"
 #include "screens/app_version_text.h"
 #include "services/analytics/analytics_manager.h"
@@ -312,6 +313,15 @@ ScreenController* BuildSetting(GameObject& root) {
         if (self) self->OnPrivacyPolicyButton();
     });
 
+    // Where the browser may clear the saved game, a line says so, and a way to save the profile out
+    // of the browser adds its control to that row.
+    if (StorageDurability::MayBeCleared()) {
+        RectTransform* note =
+            ui::Element("StorageNote", list.Row("SettingStorage", 120), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        Label* noteLabel = ui::AddText(note, SettingController::STORAGE_NOTE, 36, ui::kPanelText);
+        noteLabel->fontStyle = FontStyle::Regular;
+        if (SettingController::addProfileExport) SettingController::addProfileExport(*note->gameObject);
+    }
     RectTransform* version =
         ui::Element("SettingVersionText", list.Row("SettingVersion", 90), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Label* versionLabel = ui::AddLabel(version, "", 36, Color(0.16f, 0.12f, 0.36f, 0.7f));

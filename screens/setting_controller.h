@@ -1,9 +1,10 @@
 // The settings screen "Setting": one scrolling list of sections: the music and sound volumes, the
-// language, the accessibility switches, the ads page, feedback, the privacy policy and the
-// version. Opened from Home as a full screen (it goes back there) or pushed as a dialog (the back
-// key closes it).
+// language, the accessibility switches, the ads page, feedback, the privacy policy, a note where
+// the browser may clear the saved game, and the version. Opened from Home as a full screen (it
+// goes back there) or pushed as a dialog (the back key closes it).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ public:
     std::vector<Ref<GameObject>> languageChecks;  // one per language, shown on the current one
     // The switches of "ACCESSIBILITY" (the profile's preferences).
     Ref<Toggle> leftHanded, largerPieces, reducedMotion, spokenBoard, vibration;
+
+    // Shown where the platform may clear the saved game (a browser that refused to keep the
+    // site's storage, StorageDurability).
+    static inline const std::string STORAGE_NOTE = "Your browser may clear the saved game when it runs short of space.";
+    // Where a way to save the profile out of the browser adds its control: the row of the storage
+    // note is handed to it when the note shows. Empty until the portable save exists.
+    static inline std::function<void(GameObject& row)> addProfileExport;
 
     // Each language's name as its speakers write it (in English where the fonts lack its letters).
     static std::string NativeName(const std::string& language);

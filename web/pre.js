@@ -24,14 +24,11 @@
   function lost() {
     Module.bfPlaysHere = false;
     letGo = null;
-    if (Module.calledRun && Module._BfHandOver) Module._BfHandOver(1);
+    if (Module.calledRun && Module._BfHandOver) Module._BfHandOver();
   }
   function handOver() {
     if (!letGo) return;
-    if (!Module.calledRun || !Module._BfHandOver(0)) {
-      setTimeout(handOver, 100);  // the board is still moving
-      return;
-    }
+    if (Module.calledRun) Module._BfHandOver();
     Module.bfSyncUserData(function () {
       Module.bfPlaysHere = false;
       const release = letGo;
@@ -150,6 +147,35 @@
       callbacks.forEach(function (f) { f(); });
     });
   };
+
+  // A browser may clear a site's storage when space runs low unless asked to keep it. The answer
+  // (Module.bfStoragePersisted) tells Settings whether to say so (StorageDurability).
+  Module.bfAskToKeepStorage = function () {
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persisted()
+      .then(function (kept) { return kept || navigator.storage.persist(); })
+      .then(function (kept) { Module.bfStoragePersisted = kept; }, function () { Module.bfStoragePersisted = false; });
+  };
+
+  // The phone's back gesture (and the browser's back button) is the game's back key, as Escape
+  // is: a history entry of our own stands between the game and the page before it. Back pops
+  // it and goes to the game; when the game would go to the background (Home), the browser goes
+  // back instead. Browsers skip entries made without a user's action, so the entry is made
+  // again at the next touch or key.
+  let backEntry = false;
+  function armBack() {
+    if (backEntry || !Module.calledRun) return;
+    history.pushState({ brightfold: true }, "");
+    backEntry = true;
+  }
+  ["pointerdown", "keydown"].forEach(function (type) {
+    window.addEventListener(type, armBack, { capture: true, passive: true });
+  });
+  window.addEventListener("popstate", function () {
+    if (!backEntry) return;
+    backEntry = false;
+    if (Module._BfBackKey && Module._BfBackKey()) history.back();
+  });
 
   // Late content (docs/web.md): the files of a folder, listed by scripts/web in the page
   // (bfLateContent), fetched into the content folder; the game hears of each file as it lands and

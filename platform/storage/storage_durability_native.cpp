@@ -1,0 +1,7 @@
+#include "platform/storage/storage_durability.h"
+
+namespace bf {
+
+bool StorageDurability::MayBeCleared() { return false; }
+
+}  // namespace bf
