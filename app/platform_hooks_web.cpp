@@ -6,8 +6,11 @@
 
 #include "app/leaving.h"
 #include "app/window_loop.h"
+#include "boosters/booster_control.h"
+#include "boosters/draggable_bomb.h"
 #include "core/block_piece.h"
 #include "core/board_grid.h"
+#include "core/draggable_script.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/screens/screen_manager.h"
@@ -25,9 +28,11 @@ namespace bf {
 namespace {
 
 // Where a query points on the canvas (pixels), for the browser test's real touches:
-// {"object": NAME}: the middle of an active object; {"slot": S}: the piece held in slot S;
-// {"slot": S, "cell": [X, Y], "touch": bool}: where that pointer lets go to drop the piece's pivot
-// block on the cell.
+// {"object": NAME}: the middle of an active object; {"booster": "bomb" or "thunder"}: the icon a
+// finger drags from the booster bar; {"cell": [X, Y], "touch": bool}: where that
+// pointer lets go for a dragged booster to land on the cell; {"slot": S}: the piece held in slot
+// S; {"slot": S, "cell": [X, Y], "touch": bool}: where it lets go to drop the piece's pivot block
+// on the cell.
 Json ScreenPointOf(const Json& query) {
     Camera* camera = Camera::main;
     if (query.contains("object") && query["object"].is_string()) {
@@ -36,19 +41,36 @@ Json ScreenPointOf(const Json& query) {
         return nullptr;
     }
     GameBlockController* game = GameBlockController::instance;
-    if (!camera || !game || !query.contains("slot") || !query["slot"].is_number_integer()) return nullptr;
-    const auto& holding = game->pieceGenerator->holdingPieces;
-    const int slot = query["slot"].get<int>();
-    if (slot < 0 || slot >= static_cast<int>(holding.size()) || !holding[slot]) return nullptr;
-    const BlockPiece& piece = *holding[slot];
-    Vector3 world = piece.transform().Position();
+    if (!camera || !game) return nullptr;
+    if (query.contains("booster")) {
+        const BoosterControl* control = BoosterControl::instance;
+        const std::string which = query["booster"].is_string() ? query["booster"].get<std::string>() : "";
+        const DraggableBomb* icon = !control         ? nullptr
+                                    : which == "bomb" ? control->boosterBomb.Get()
+                                    : which == "thunder" ? control->boosterThunder.Get()
+                                                         : nullptr;
+        if (!icon) return nullptr;
+        const Vector3 screen = camera->WorldToScreenPoint(icon->transform().Position());
+        return Json{screen.x, screen.y};
+    }
+    BoardTile* tile = nullptr;
     if (query.contains("cell")) {
         const Json& cell = query["cell"];
         if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer()) return nullptr;
-        BoardTile* tile = game->boardGrid->Tile(cell[0].get<int>(), cell[1].get<int>());
-        if (!tile) return nullptr;
-        const bool touch = query.value("touch", false);
-        world = piece.PointerToDropOn(tile->transform().Position(), touch ? PointerDevice::Touch : PointerDevice::Mouse);
+        if (!(tile = game->boardGrid->Tile(cell[0].get<int>(), cell[1].get<int>()))) return nullptr;
+    }
+    const PointerDevice device = query.value("touch", false) ? PointerDevice::Touch : PointerDevice::Mouse;
+    Vector3 world;
+    if (query.contains("slot")) {
+        const auto& holding = game->pieceGenerator->holdingPieces;
+        const int slot = query["slot"].is_number_integer() ? query["slot"].get<int>() : -1;
+        if (slot < 0 || slot >= static_cast<int>(holding.size()) || !holding[slot]) return nullptr;
+        const BlockPiece& piece = *holding[slot];
+        world = tile ? piece.PointerToDropOn(tile->transform().Position(), device) : piece.transform().Position();
+    } else if (tile) {
+        world = tile->transform().Position() - DraggableScript::Lift(device);
+    } else {
+        return nullptr;
     }
     const Vector3 screen = camera->WorldToScreenPoint(world);
     return Json{screen.x, screen.y};

@@ -85,6 +85,7 @@ Json HoldingJson() {
         for (auto& record : piece->pieceData->blocksData) blocks.push_back(TileJson(*record));
         slots.push_back(Json{{"piece_id", piece->pieceData->piece_id},
                              {"rotation", static_cast<int>(piece->pieceData->rotation)},
+                             {"settling", piece->Settling()},
                              {"blocks", blocks}});
     }
     return slots;

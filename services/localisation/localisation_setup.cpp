@@ -1,5 +1,6 @@
 #include "services/localisation/localisation_setup.h"
 
+#include "platform/render/text.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/services/house_ad_view.h"
 #include "services/localisation/localizes.h"
@@ -17,8 +18,13 @@ void RegisterLocalisation() {
         Localizes::SetLanguage(arg.get<std::string>());
         return "";
     });
+    // "showable": the found faces have every letter of the current language's texts (in a
+    // browser, once the CJK faces it fetched are in).
     ScriptRegistry::AddDumpSection("language", [] {
-        return Json{{"current", Localizes::CurrentLanguage()}, {"entries", Localizes::datas().size()}};
+        const std::string current = Localizes::CurrentLanguage();
+        bool showable = true;
+        for (const LocalizedData& entry : Localizes::datas()) showable = showable && Text::CanShow(Localizes::GetString(entry.id, current));
+        return Json{{"current", current}, {"entries", Localizes::datas().size()}, {"showable", showable}};
     });
 }
 
