@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs a headless scenario in the desktop game and in the web build under node and checks that
 both end with the same state dump. What the wall clock decides (times of day, countdowns from
-now) and the user data folder's path differ between any two runs and are left out.
+now) and the user data folder's path differ between any two runs and are left out, and so are
+the sections of the designer's tools, which only the desktop build has.
     tests/web/same_dump.py DESKTOP_BINARY NODE_JS SCRIPT"""
 import json
 import subprocess
@@ -10,6 +11,7 @@ import tempfile
 from pathlib import Path
 
 WALL_CLOCK_KEYS = {"timestamp", "now", "inSeconds"}
+DESKTOP_TOOLS = {"editor"}
 
 
 def run(command, folder):
@@ -49,7 +51,7 @@ def main():
     desktop, node_js, script = sys.argv[1:]
     with tempfile.TemporaryDirectory() as tmp:
         args = ["--headless", "--script", script, "--content", "content"]
-        native = strip(run([desktop] + args, Path(tmp) / "desktop"))
+        native = {k: v for k, v in strip(run([desktop] + args, Path(tmp) / "desktop")).items() if k not in DESKTOP_TOOLS}
         web = strip(run(["node", "--no-experimental-fetch", node_js] + args, Path(tmp) / "web"))
     found = list(differences(native, web))
     for line in found[:20]:
