@@ -65,7 +65,7 @@ ScreenController* BuildGameBlock(GameObject& root) {
     layout->boosterBar = hud.boosterBar;
     layout->holdTray = hud.holdTray;
     layout->Apply();  // the hold slots are in place before the first pieces are dealt
-    BuildKeyPlay(root, *hud.canvas, *layout);
+    BuildKeyPlay(root);
     return controller;
 }
 

@@ -8,14 +8,13 @@
 #include "platform/input/action_input.h"
 #include "platform/input/input_system.h"
 #include "platform/screens/screen_manager.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/focus.h"
 #include "play/game_block_controller.h"
 #include "play/game_hud.h"
 #include "play/game_layout.h"
 #include "play/spoken_board.h"
 #include "services/audio/audio_manager.h"
-#include "ui/screen_builder.h"
+#include "ui/toast.h"
 
 namespace bf {
 namespace {
@@ -29,18 +28,11 @@ const std::string kChoosePiece = "Take a piece first";
 
 }  // namespace
 
-KeyPlay* BuildKeyPlay(GameObject& root, Canvas& hudCanvas, GameScreenLayout& layout) {
-    GameObject* obj = CreateGameObject("KeyPlay", &root);
-    auto* play = obj->AddComponent<KeyPlay>();
-    play->hudCanvas = &hudCanvas;
-    play->layout = &layout;
-    return play;
-}
+KeyPlay* BuildKeyPlay(GameObject& root) { return CreateGameObject("KeyPlay", &root)->AddComponent<KeyPlay>(); }
 
 void KeyPlay::Awake() {
     instance = this;
     BuildSlotStops();
-    BuildMessage();
 }
 
 void KeyPlay::OnDestroy() {
@@ -94,38 +86,9 @@ void KeyPlay::BuildSlotStops() {
     }
 }
 
-void KeyPlay::BuildMessage() {
-    Canvas* canvas = hudCanvas.Get();
-    if (!canvas) return;
-    RectTransform* box = ui::Element("KeyPlayMessage", canvas->gameObject, {0, 0}, {0, 0}, {0.5f, 0.5f}, {860, 120}, {540, 1200});
-    Image* back = ui::AddImage(box, ui::UiSprite("panel_dark"), 64, 1.4f);
-    back->color = Color(1, 1, 1, 0.94f);
-    back->raycastTarget = false;
-    RectTransform* textRect =
-        ui::Element("KeyPlayMessageText", box->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -24}, {0, 0});
-    Label* text = ui::AddLabel(textRect, "", 48, ui::kCream);
-    text->autoSize = true;
-    text->minFontSize = 28;
-    box->gameObject->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-    box->gameObject->SetActive(false);
-    m_MessageBox = box;
-    m_MessageText = text;
-}
-
 void KeyPlay::Say(const std::string& id) {
     m_MessageId = id;
-    m_MessageLeft = kMessageSeconds;
-    RectTransform* box = m_MessageBox.Get();
-    Label* text = m_MessageText.Get();
-    if (!box || !text) return;
-    ui::Localize(text, id);
-    // Over the upper part of the board, wherever the screen's shape puts it.
-    if (const GameScreenLayout* l = layout.Get()) {
-        const Rect board = l->Current().board;
-        box->anchoredPosition = {board.x + board.width / 2, board.y + board.height * 0.78f};
-        box->sizeDelta.x = std::min(860.f, board.width * 0.92f);
-    }
-    box->gameObject->SetActive(true);
+    Toast::Show(id);
 }
 
 // ---- Taking, carrying, dropping --------------------------------------------------------------
@@ -193,6 +156,7 @@ bool KeyPlay::TryTake(int slot, bool quiet) {
         return false;
     }
     m_Pending = -1;
+    m_MessageId.clear();
     m_Carried = piece->m_Draggable;
     m_Piece = piece;
     m_Slot = slot;
@@ -245,6 +209,7 @@ void KeyPlay::Drop() {
         }
     }
     Ref<BlockPiece> piece = m_Piece;
+    m_MessageId.clear();
     drag->LetGoByKeys();  // the release: the drop test, the gate, the placement
     // Refused after all (the lesson wants another cell): it is back in its slot, and the lesson
     // shows where it goes.
@@ -388,16 +353,6 @@ void KeyPlay::Update() {
     if (game && game->pieceGenerator)
         for (std::size_t k = 0; k < m_SlotStops.size() && k < game->pieceGenerator->holdPiecesPos.size(); ++k)
             if (GameObject* stop = m_SlotStops[k].Get()) stop->transform.SetPosition(game->pieceGenerator->holdPiecesPos[k]);
-    if (m_MessageLeft > 0) {
-        m_MessageLeft -= Time::UnscaledDeltaTime();
-        if (RectTransform* box = m_MessageBox.Get()) {
-            // In quickly, out over its last half second.
-            const float shown = kMessageSeconds - m_MessageLeft;
-            const float alpha = std::min({1.f, shown / 0.12f, std::max(0.f, m_MessageLeft) / 0.5f});
-            if (auto* group = box->gameObject->GetComponent<CanvasGroup>()) group->alpha = alpha;
-            if (m_MessageLeft <= 0) box->gameObject->SetActive(false), m_MessageId.clear();
-        }
-    }
 }
 
 Json KeyPlayDump() {

@@ -3,8 +3,8 @@
 // the same ghost and line glow as a drag; Enter / A drops it, through the drag's own release (the same drop test,
 // gate, placement, scoring and saves); Escape / B puts it back; R / Y turns it while the rotate
 // booster allows. The bomb and the thunder are aimed with the same cursor (boosters/ hands
-// their icons in). A drop that cannot land says why in a short line over the board, with the
-// refusal sound, and the piece stays in hand. The hold slots are focus stops, so Enter on a
+// their icons in). A drop that cannot land says why in a toast, with the refusal sound, and the
+// piece stays in hand. The hold slots are focus stops, so Enter on a
 // slot takes its piece too.
 #pragma once
 
@@ -19,11 +19,7 @@
 
 namespace bf {
 
-class Canvas;
 class GameBlockController;
-class GameScreenLayout;
-class Label;
-class RectTransform;
 
 class KeyPlay : public Component {
 public:
@@ -31,11 +27,7 @@ public:
     static inline KeyPlay* instance = nullptr;
     // A take refused while the board still moves (a clear, a deal) is tried again this long.
     static constexpr double kTakeWait = 1.5;
-    static constexpr float kMessageSeconds = 1.8f;
     static inline const std::string kRefusedSound = "refused";
-
-    Ref<Canvas> hudCanvas;
-    Ref<GameScreenLayout> layout;
 
     // The game screen is on top with nothing over it (the keys are the game's).
     bool OnTop() const;
@@ -47,6 +39,7 @@ public:
     // The board cell the aimed thing is over: block 0 of a piece, a booster's target.
     int CursorX() const { return m_X; }
     int CursorY() const { return m_Y; }
+    // The last refusal said (until the next take or drop).
     const std::string& Message() const { return m_MessageId; }
     // The name of the slot whose icon is aimed (BoosterBomb, BoosterThunder), or "".
     std::string AimedName() const;
@@ -61,7 +54,7 @@ public:
     void Drop();
     // What is aimed goes back where it came from.
     void PutBack();
-    // A short line over the board (a text id of the table).
+    // Why something cannot be done, said as a toast (a text id of the table).
     void Say(const std::string& id);
 
 protected:
@@ -86,7 +79,6 @@ private:
     // the keys follow what the player sees.
     int SlotFromLeft(int k) const;
     void BuildSlotStops();
-    void BuildMessage();
 
     Ref<DraggableScript> m_Carried;
     Ref<BlockPiece> m_Piece;
@@ -96,16 +88,13 @@ private:
     int m_Pending = -1;     // a slot to take once the board is still
     double m_PendingUntil = 0;
     std::array<Ref<GameObject>, 3> m_SlotStops;
-    Ref<RectTransform> m_MessageBox;
-    Ref<Label> m_MessageText;
     std::string m_MessageId;
-    float m_MessageLeft = 0;
 };
 
 // Adds the key play to a game-play screen being built.
-KeyPlay* BuildKeyPlay(GameObject& root, Canvas& hudCanvas, GameScreenLayout& layout);
+KeyPlay* BuildKeyPlay(GameObject& root);
 // The runner's "keyPlay" section: what is aimed ("piece", or the booster icon's slot name),
-// the piece's slot, the cursor cell and the line on show.
+// the piece's slot, the cursor cell and the last refusal said.
 Json KeyPlayDump();
 
 }  // namespace bf

@@ -11,6 +11,7 @@
 // - 390 x 844, new players: the lesson's first steps with a finger where its hand shows; the
 //   shop's and Settings' lists scrolled by a finger, Settings → Ads.
 // - 844 x 390 phone on its side, with a notch: the canvas in the safe area, a game.
+// - 450 x 800 desktop: played by keyboard and by a game controller made in the page.
 // - 768 x 1024 tablet: turned on its side; offline, from the service worker.
 // Screenshots in OUT_DIR (kept by CI), the start figures in OUT_DIR/start.json.
 import fs from "node:fs";
@@ -493,6 +494,74 @@ try {
   await sleep(800);  // the panel rises in
   await lists.screenshot({ path: path.join(outDir, "phone_ads.png") });
   await lists.close();
+
+  // The keyboard and a game controller, through the page's own key events and the Gamepad API
+  // (a pad made in the page: navigator.getGamepads() answers it and "gamepadconnected" tells of
+  // it, as a real pad would; a real one cannot be plugged in here).
+  const DESKTOP = { width: 450, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+  const keys = await browser.newPage();
+  await keys.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: "Synthetic pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                  timestamp: 0, axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [window.bfPadPlugged ? pad : null, null, null, null];
+    window.bfPad = pad;
+    window.bfPlugPad = () => {
+      window.bfPadPlugged = true;
+      pad.timestamp = performance.now();
+      const e = new Event("gamepadconnected");
+      Object.defineProperty(e, "gamepad", { value: pad });
+      window.dispatchEvent(e);
+    };
+    window.bfPadButton = (i, down) => {
+      buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      pad.timestamp = performance.now();
+    };
+  });
+  keys.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
+  await keys.setViewport(DESKTOP);
+  await keys.goto(url, { waitUntil: "load" });
+  await keys.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun && Module._BfStateDump, { timeout: 30000 });
+  await home(keys);
+  await sleep(1500);
+  await keys.focus("canvas");
+  const press = async (key) => {
+    await keys.keyboard.press(key);
+    await frames(keys, 3);
+  };
+  await press("Tab");
+  await press("ArrowDown");
+  const onArcade = await dump(keys);
+  check(onArcade.focus.ring && onArcade.focus.object === "ArcadeButton", `the keys move a shown focus ring (${onArcade.focus.object})`);
+  await press("Enter");
+  await closeAd(keys);
+  await waitFor(keys, "the game by keys", (s) => s.screens[0] === "GameBlock" && s.holding && s.holding.length > 0);
+  await sleep(1200);
+  await press("1");
+  await press("ArrowLeft");
+  const aiming = await dump(keys);
+  check(aiming.keyPlay.aiming === "piece", `1 takes a piece onto the board (${JSON.stringify(aiming.keyPlay)})`);
+  await keys.screenshot({ path: path.join(outDir, "desktop_key_aim.png") });
+  await press("Enter");
+  await sleep(1500);
+  const dropped = await dump(keys);
+  check(dropped.score > 0 && dropped.keyPlay.aiming === null, `Enter drops it (score ${dropped.score})`);
+  // The pad: plugged in, its A (button 0) and the right shoulder (button 5) reach the game.
+  await keys.evaluate(() => window.bfPlugPad());
+  await frames(keys, 5);
+  const padButton = async (i) => {
+    await keys.evaluate((b) => window.bfPadButton(b, true), i);
+    await frames(keys, 3);
+    await keys.evaluate((b) => window.bfPadButton(b, false), i);
+    await frames(keys, 3);
+  };
+  await padButton(5);
+  const padAim = await dump(keys);
+  check(padAim.keyPlay.aiming === "piece", `a pad's right shoulder takes a piece (${JSON.stringify(padAim.keyPlay)})`);
+  await padButton(1);  // B: back in its slot
+  const padBack = await dump(keys);
+  check(padBack.keyPlay.aiming === null, "a pad's B puts it back");
+  await keys.close();
 
   // ---- A tablet, turned on its side; then offline, from the service worker.
   const tablet = await openGame(TABLET);
