@@ -198,7 +198,6 @@ private:
 BoosterControl* BuildBoosterBar(GameBlockController& controller) {
     GameObject* root = CreateGameObject("Boosters", controller.gameObject);
     auto* control = root->AddComponent<BoosterControl>();
-    control->game = &controller;
     control->energyFlyTemplate = Prefabs::Find(kEnergyFlyPrefab);
     GameObject* group = CreateGameObject("BoosterGroup", root);
     control->boosterGroup = group;

@@ -41,17 +41,16 @@ void BoosterControl::Refresh(int, int) {
 }
 
 bool BoosterControl::CheckBoosterAvailability(BoosterWorldSpace& slot) {
-    GameBlockController* controller = game.Get();
+    GameBlockController* controller = GameBlockController::instance;
     if (!controller || !controller->CanMakeMove() || !slot.m_Data) return false;
-    Ref<GameBlockController> self(controller);
     // The cooldown comes first: a booster cooling down says so even when none is owned.
     if (const int turns = slot.CooldownTurns(); turns >= 1) {
         controller->TogglePause(true);
         ScreenManager::Add("Popup",
                            PopupData(
                                PopupType::OK, Localizes::Format("You have to wait {0} turn(s) to use this powerup again.", turns),
-                               [self] {
-                                   if (self) self->TogglePause(false);
+                               [] {
+                                   if (GameBlockController* game = GameBlockController::instance) game->TogglePause(false);
                                },
                                nullptr));
         return false;
@@ -68,7 +67,7 @@ void BoosterControl::OnItemUse(BoosterWorldSpace& slot) {
     if (itemUsing == BoosterType::Refresh) {
         if (mode == Mode::SelectPieceToRotate) StopSelectPieceToRotate();
         if (mode == Mode::RotatePiece) mode = Mode::Normal;  // the old pieces go anyway
-        if (GameBlockController* controller = game.Get()) controller->pieceGenerator->RemoveAllPiece();
+        if (GameBlockController* controller = GameBlockController::instance) controller->pieceGenerator->RemoveAllPiece();
         itemUsing = BoosterType::None;
         BoosterRefresh* refresh = boosterRefresh.Get();
         BoosterWorldSpace* refreshSlot = refresh ? refresh->m_BoosterWorldSpace.Get() : nullptr;
@@ -143,7 +142,7 @@ void BoosterControl::OpenBuyDialog(BoosterWorldSpace& slot) {
         Log::Error("Boosters: {} cannot be bought here (no shop entry or no buy dialog)", slot.m_Data->itemName);
         return;
     }
-    game->TogglePause(true);
+    if (GameBlockController* controller = GameBlockController::instance) controller->TogglePause(true);
     Ref<BoosterControl> self(this);
     Ref<BoosterWorldSpace> bought(&slot);
     BuyDialogData data(offer, [self, bought](BuyResult result) {
@@ -157,14 +156,14 @@ void BoosterControl::OpenBuyDialog(BoosterWorldSpace& slot) {
 }
 
 void BoosterControl::OnBuyDialogClose(Const::BuyResult) {
-    if (GameBlockController* controller = game.Get()) controller->TogglePause(false);
+    if (GameBlockController* controller = GameBlockController::instance) controller->TogglePause(false);
     if (GemBoardIngame* gems = GemBoardIngame::instance) gems->SetValue();
     Refresh();
 }
 
 void BoosterControl::OnTileClick(BoardTile* boardTile) {
     if (itemUsing != BoosterType::Bomb) return;
-    if (GameBlockController* controller = game.Get()) controller->boardGrid->OnUseBomb(boardTile, 1, false);
+    if (GameBlockController* controller = GameBlockController::instance) controller->boardGrid->OnUseBomb(boardTile, 1, false);
     itemUsing = BoosterType::None;
 }
 

@@ -18,7 +18,6 @@ namespace bf {
 class BlockPiece;
 class BoardTile;
 class DraggableBomb;
-class GameBlockController;
 
 class BoosterControl : public Component {
 public:
@@ -39,7 +38,6 @@ public:
     // Raised after every completed use (the tutorial listens).
     UseBoosterDelegate useBoosterHandler;
     Mode mode = Mode::Normal;
-    Ref<GameBlockController> game;
 
     void Setup();
     void Refresh(int itemId = 0, int newAmount = 0);

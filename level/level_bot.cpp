@@ -60,20 +60,18 @@ bool LevelBot::Drop(GameBlockController& controller, const Move& move) {
     piece->transform().localScale = Vector3::One() * controller.boardGrid->TileScale();
     const Vector3 offset = pivot->transform().Position() - piece->transform().Position();
     piece->transform().SetPosition(tile->transform().Position() - offset);
-    const bool dropped = controller.CheckValidDrop(false, true);
-    if (!dropped) piece->ReturnToOriginalPos();
-    controller.draggingBlock.Reset();
-    return dropped;
+    return controller.OnBlockRelease();
 }
 
 LevelBot::Result LevelBot::Play(Runtime& runtime, int maxTurns) {
     Result result;
     GameBlockController* controller = GameBlockController::instance;
     if (!controller) return result;
-    Ref<GameBlockController> live(controller);
+    // Each step runs frames, which may replace the screen.
+    auto live = [controller] { return GameBlockController::instance == controller; };
     runtime.Advance(0.2, 20);
     controller->ToggleObjectiveDialog(false);
-    auto over = [&] { return !live || controller->HasGameEnded() || controller->isShowingSecondChanceDialog; };
+    auto over = [&] { return !live() || controller->HasGameEnded() || controller->isShowingSecondChanceDialog; };
     for (result.turns = 0; result.turns < maxTurns; ++result.turns) {
         auto settling = [&] {
             for (auto& held : controller->pieceGenerator->holdingPieces)
@@ -86,9 +84,9 @@ LevelBot::Result LevelBot::Play(Runtime& runtime, int maxTurns) {
         if (move.slot < 0 || !Drop(*controller, move)) break;
         runtime.Advance(0.05, 20);
     }
-    for (int wait = 0; wait < 100 && live && !over(); ++wait) runtime.Advance(0.05, 20);
-    result.won = live && controller->gameState == GameState::Win;
-    result.score = live ? controller->Score() : 0;
+    for (int wait = 0; wait < 100 && !over(); ++wait) runtime.Advance(0.05, 20);
+    result.won = live() && controller->gameState == GameState::Win;
+    result.score = live() ? controller->Score() : 0;
     return result;
 }
 

@@ -38,17 +38,24 @@ Routine StartLevelMusic() {
 }
 }  // namespace
 
+LevelMode::LevelMode() { instance = this; }
+
+LevelMode::~LevelMode() {
+    if (instance == this) instance = nullptr;
+}
+
 void LevelMode::InitLevelGame() {
-    GameBlockController& c = m_Controller;
+    GameBlockController* game = GameBlockController::instance;
+    if (!game) return;
+    GameBlockController& c = *game;
     std::shared_ptr<const LevelStageData> stage = c.m_SceneData.customLevelData;
     if (!stage) {
         const int id = LevelStages::ChooseSourceId(User::data());
         if (const std::string fault = LevelStages::Unplayable(id); fault.empty()) stage = LevelStages::GetLevel(id);
         else Log::Error("Level {} cannot be played: {}", id, fault);
     }
-    c.levelData = stage;
-    c.pieceGenerator->levelData = stage;
-    BuildDisplay();
+    c.SetLevelData(stage);
+    BuildDisplay(c);
     if (Label* l = levelNumberText.Get()) Localize(l, "LEVEL {0}", User::data().game_level);
     if (!stage) {
         c.StartRoutine(LeaveUnplayable());
@@ -81,13 +88,13 @@ void LevelMode::InitLevelGame() {
     c.StartRoutine(StartLevelMusic());
 }
 
-void LevelMode::BuildDisplay() {
-    RectTransform* header = m_Controller.header.Get();
+void LevelMode::BuildDisplay(GameBlockController& game) {
+    RectTransform* header = game.header.Get();
     if (!header || levelNumberText) return;
     GameObject* h = header->gameObject;
     // The best score is Arcade's; the score moves up under the level number.
-    if (RectTransform* best = m_Controller.bestScoreDisplay.Get()) best->gameObject->SetActive(false);
-    if (RectTransform* score = m_Controller.scoreDisplay.Get()) {
+    if (RectTransform* best = game.bestScoreDisplay.Get()) best->gameObject->SetActive(false);
+    if (RectTransform* score = game.scoreDisplay.Get()) {
         score->anchoredPosition = {0, -170};
         score->sizeDelta = {440, 120};
         if (Label* l = score->GetComponent<Label>()) l->fontSize = 108;
@@ -129,13 +136,11 @@ void LevelMode::BuildDisplay() {
 
     collectTargetGroup = Element("CollectTargetGroup", h, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {620, 96}, {0, kTargetRow});
 
-    GameBlockController* controller = &m_Controller;
-    Ref<GameBlockController> self(controller);
-    AddRoundButton(h, "ObjectiveButton", "objective", 116, {0, 1}, {90, kTargetRow}, [self] {
-        if (self) self->OnShowObjectiveButton();
+    AddRoundButton(h, "ObjectiveButton", "objective", 116, {0, 1}, {90, kTargetRow}, [] {
+        if (GameBlockController* live = GameBlockController::instance) live->OnShowObjectiveButton();
     });
-    AddRoundButton(h, "SkipLevelButton", "skip", 116, {1, 1}, {-90, kTargetRow}, [self] {
-        if (self && self->CanMakeMove()) self->SkipLevel();
+    AddRoundButton(h, "SkipLevelButton", "skip", 116, {1, 1}, {-90, kTargetRow}, [] {
+        if (GameBlockController* live = GameBlockController::instance; live && live->CanMakeMove()) live->SkipLevel();
     });
 
     GameObject* canvas = h->Parent();
@@ -148,7 +153,9 @@ void LevelMode::BuildDisplay() {
 }
 
 void LevelMode::CheckScoreWin() {
-    GameBlockController& c = m_Controller;
+    GameBlockController* game = GameBlockController::instance;
+    if (!game) return;
+    GameBlockController& c = *game;
     const LevelStageData* stage = c.levelData.get();
     if (!c.IsLevelMode() || !stage || stage->ObjectiveType() != LevelStageData::ObjectiveTypes::Score || stage->objective_values.empty()) return;
     const int target = std::max(1, stage->objective_values[0]);
@@ -169,7 +176,7 @@ void LevelMode::CheckScoreWin() {
 
 int LevelMode::RefreshTargetDisplay(BlockColor color) {
     const int k = LevelStages::GetCollectTargetArrayId(color);
-    const GameSave* save = m_Controller.CurrentSave();
+    const GameSave* save = User::data().FindCurrentSave();
     const int left = save && k >= 0 && k < static_cast<int>(save->collect_blocks_objectives.size())
                          ? save->collect_blocks_objectives[static_cast<std::size_t>(k)]
                          : 0;
@@ -179,7 +186,9 @@ int LevelMode::RefreshTargetDisplay(BlockColor color) {
 }
 
 void LevelMode::CheckCollectTarget(BlockColor color) {
-    GameBlockController& c = m_Controller;
+    GameBlockController* game = GameBlockController::instance;
+    if (!game) return;
+    GameBlockController& c = *game;
     const LevelStageData* stage = c.levelData.get();
     if (!c.IsLevelMode() || !stage || stage->ObjectiveType() != LevelStageData::ObjectiveTypes::CollectColor) return;
     RefreshTargetDisplay(color);
@@ -209,7 +218,8 @@ bool LevelMode::ObjectiveDialogOpen() const {
 
 void LevelMode::ToggleObjectiveDialog(bool show) {
     ObjectiveDialog* dialog = objectiveDialog.Get();
-    const LevelStageData* stage = m_Controller.levelData.get();
+    const GameBlockController* game = GameBlockController::instance;
+    const LevelStageData* stage = game ? game->levelData.get() : nullptr;
     if (!dialog || !stage) return;
     if (!show) dialog->Hide();
     else if (!dialog->gameObject->ActiveSelf()) dialog->Setup(*stage);

@@ -21,7 +21,11 @@ class LevelMode : public LevelStage {
 public:
     static constexpr float kScoreBarGlide = 0.5f;  // seconds
 
-    explicit LevelMode(GameBlockController& controller) : m_Controller(controller) {}
+    // The Level mode of the live game-play screen, or null.
+    static inline LevelMode* instance = nullptr;
+
+    LevelMode();
+    ~LevelMode() override;
 
     void InitLevelGame() override;
     void CheckScoreWin() override;
@@ -43,8 +47,7 @@ public:
     Ref<GameObject> victoryBanner;
 
 private:
-    void BuildDisplay();
-    GameBlockController& m_Controller;
+    void BuildDisplay(GameBlockController& game);
     float m_BarShown = 0;
 };
 

@@ -25,11 +25,6 @@ std::string NextLevelFault() {
     return fault;
 }
 
-LevelMode* LiveLevelMode() {
-    if (!GameBlockController::instance) return nullptr;
-    return dynamic_cast<LevelMode*>(&GameLinks::Get().level.Get());
-}
-
 std::string LevelCommand(const Json& arg) {
     if (!arg.is_number_integer() || arg.get<long long>() < 1 || arg.get<long long>() > 1000000)
         return "level expects a level number from 1";
@@ -60,7 +55,7 @@ Json LevelDump() {
                     bombs.push_back(Json{{"x", x}, {"y", y}, {"turns", block->m_TileData->time}});
     }
     out["killbombs"] = bombs;
-    const LevelMode* mode = LiveLevelMode();
+    const LevelMode* mode = LevelMode::instance;
     out["objective_panel_open"] = mode && mode->ObjectiveDialogOpen();
     return out;
 }
@@ -68,8 +63,8 @@ Json LevelDump() {
 }  // namespace
 
 void AddLevelSubsystems(GameSubsystems& subsystems) {
-    subsystems.levelStage = [](GameBlockController& controller) { return std::make_unique<LevelMode>(controller); };
-    subsystems.loseMonitor = [](GameBlockController& controller) { return std::make_unique<LoseConditionMonitor>(controller); };
+    subsystems.levelStage = [](GameBlockController&) { return std::make_unique<LevelMode>(); };
+    subsystems.loseMonitor = [](GameBlockController&) { return std::make_unique<LoseConditionMonitor>(); };
     HomeController::levelStartFault = NextLevelFault;
 }
 

@@ -5,12 +5,13 @@
 #include "play/game_block_controller.h"
 #include "play/level_stage_data.h"
 #include "profile/game_save.h"
+#include "profile/user.h"
 #include "services/audio/audio_manager.h"
 #include "ui/camera_screen_resolution.h"
 
 namespace bf {
 
-LoseConditionMonitor::LoseConditionMonitor(GameBlockController& controller) : m_Controller(controller) { instance = this; }
+LoseConditionMonitor::LoseConditionMonitor() { instance = this; }
 
 LoseConditionMonitor::~LoseConditionMonitor() {
     if (instance == this) instance = nullptr;
@@ -19,7 +20,10 @@ LoseConditionMonitor::~LoseConditionMonitor() {
 int LoseConditionMonitor::SpawnIntervalBase(int difficult) { return difficult == 2 ? 11 : difficult == 1 ? 13 : 16; }
 int LoseConditionMonitor::CountdownTurns(int difficult) { return difficult == 2 ? 12 : difficult == 1 ? 14 : 16; }
 
-int LoseConditionMonitor::Difficult() const { return GameBlockController::instance == &m_Controller ? m_Controller.Difficult() : 0; }
+int LoseConditionMonitor::Difficult() const {
+    const GameBlockController* game = GameBlockController::instance;
+    return game ? game->Difficult() : 0;
+}
 
 int LoseConditionMonitor::SpawnInterval(int difficult, RandomSource& random) {
     return SpawnIntervalBase(difficult) + random.Range(-1, 1);
@@ -30,16 +34,17 @@ int LoseConditionMonitor::GetTurnsUntilNextKillbombSpawn() const { return SpawnI
 int LoseConditionMonitor::GetKillbombCountdownTurns() const { return CountdownTurns(Difficult()); }
 
 int LoseConditionMonitor::TurnsUntilNextKillbombSpawn() const {
-    const GameSave* save = m_Controller.CurrentSave();
+    const GameSave* save = User::data().FindCurrentSave();
     return save ? save->turn_until_next_killbomb : 0;
 }
 
 void LoseConditionMonitor::SetTurnsUntilNextKillbombSpawn(int turns) {
-    if (GameSave* save = m_Controller.CurrentSave()) save->turn_until_next_killbomb = turns;
+    if (GameSave* save = User::data().GetCurrentSave()) save->turn_until_next_killbomb = turns;
 }
 
 bool LoseConditionMonitor::CanSpawnBomb() const {
-    return CanSpawnBombFor(m_Controller.GetGameMode(), m_Controller.levelData.get(), m_Controller.Score());
+    const GameBlockController* game = GameBlockController::instance;
+    return game && CanSpawnBombFor(game->GetGameMode(), game->levelData.get(), game->Score());
 }
 
 bool LoseConditionMonitor::CanSpawnBombFor(GameMode mode, const LevelStageData* stage, int score) {
@@ -55,7 +60,7 @@ void LoseConditionMonitor::OnTurnEnd() {
     if (!CanSpawnBomb()) return;
     SetTurnsUntilNextKillbombSpawn(TurnsUntilNextKillbombSpawn() - 1);
     if (TurnsUntilNextKillbombSpawn() > 0) return;
-    m_Controller.boardGrid->MakeRandomKillBomb();
+    if (GameBlockController* game = GameBlockController::instance) game->boardGrid->MakeRandomKillBomb();
     SetTurnsUntilNextKillbombSpawn(GetTurnsUntilNextKillbombSpawn());
 }
 
@@ -63,12 +68,11 @@ void LoseConditionMonitor::OnKillbombExplode() {
     AudioManager::Instance()->PlaySfx("Boom");
     if (Camera* camera = Camera::main)
         if (auto* fit = camera->GetComponent<CameraScreenResolution>()) fit->ShakeCam({0.25f, 0.2f, 0});
-    m_Controller.StartRoutine(Explode());
+    if (GameBlockController* game = GameBlockController::instance) game->StartRoutine(Explode(*game));
 }
 
-Routine LoseConditionMonitor::Explode() {
+Routine LoseConditionMonitor::Explode(GameBlockController& controller) {
     // The routine belongs to the screen: it ends with it, so the controller outlives every step.
-    GameBlockController& controller = m_Controller;
     controller.QueueWaitAnim();
     co_await WaitForSeconds(kExplosionSeconds);
     controller.DequeueWaitAnim();

@@ -18,7 +18,7 @@ class LoseConditionMonitor : public LoseMonitor {
 public:
     static inline LoseConditionMonitor* instance = nullptr;
 
-    explicit LoseConditionMonitor(GameBlockController& controller);
+    LoseConditionMonitor();
     ~LoseConditionMonitor() override;
 
     int KillbombCountdownTurns() const override { return GetKillbombCountdownTurns(); }
@@ -50,8 +50,7 @@ public:
     static constexpr float kExplosionSeconds = 1.0f;
 
 private:
-    Routine Explode();
-    GameBlockController& m_Controller;
+    Routine Explode(GameBlockController& controller);
 };
 
 }  // namespace bf

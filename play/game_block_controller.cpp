@@ -73,7 +73,6 @@ void GameBlockController::OnDestroy() {
     ShellOs::Get().onApplicationFocus.UnsubscribeAll(this);
     AdPromise::gameBusy.UnsubscribeAll(this);
     Withdraw();
-    if (NewPieceGenerator* generator = pieceGenerator.Get()) generator->game.Unwire();
     GameLinks::Get().UnwireFor(this);
     Time::SetTimeScale(1);
 }
@@ -219,6 +218,11 @@ void GameBlockController::InitGame(GameSceneData& data) {
     GameLinks::Get().booster->Setup();
 }
 
+void GameBlockController::SetLevelData(std::shared_ptr<const LevelStageData> stage) {
+    levelData = stage;
+    pieceGenerator->levelData = std::move(stage);
+}
+
 void GameBlockController::SetBoardReferenceToUserData() { boardGrid->LoadData(CurrentSave()->GetBoard(), false); }
 
 void GameBlockController::GenerateNewPieces() { pieceGenerator->MakeNewPieces(); }
@@ -362,10 +366,12 @@ bool GameBlockController::DropTest(bool showGhost, bool isDropping) {
     return true;
 }
 
-void GameBlockController::OnBlockRelease() {
-    if (!CheckValidDrop(false, true))
+bool GameBlockController::OnBlockRelease() {
+    const bool placed = CheckValidDrop(false, true);
+    if (!placed)
         if (BlockPiece* piece = draggingPiece()) piece->ReturnToOriginalPos();
     draggingBlock.Reset();
+    return placed;
 }
 
 bool GameBlockController::IsNewBest() const { return Score() > m_BestToBeat && Score() >= User::data().highscore_arcade; }

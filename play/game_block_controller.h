@@ -28,8 +28,9 @@ struct LevelStageData;
 // A script's form, {"gameMode": 1 or 2, "isContinue": bool}; why it does not fit in *error.
 std::optional<GameSceneData> GameSceneDataFromJson(const Json& json, std::string* error);
 
-// The host of the board's turn and the game the piece generator deals for.
-class GameBlockController : public ScreenController, public TurnHost, public NewPieceGenerator::Game {
+// The host of the board's turn (core reaches the game through TurnHost; every layer above core
+// through `instance`).
+class GameBlockController : public ScreenController, public TurnHost {
 public:
     using PieceEventHandler = CallbackList<void(BlockPiece*)>;
     using CheckPieceDropPositionDelegate = CallbackList<bool(BlockPiece*, BoardTile*)>;
@@ -65,7 +66,7 @@ public:
 
     int boardWidth = 10, boardHeight = 10;
     GameSceneData m_SceneData;
-    // The stage of a Level game (chosen by the Level mode's set-up); null in Arcade.
+    // The stage of a Level game (chosen by the Level mode's set-up, SetLevelData); null in Arcade.
     std::shared_ptr<const LevelStageData> levelData;
     // The display's header (where the Level display goes), its best score (Arcade's alone) and
     // its score.
@@ -86,19 +87,19 @@ public:
 
     // The current game record (the profile's saved game of the mode).
     GameSave* CurrentSave() const;
-    int Score() const override;
+    int Score() const;
     void SetScore(int value);
     // This game's score beat the best that stood when it began (a continued game that already
     // held the best counts as having beaten it).
     bool IsNewBest() const;
     static int BoardWidth() { return instance ? instance->boardWidth : 10; }
     static int BoardHeight() { return instance ? instance->boardHeight : 10; }
-    GameMode GetGameMode() const override { return m_SceneData.gameMode; }
+    GameMode GetGameMode() const { return m_SceneData.gameMode; }
     bool IsLevelMode() const { return GetGameMode() == GameMode::Level; }
     int Difficult() const;
     // The stage number of a Level game; 0 without a stage.
     int LevelId() const;
-    bool PieceIsRandomRotate() const override;
+    bool PieceIsRandomRotate() const;
     // The rules behind the two, for any game's figures (the headless game asks them too):
     // Level, the stage's difficulty and turned pieces from stage 20; Arcade, score ÷ 1000 − 1
     // and turned pieces from 1000 points.
@@ -115,7 +116,9 @@ public:
     // Puts a piece the player is holding back in its slot; false when none is held.
     bool ReturnHeldPiece();
     void HideGhost();
-    void OnBlockRelease();
+    // Lets go of the piece in hand where it is (a caller that moves pieces itself: the bots):
+    // placed when it fits, else back to its slot. True when placed.
+    bool OnBlockRelease();
     void AddScore(int score) override;
     void AddScore(int totalRowsCleared, int gemGained, Vector3 scorePosition) override;
     static int GetRowClearScore(int totalRowsCleared) { return RowClearScore(totalRowsCleared, scorePerRow); }
@@ -134,6 +137,8 @@ public:
 
     // The rest of a game.
     void InitGame(GameSceneData& data);
+    // The stage this Level game plays (null: none could be); the generator deals its pattern.
+    void SetLevelData(std::shared_ptr<const LevelStageData> stage);
     void OnGemAcquire(int gemValue, Vector3 position) override;
     void OnColorBlockBreak(BlockColor color, Vector3 position) override;
     void RefreshScore();

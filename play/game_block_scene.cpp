@@ -273,12 +273,7 @@ void RegisterPuzzleScriptCommands() {
     ScriptRegistry::AddDumpSection("catalogue", CatalogueJson);
     ScriptRegistry::AddDumpSection("keyPlay", KeyPlayDump);
     ScriptRegistry::AddDumpSection("generator", GeneratorDump);
-    ScriptRegistry::AddDumpSection("links", [] {
-        std::vector<SeamBase*> seams = GameLinks::Get().Seams();
-        if (GameBlockController* controller = GameBlockController::instance)
-            if (NewPieceGenerator* generator = controller->pieceGenerator.Get()) seams.push_back(&generator->game);
-        return GameLinks::Describe(seams);
-    });
+    ScriptRegistry::AddDumpSection("links", [] { return GameLinks::Describe(GameLinks::Get().Seams()); });
 }
 
 }  // namespace bf

@@ -2,7 +2,6 @@
 
 #include "platform/runtime/log.h"
 #include "play/game_block_controller.h"
-#include "play/new_piece_generator.h"
 
 namespace bf {
 namespace {
@@ -28,7 +27,6 @@ void WireGameLinks(GameBlockController& controller, const GameSubsystems& subsys
     Wire(links.level, subsystems.levelStage, controller);
     Wire(links.reminders, subsystems.reminders, controller);
     links.wiredFor = &controller;
-    if (NewPieceGenerator* generator = controller.pieceGenerator.Get()) generator->game.Wire(controller);
 }
 
 }  // namespace bf

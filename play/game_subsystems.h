@@ -23,7 +23,7 @@ struct GameSubsystems {
     Maker<GameReminders> reminders;
 };
 
-// Wires the seams of GameLinks for a new game-play screen (the generator's own seam included).
+// Wires the seams of GameLinks for a new game-play screen.
 void WireGameLinks(GameBlockController& controller, const GameSubsystems& subsystems);
 
 }  // namespace bf

@@ -33,11 +33,21 @@ void NewPieceGenerator::Awake() {
     holdingPieces.assign(static_cast<std::size_t>(std::max(GameBlockController::HoldCapacity, GameSave::kHoldCapacity)), {});
 }
 
-GameMode NewPieceGenerator::Mode() const { return game->GetGameMode(); }
+// The game dealt for is the live one; with none (a tool), Arcade pieces at score 0, upright.
+GameMode NewPieceGenerator::Mode() const {
+    const GameBlockController* game = GameBlockController::instance;
+    return game ? game->GetGameMode() : GameMode::Arcade;
+}
 
-int NewPieceGenerator::Score() const { return game->Score(); }
+int NewPieceGenerator::Score() const {
+    const GameBlockController* game = GameBlockController::instance;
+    return game ? game->Score() : 0;
+}
 
-bool NewPieceGenerator::RandomRotate() const { return game->PieceIsRandomRotate(); }
+bool NewPieceGenerator::RandomRotate() const {
+    const GameBlockController* game = GameBlockController::instance;
+    return game && game->PieceIsRandomRotate();
+}
 
 GameSave& NewPieceGenerator::Save() {
     if (GameSave* save = User::data().GetCurrentSave()) return *save;
@@ -191,7 +201,7 @@ void NewPieceGenerator::LoadData() {
         const PieceRef entry = save.pieces_holding[static_cast<std::size_t>(s)];
         if (entry) MakePiece(s, entry);
     }
-    game->CheckPossibleMoves();
+    if (GameBlockController* game = GameBlockController::instance) game->CheckPossibleMoves();
 }
 
 void NewPieceGenerator::MakeCustomBatch(const std::vector<PieceRef>& pieces) {

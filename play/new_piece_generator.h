@@ -10,7 +10,6 @@
 
 #include "base/const.h"
 #include "core/block_piece.h"
-#include "core/seam.h"
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/runtime.h"
@@ -23,17 +22,6 @@ struct LevelStageData;
 
 class NewPieceGenerator : public Component {
 public:
-    // What the generator asks of the game it deals for: the game-play screen wires itself in;
-    // unwired, it deals Arcade pieces at score 0, upright, and runs no move check.
-    class Game {
-    public:
-        virtual ~Game() = default;
-        virtual GameMode GetGameMode() const { return GameMode::Arcade; }
-        virtual int Score() const { return 0; }
-        virtual bool PieceIsRandomRotate() const { return false; }
-        virtual void CheckPossibleMoves() {}
-    };
-
     // Raised when a generator seeds its shuffle, with the level number and the seed (what the
     // crash report's "game_detail" holds).
     static inline CallbackList<void(int level, int seed)> onSeeded;
@@ -50,7 +38,6 @@ public:
     bool isInit = false;
     // The stage being played in Level mode (its pattern is dealt from).
     std::shared_ptr<const LevelStageData> levelData;
-    Seam<Game> game{"pieceSupply", "Arcade pieces at score 0, upright, no move check"};
 
     // Deals a full set, from the highest slot down.
     void MakeNewPieces();

@@ -49,7 +49,7 @@ void ShowAtOnce(GameObject& bubble) {
 // ---- Start and steps -----------------------------------------------------------------------
 
 void PlacePieceTutorial::Init() {
-    GameBlockController* game = controller.Get();
+    GameBlockController* game = GameBlockController::instance;
     if (!game) return;
     running = true;
     const TutorialReference& ref = TutorialManager::Reference();
@@ -177,7 +177,7 @@ void PlacePieceTutorial::OnSkipBtn() {
 }
 
 void PlacePieceTutorial::JumpToLastStep() {
-    GameBlockController* game = controller.Get();
+    GameBlockController* game = GameBlockController::instance;
     if (!game) return;
     // A piece in hand goes back first; a booster lesson under way goes.
     game->ReturnHeldPiece();
@@ -191,7 +191,7 @@ void PlacePieceTutorial::JumpToLastStep() {
 }
 
 bool PlacePieceTutorial::LoadBoard(int id) {
-    GameBlockController* game = controller.Get();
+    GameBlockController* game = GameBlockController::instance;
     if (!game || id < 0 || id >= StepCount()) return false;
     currentStep = id;
     if (!game->boardGrid->LoadFromString(content.boards[static_cast<size_t>(id)])) return false;
@@ -209,7 +209,7 @@ bool PlacePieceTutorial::CheckDropPiecePosition(BlockPiece* piece, BoardTile* ti
         if (tile->X() != x || tile->Y() != y) return false;
     } else {
         // Every block on the step's goal cells: a bar turned either way up fills the same gap.
-        GameBlockController* game = controller.Get();
+        GameBlockController* game = GameBlockController::instance;
         const size_t blocks = piece ? piece->Blocks().size() : 0;
         if (!game || blocks != m_GoalCells.size()) return false;
         for (size_t i = 0; i < blocks && i < game->currentDropTiles.size(); ++i) {
@@ -250,7 +250,7 @@ void PlacePieceTutorial::OnBeginUsingRotate() {
     // Its bubble stays until the next one is in place.
     const bool bubbleUp = BubbleShown();
     if (TutorialItem* anchor = tutUseRotate.Get()) anchor->DoneTutorial();
-    GameBlockController* game = controller.Get();
+    GameBlockController* game = GameBlockController::instance;
     if (game) ShowTapGuide(HoldSlotPoint());
     if (TutorialItem* anchor = tutRotatePiece.Get()) {
         anchor->Init();
@@ -284,7 +284,8 @@ PlacePieceTutorial::HandPoint PlacePieceTutorial::SlotPoint(BoosterType type) co
 }
 
 PlacePieceTutorial::HandPoint PlacePieceTutorial::HoldSlotPoint() const {
-    return [game = controller] {
+    return [] {
+        const GameBlockController* game = GameBlockController::instance;
         NewPieceGenerator* generator = game ? game->pieceGenerator.Get() : nullptr;
         return generator && !generator->holdPiecesPos.empty() ? generator->holdPiecesPos[0] : Vector3();
     };
@@ -306,7 +307,7 @@ Routine PlacePieceTutorial::CoBoosterLesson(BoosterType type) {
         case BoosterType::CrossThunder: {
             ShowLessonTutorial((type == BoosterType::Bomb ? bombTutItem : thunderTutItem).Get());
             int x = 0, y = 0;
-            GameBlockController* game = controller.Get();
+            GameBlockController* game = GameBlockController::instance;
             BoardTile* tile = game && Target(x, y) ? game->boardGrid->Tile(x, y) : nullptr;
             Ref<DraggableBomb> icon(type == BoosterType::Bomb ? bar->boosterBomb.Get() : bar->boosterThunder.Get());
             if (tile) ShowDragGuide(SlotPoint(type), TilePoint(x, y), true, [icon] { return icon ? icon->gameObject : nullptr; });
@@ -349,7 +350,7 @@ bool PlacePieceTutorial::Target(int& x, int& y) const {
 
 bool PlacePieceTutorial::HeldPieceFitsTarget() {
     m_GoalCells.clear();
-    GameBlockController* game = controller.Get();
+    GameBlockController* game = GameBlockController::instance;
     if (!running || !game || isFreeModeForRecord) return true;
     const int bomb = content.stepToShowBombTut;
     // The bomb and the thunder steps aim a booster, not the piece; the refresh step's piece is
@@ -391,7 +392,7 @@ void PlacePieceTutorial::EndEarly(const std::string& why) {
 }
 
 void PlacePieceTutorial::Finish() {
-    GameBlockController* game = controller.Get();
+    GameBlockController* game = GameBlockController::instance;
     running = false;
     DropBoosterOverlays();
     if (TutorialItem* diamond = tutCollectDiamond.Get()) diamond->DoneTutorial();
@@ -423,8 +424,6 @@ void PlacePieceTutorial::Finish() {
         if (BoosterControl* bar = BoosterControl::instance) {
             bar->Refresh();
             bar->ToggleBoosterGroup(true, false);
-        } else {
-            GameLinks::Get().booster->ShowBoosterGroup();
         }
         StartRoutine(CoReadyBeat());
         game->SaveData();
@@ -444,11 +443,11 @@ Routine PlacePieceTutorial::CoReadyBeat() {
     if (RectTransform* banner = readyBanner.Get()) {
         if (MgObject* pop = banner->gameObject->GetComponent<MgObject>()) pop->Hide(false);
     }
-    if (GameBlockController* game = controller.Get()) game->ToggleObjectiveDialog(true);
+    if (GameBlockController* game = GameBlockController::instance) game->ToggleObjectiveDialog(true);
 }
 
 void PlacePieceTutorial::RemoveHooks() {
-    if (GameBlockController* game = controller.Get()) {
+    if (GameBlockController* game = GameBlockController::instance) {
         game->additionPieceDropHandler.UnsubscribeAll(this);
         game->clearAnimationEndHandler.UnsubscribeAll(this);
         game->pieceDropRefusedHandler.UnsubscribeAll(this);
@@ -466,7 +465,10 @@ void PlacePieceTutorial::RemoveHooks() {
     GameLinks::Get().doneUseRotateBoosterEventHandler.UnsubscribeAll(this);
 }
 
+void PlacePieceTutorial::Awake() { instance = this; }
+
 void PlacePieceTutorial::OnDestroy() {
+    if (instance == this) instance = nullptr;
     // A lesson left unfinished starts again in the next game; the hold must not stay at one.
     if (running) GameBlockController::HoldCapacity = GameBlockController::DefaultHoldCapacity;
     running = false;
@@ -476,11 +478,12 @@ void PlacePieceTutorial::OnDestroy() {
 // ---- Hand and hints ------------------------------------------------------------------------
 
 void PlacePieceTutorial::ShowDragePieceGuide(int, bool circleEnd) {
-    GameBlockController* game = controller.Get();
+    GameBlockController* game = GameBlockController::instance;
     int x = 0, y = 0;
     if (!game || !Target(x, y)) return;
     if (!game->boardGrid->Tile(x, y)) return;
-    ShowDragGuide(HoldSlotPoint(), GoalPoint(), circleEnd, [game = controller]() -> GameObject* {
+    ShowDragGuide(HoldSlotPoint(), GoalPoint(), circleEnd, []() -> GameObject* {
+        const GameBlockController* game = GameBlockController::instance;
         NewPieceGenerator* generator = game ? game->pieceGenerator.Get() : nullptr;
         BlockPiece* piece = generator && !generator->holdingPieces.empty() ? generator->holdingPieces[0].Get() : nullptr;
         return piece ? piece->gameObject : nullptr;
@@ -491,7 +494,7 @@ PlacePieceTutorial::HandPoint PlacePieceTutorial::GoalPoint() const {
     // A piece is carried by the middle of its shape's bounds, so that is the middle of the cells
     // it fills once dropped.
     return [this] {
-        GameBlockController* game = controller.Get();
+        GameBlockController* game = GameBlockController::instance;
         BoardGrid* board = game ? game->boardGrid.Get() : nullptr;
         int x = 0, y = 0;
         if (!board || !Target(x, y)) return Vector3();
@@ -566,7 +569,8 @@ void PlacePieceTutorial::HideDragGuide() {
 }
 
 PlacePieceTutorial::HandPoint PlacePieceTutorial::TilePoint(int x, int y) const {
-    return [game = controller, x, y] {
+    return [x, y] {
+        const GameBlockController* game = GameBlockController::instance;
         BoardTile* tile = game && game->boardGrid ? game->boardGrid->Tile(x, y) : nullptr;
         return tile ? tile->transform().Position() : Vector3();
     };
@@ -766,7 +770,7 @@ bool PlacePieceTutorial::PieceStep() const {
 }
 
 void PlacePieceTutorial::ShowWhereToDrop(bool booster) {
-    GameBlockController* game = controller.Get();
+    GameBlockController* game = GameBlockController::instance;
     int x = 0, y = 0;
     if (!game || !Target(x, y)) return;
     BoardGrid& board = *game->boardGrid;
@@ -827,7 +831,7 @@ void PlacePieceTutorial::HideWhereToDrop() {
     if (RectTransform* tag = dropHereTag.Get()) tag->gameObject->SetActive(false);
     if (!m_WhereToDropShown) return;
     m_WhereToDropShown = false;
-    if (GameBlockController* game = controller.Get(); game && game->boardGrid) game->boardGrid->HideBombRadius();
+    if (GameBlockController* game = GameBlockController::instance; game && game->boardGrid) game->boardGrid->HideBombRadius();
 }
 
 }  // namespace bf

@@ -22,7 +22,6 @@ class BlockPiece;
 class BoardTile;
 class BoosterControl;
 struct BoosterItem;
-class GameBlockController;
 class Label;
 class RectTransform;
 class SpriteRenderer;
@@ -43,13 +42,15 @@ BF_JSON_RECORD(PlacePieceContent, boards, handGuideTargets, pieces, hints, stepT
 
 class PlacePieceTutorial : public Component {
 public:
+    // The lesson of the game-play screen that is open, or null.
+    static inline PlacePieceTutorial* instance = nullptr;
+
     // A point the hand goes to, asked each frame: the hold slots and the booster slots move with
     // the screen's shape.
     using HandPoint = std::function<Vector3()>;
 
     PlacePieceContent content;
     std::vector<PieceRef> customBatch;
-    Ref<GameBlockController> controller;
     Ref<RectTransform> layer;  // the overlay's full-screen element
     Ref<RectTransform> handGuide, handGuideCircleTarget, hintAnchor, skipButton;
     // The callout at the target after a refused drop, and the lesson's closing line.
@@ -100,6 +101,7 @@ public:
     static constexpr float kReadyBeat = 1.6f;
 
 protected:
+    void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;
 

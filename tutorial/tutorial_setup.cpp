@@ -73,19 +73,12 @@ private:
 
 class FirstGameLesson : public TutorialGate {
 public:
-    explicit FirstGameLesson(GameBlockController& controller) : m_Controller(&controller) {}
 
     bool ActionIsPossible(TutorialActionType action) const override { return TutorialManager::ActionIsPossible(action); }
     bool FirstGameLessonDue() const override {
         return !TutorialManager::HasSeenTutorial(TutorialManager::Reference().tutPlacePiece);
     }
     void StartFirstGameLesson() override;
-
-    PlacePieceTutorial* Lesson() const { return m_Lesson.Get(); }
-
-private:
-    Ref<GameBlockController> m_Controller;
-    Ref<PlacePieceTutorial> m_Lesson;
 };
 
 RectTransform* Point(const std::string& name, GameObject* parent) {
@@ -93,13 +86,11 @@ RectTransform* Point(const std::string& name, GameObject* parent) {
 }
 
 void FirstGameLesson::StartFirstGameLesson() {
-    GameBlockController* controller = m_Controller.Get();
+    GameBlockController* controller = GameBlockController::instance;
     if (!controller) return;
     GameObject& root = *controller->gameObject;
     GameObject* obj = CreateGameObject("PlacePieceTutorial", &root);
     auto* lesson = obj->AddComponent<PlacePieceTutorial>();
-    m_Lesson = lesson;
-    lesson->controller = controller;
     if (!Resources::LoadRecord(kLessonPath, lesson->content)) Log::Error("PlacePieceTutorial: {} could not be read", kLessonPath);
 
     GameObject* canvasObj = CreateGameObject("TutorialCanvas", &root);
@@ -210,7 +201,7 @@ Json TutorialDump() {
                                 {"BoosterRotate", TutorialActionType::BoosterRotate},
                                 {"BoosterThunder", TutorialActionType::BoosterThunder}})
         gate[name] = TutorialManager::ActionIsPossible(action);
-    const PlacePieceTutorial* lesson = CurrentLesson();
+    const PlacePieceTutorial* lesson = PlacePieceTutorial::instance;
     int x = 0, y = 0;
     const bool target = lesson && lesson->running && lesson->Target(x, y);
     Vector2 from, to;
@@ -240,7 +231,7 @@ std::string FollowHandCommand(const Json& arg) {
     const char* usage = R"(followHand expects {} or {"touch": true})";
     if (!arg.is_object() || (arg.contains("touch") && !arg["touch"].is_boolean())) return usage;
     const bool touch = arg.value("touch", false);
-    PlacePieceTutorial* lesson = CurrentLesson();
+    PlacePieceTutorial* lesson = PlacePieceTutorial::instance;
     if (!lesson || !lesson->running) return "followHand: no lesson is running";
     Runtime& rt = Runtime::Current();
     const float dt = 1.0f / 60.0f;
@@ -276,12 +267,6 @@ std::string FollowHandCommand(const Json& arg) {
 }
 
 }  // namespace
-
-PlacePieceTutorial* CurrentLesson() {
-    if (!GameBlockController::instance) return nullptr;
-    auto* gate = dynamic_cast<FirstGameLesson*>(&GameLinks::Get().tutorial.Get());
-    return gate ? gate->Lesson() : nullptr;
-}
 
 void CheckTutorialContent() {
     RegisterTutorialOverlays();
@@ -325,7 +310,7 @@ void ShowBuyTutorial(GameObject& confirmButton) {
 void AddTutorialSubsystem(GameSubsystems& subsystems) {
     RegisterTutorialOverlays();
     BuyDialogController::showBuyTutorial = ShowBuyTutorial;
-    subsystems.tutorialGate = [](GameBlockController& controller) { return std::make_unique<FirstGameLesson>(controller); };
+    subsystems.tutorialGate = [](GameBlockController&) { return std::make_unique<FirstGameLesson>(); };
 }
 
 void RegisterTutorialScriptCommands() {

@@ -5,13 +5,10 @@
 namespace bf {
 
 struct GameSubsystems;
-class PlacePieceTutorial;
 
 void AddTutorialSubsystem(GameSubsystems& subsystems);
 void RegisterTutorialScriptCommands();
 // The tutorials and the lesson's content, each fault logged as an error line (--check-content).
 void CheckTutorialContent();
-// The lesson of the game-play screen that is open, or null.
-PlacePieceTutorial* CurrentLesson();
 
 }  // namespace bf

@@ -226,8 +226,7 @@ TEST_F(SeamTest, EverySeamIsWiredWhenTheScreenIsBuiltAndOneLeftOnItsDefaultShows
                            {"boosterBar", "wired"},
                            {"loseMonitor", "wired"},
                            {"levelStage", "wired"},
-                           {"reminders", "wired"},
-                           {"pieceSupply", "wired"}}));
+                           {"reminders", "wired"}}));
 
     // A maker given at registration is asked once per screen built, and its gate holds the pieces.
     int made = 0;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "core/board_grid.h"
 #include "platform/runtime/random.h"
+#include "play/game_block_controller.h"
 #include "play/level_stage_data.h"
 #include "play/new_piece_generator.h"
 #include "tests/profile/profile_fixture.h"
@@ -21,6 +23,11 @@ protected:
         PieceSpawnPattern::Load(0);
         LoadFresh();
         User::data().NewGame(10, 10, GameMode::Arcade);
+        // The game the generator deals for: the live controller, on a board of its own.
+        GameObject* screen = CreateGameObject("GameBlock");
+        game = screen->AddComponent<GameBlockController>();
+        game->boardGrid = CreateGameObject("Board", screen)->AddComponent<BoardGrid>();
+        game->boardGrid->Setup(10, 10);
         MakeGenerator();
     }
 
@@ -28,8 +35,11 @@ protected:
         if (gen) DestroyImmediate(gen->gameObject);
         gen = CreateGameObject("PieceGenerator")->AddComponent<NewPieceGenerator>();
         for (int slot = 0; slot < 3; ++slot) gen->holdPiecesPos.push_back({(slot - 1) * 2.35f, -4.7f, 0});
-        gen->game.Wire(game);
+        game->pieceGenerator = gen;
     }
+    void SetMode(GameMode mode) { game->m_SceneData.gameMode = mode; }
+    // Arcade pieces arrive turned from 1000 points on.
+    void AddScore(int points) { game->SetScore(game->Score() + points); }
 
     GameSave& Save() { return *User::data().GetCurrentSave(); }
 
@@ -54,8 +64,7 @@ protected:
         std::vector<int> ids;
         for (int i = 0; i < sets; ++i) {
             for (int id : HeldIds()) ids.push_back(id);
-            score += 260;
-            rotate = score >= 1000;
+            AddScore(260);
             PlaceAll();
         }
         return ids;
@@ -65,22 +74,8 @@ protected:
         return std::all_of(ids.begin(), ids.end(), [&](int id) { return std::count(pool.begin(), pool.end(), id) > 0; });
     }
 
-    // The game the generator deals for, answered by the test.
-    struct Game : NewPieceGenerator::Game {
-        GameMode mode = GameMode::Arcade;
-        int score = 0;
-        bool rotate = false;
-        int moveChecks = 0;
-        GameMode GetGameMode() const override { return mode; }
-        int Score() const override { return score; }
-        bool PieceIsRandomRotate() const override { return rotate; }
-        void CheckPossibleMoves() override { ++moveChecks; }
-    } game;
+    GameBlockController* game = nullptr;
     NewPieceGenerator* gen = nullptr;
-    GameMode& mode = game.mode;
-    int& score = game.score;
-    bool& rotate = game.rotate;
-    int& moveChecks = game.moveChecks;
 };
 
 TEST_F(GeneratorTest, ABatchOfNineGivesThreeSetsInBatchOrder) {
@@ -115,10 +110,8 @@ TEST_F(GeneratorTest, AContinuedGameDealsTheSameSequenceAsAnUninterruptedOne) {
     gen->MakeNewPieces();
     const std::vector<int> uninterrupted = Play(14);
 
-    User::data().NewGame(10, 10, GameMode::Arcade);
+    User::data().NewGame(10, 10, GameMode::Arcade);  // at 0 points again
     Save().seed_piece = 4242;
-    score = 0;
-    rotate = false;
     MakeGenerator();
     gen->MakeNewPieces();
     std::vector<int> continued = Play(5);
@@ -144,8 +137,11 @@ TEST_F(GeneratorTest, AContinuedGameDealsTheSameSequenceAsAnUninterruptedOne) {
     LoadFrom(PlayerPrefs::GetString(User::kPrefKey));
     ASSERT_FALSE(User::LastLoad().setAside);
     MakeGenerator();
+    // The move check follows the rebuild: on a full board it finds no move for either piece.
+    for (auto& column : game->boardGrid->tilesData)
+        for (auto& cell : column) cell->type = BlockType::Normal;
     gen->LoadData();
-    EXPECT_EQ(moveChecks, 1);
+    EXPECT_TRUE(game->isShowingSecondChanceDialog);
     EXPECT_EQ(gen->holdingPiecesCount, 2);
     EXPECT_FALSE(gen->holdingPieces[1]);
     EXPECT_EQ(content(), heldBefore);
@@ -158,8 +154,7 @@ TEST_F(GeneratorTest, AContinuedGameDealsTheSameSequenceAsAnUninterruptedOne) {
     std::vector<int> rest = HeldIds();
     rest[1] = uninterrupted[5 * 3 + 1];
     for (int id : rest) continued.push_back(id);
-    score += 260;
-    rotate = score >= 1000;
+    AddScore(260);
     PlaceAll();
     for (int id : Play(8)) continued.push_back(id);
     EXPECT_EQ(continued, uninterrupted);
@@ -186,7 +181,7 @@ TEST_F(GeneratorTest, RebuildingSavedPiecesDrawsNothingAndKeepsTheirContent) {
 }
 
 TEST_F(GeneratorTest, APatternOfFourDiscardsItsFourthPiece) {
-    mode = GameMode::Level;
+    SetMode(GameMode::Level);
     auto stage = std::make_shared<LevelStageData>();
     stage->custom_available_pieces = {1, 4, 10, 28};
     gen->levelData = stage;
@@ -208,14 +203,14 @@ TEST_F(GeneratorTest, APatternOfFourDiscardsItsFourthPiece) {
 TEST_F(GeneratorTest, ATierChangesOnlyWhenTheNextBatchIsMade) {
     const auto& tiers = PieceSpawnPattern::data();
     gen->MakeNewPieces();
-    score = 5000;
+    AddScore(5000);
     for (int set = 1; set < 3; ++set) {
         PlaceAll();
         EXPECT_EQ(gen->currentTierId, 0) << "set " << set;
         EXPECT_TRUE(Within(HeldIds(), tiers[0].availablePieces));
     }
     PlaceAll();
-    const auto expected = std::find_if(tiers.begin(), tiers.end(), [&](const auto& t) { return t.scoreGoal > score; });
+    const auto expected = std::find_if(tiers.begin(), tiers.end(), [&](const auto& t) { return t.scoreGoal > game->Score(); });
     ASSERT_NE(expected, tiers.end());
     EXPECT_EQ(gen->currentTierId, static_cast<int>(expected - tiers.begin()));
     EXPECT_GT(gen->currentTierId, 1);  // several tiers passed at once
@@ -274,8 +269,8 @@ class GeneratorDrawTest : public GeneratorTest, public ::testing::WithParamInter
 
 TEST_P(GeneratorDrawTest, DiamondsIceAndTurnsPerDealtPiece) {
     const DrawCase& c = GetParam();
-    mode = c.mode;
-    rotate = c.rotate;
+    SetMode(c.mode);
+    if (c.rotate) AddScore(Const::SCORE_BEGIN_RANDOM_ROTATE_PIECE);
     gen->gemCreateChance = c.gemChance;
     auto stage = std::make_shared<LevelStageData>();
     stage->piece_pattern_id = c.levelPattern;

@@ -274,7 +274,7 @@ TEST_F(LessonTest, APlayerWhoFollowsTheHandPlacesThePieceWithAFingerOrAMouse) {
         TutorialManager::ResetData();
         OpenGame();
         TouchTheScreen(touch);
-        PlacePieceTutorial* lesson = CurrentLesson();
+        PlacePieceTutorial* lesson = PlacePieceTutorial::instance;
         ASSERT_NE(lesson, nullptr);
         for (int step = 0; step < 2; ++step) {
             runtime.Advance(1);  // the piece is in its slot
@@ -373,7 +373,7 @@ TEST_F(LessonTest, TheBubbleHandsOverWithoutAnEmptyBubbleAndNeverFallsSilentMidS
         std::vector<int> silences;  // the steps in which a bubble went
         bool shown = false;
         void LateUpdate() override {
-            const PlacePieceTutorial* lesson = CurrentLesson();
+            const PlacePieceTutorial* lesson = PlacePieceTutorial::instance;
             RectTransform* a = anchor.Get();
             if (!lesson || !a) return;
             bool full = false, popping = false;
@@ -390,7 +390,7 @@ TEST_F(LessonTest, TheBubbleHandsOverWithoutAnEmptyBubbleAndNeverFallsSilentMidS
         }
     };
     OpenGame();
-    PlacePieceTutorial* lesson = CurrentLesson();
+    PlacePieceTutorial* lesson = PlacePieceTutorial::instance;
     ASSERT_NE(lesson, nullptr);
     auto* watch = controller->gameObject->AddComponent<Watch>();
     watch->anchor = lesson->hintAnchor;
@@ -472,7 +472,7 @@ TEST_F(LessonTest, AStepThatCannotBePlayedEndsTheLessonEarly) {
     for (const Case& c : cases) {
         TutorialManager::ResetData();
         OpenGame();
-        PlacePieceTutorial* lesson = CurrentLesson();
+        PlacePieceTutorial* lesson = PlacePieceTutorial::instance;
         ASSERT_NE(lesson, nullptr) << c.what;
         c.spoil(lesson->content);
         std::vector<std::string> lines;
