@@ -79,7 +79,7 @@ HeadlessGame::HeadlessGame(const HeadlessRules& rules, uint64_t seed, std::share
     m_Shuffle.Reset(NewShuffleSeed(m_Random));
     if (m_Stage) {
         m_StagePattern = m_Stage->GetPiecePattern();
-        if (!m_Stage->objective_values.empty()) m_ScoreTarget = m_Stage->objective_values[0];
+        m_ScoreTarget = m_Stage->ScoreTarget();
         for (std::size_t c = 0; c < m_CollectLeft.size() && c < m_Stage->objective_values.size(); ++c)
             m_CollectLeft[c] = m_Stage->objective_values[c];
     }
@@ -171,8 +171,11 @@ bool HeadlessGame::IsLegal(const HeadlessMove& move) const {
 
 void HeadlessGame::AddScore(int points) {
     m_Score += points;
-    if (m_Stage && m_Stage->ObjectiveType() == LevelStageData::ObjectiveTypes::Score && m_Score >= m_ScoreTarget)
-        m_End = GameEnd::Won;
+    CheckObjective();
+}
+
+void HeadlessGame::CheckObjective() {
+    if (m_Stage && m_Stage->ObjectiveMet(m_Score, m_CollectLeft)) m_End = GameEnd::Won;
 }
 
 bool HeadlessGame::CanSpawnBomb() const { return LoseConditionMonitor::CanSpawnBombFor(Mode(), m_Stage.get(), m_Score); }
@@ -199,7 +202,7 @@ void HeadlessGame::Play(const HeadlessMove& move) {
         for (int c = 0; c < 4; ++c)
             m_CollectLeft[static_cast<std::size_t>(c)] =
                 std::max(0, m_CollectLeft[static_cast<std::size_t>(c)] - turn.clear.Collected(c));
-        if (std::all_of(m_CollectLeft.begin(), m_CollectLeft.end(), [](int left) { return left < 1; })) m_End = GameEnd::Won;
+        CheckObjective();
     }
     m_AnimationSeconds += SweepSteps(turn.clear.rows, turn.clear.columns, kSide) * kSweepStepSeconds;
     if (turn.linePoints > 0) AddScore(turn.linePoints);

@@ -102,6 +102,8 @@ private:
     void MakeBatch();
     TurnPiece Decorate(int pieceId);
     void AddScore(int points);
+    // The stage's own rule (LevelStageData::ObjectiveMet): met, the game is won.
+    void CheckObjective();
     void TurnEnd();
     const PieceSpawnPatternData& Pattern() const;
     bool CanSpawnBomb() const;

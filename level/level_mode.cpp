@@ -158,7 +158,7 @@ void LevelMode::CheckScoreWin() {
     GameBlockController& c = *game;
     const LevelStageData* stage = c.levelData.get();
     if (!c.IsLevelMode() || !stage || stage->ObjectiveType() != LevelStageData::ObjectiveTypes::Score || stage->objective_values.empty()) return;
-    const int target = std::max(1, stage->objective_values[0]);
+    const int target = stage->ScoreTarget();
     const float to = std::clamp(static_cast<float>(c.Score()) / static_cast<float>(target), 0.f, 1.f);
     if (ProgressBar* bar = scoreBar.Get()) {
         // The first value is shown at once; later ones glide.
@@ -171,7 +171,7 @@ void LevelMode::CheckScoreWin() {
         }
         m_BarShown = to;
     }
-    if (c.Score() >= target) c.OnWin();
+    if (stage->ObjectiveMet(c.Score(), {})) c.OnWin();
 }
 
 int LevelMode::RefreshTargetDisplay(BlockColor color) {
@@ -194,8 +194,7 @@ void LevelMode::CheckCollectTarget(BlockColor color) {
     RefreshTargetDisplay(color);
     const GameSave* save = c.CurrentSave();
     if (!save) return;
-    const auto& left = save->collect_blocks_objectives;
-    if (std::all_of(left.begin(), left.end(), [](int v) { return v < 1; })) c.OnWin();
+    if (stage->ObjectiveMet(c.Score(), save->collect_blocks_objectives)) c.OnWin();
 }
 
 void LevelMode::ShowVictoryBanner(bool show) {

@@ -2,7 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace bf {
+
+bool LevelStageData::ObjectiveMet(int score, std::span<const int> collectLeft) const {
+    switch (ObjectiveType()) {
+        case ObjectiveTypes::Score: return !objective_values.empty() && score >= ScoreTarget();
+        case ObjectiveTypes::CollectColor:
+            return std::all_of(collectLeft.begin(), collectLeft.end(), [](int left) { return left < 1; });
+    }
+    return false;
+}
 
 const OrderedDict<BlockColor, int>& LevelStageData::CollectTargets() const {
     if (!collectTargets) {

@@ -3,8 +3,10 @@
 // Level mode.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,12 @@ struct LevelStageData {
 
     ObjectiveTypes ObjectiveType() const { return static_cast<ObjectiveTypes>(objective_id); }
     LoseConditions LoseCondition() const { return static_cast<LoseConditions>(lose_condition); }
+
+    // The objective's rule, the one the game screen and the headless game both play by: a Score
+    // stage is won once the score reaches its target (entry 0, at least 1), a CollectColor stage
+    // once no colour has a block left to clear (`collectLeft`, Red first).
+    bool ObjectiveMet(int score, std::span<const int> collectLeft) const;
+    int ScoreTarget() const { return objective_values.empty() ? 0 : std::max(1, objective_values[0]); }
 
     // Colour i + 1 → objective_values[i], in that order; built on first use.
     const OrderedDict<BlockColor, int>& CollectTargets() const;
