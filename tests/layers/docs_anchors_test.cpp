@@ -1,6 +1,7 @@
-// The docs' links into the code land on what they name: a link [`Name`](../FILE#LN) holds only while
-// line N of FILE still holds Name (the last part of it: `BoardGrid::Sweep` is found by "Sweep").
-// A change that moves the code shows where the name went, so the walk is mended, not dropped.
+// The docs' links into the code land on what they name: a link [`Name`](../FILE#LN "CODE") holds
+// only while line N of FILE still holds CODE. The title is the code itself, not the shown name, so
+// a link cannot pass on a line that merely mentions the name. A change that moves the code is told
+// the lines the code is at now, so the walk is mended, not dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,18 +24,9 @@ std::vector<std::string> Lines(const fs::path& file) {
     return lines;
 }
 
-// "BoardGrid::Sweep" → "Sweep", "User::CollectEnergy(colour)" → "CollectEnergy".
-std::string LastName(std::string text) {
-    text = text.substr(0, text.find('('));
-    for (const char* separator : {"::", "->", "."})
-        if (const auto at = text.rfind(separator); at != std::string::npos)
-            text = text.substr(at + std::string(separator).size());
-    return text;
-}
-
 TEST(DocsAnchorsTest, EveryLinkIntoTheCodeLandsOnTheLineItNames) {
     const fs::path root = BF_SOURCE_ROOT;
-    const std::regex link(R"(\[`([^`]+)`\]\(\.\./([^)#]+)#L([0-9]+)\))");
+    const std::regex link(R"re(\[`([^`]+)`\]\(\.\./([^)#\s]+)#L([0-9]+)(?: "([^"]+)")?\))re");
     std::map<std::string, std::vector<std::string>> files;
     int links = 0;
     std::string report;
@@ -43,23 +35,28 @@ TEST(DocsAnchorsTest, EveryLinkIntoTheCodeLandsOnTheLineItNames) {
         std::ifstream in(entry.path());
         const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (std::sregex_iterator it(doc.begin(), doc.end(), link), end; it != end; ++it, ++links) {
-            const std::string name = LastName((*it)[1]), file = (*it)[2];
+            const std::string shown = (*it)[1], file = (*it)[2], code_text = (*it)[4];
             const int line = std::stoi((*it)[3]);
+            if (!(*it)[4].matched) {
+                report += entry.path().filename().string() + ": `" + shown + "` (" + file + ":" + std::to_string(line) +
+                          ") names no code: give it the title \"CODE\" its line holds\n";
+                continue;
+            }
             auto found = files.find(file);
             if (found == files.end()) found = files.emplace(file, Lines(root / file)).first;
             const std::vector<std::string>& code = found->second;
             if (line >= 1 && line <= static_cast<int>(code.size()) &&
-                code[static_cast<std::size_t>(line - 1)].find(name) != std::string::npos)
+                code[static_cast<std::size_t>(line - 1)].find(code_text) != std::string::npos)
                 continue;
             std::ostringstream where;
             for (std::size_t n = 0; n < code.size(); ++n)
-                if (code[n].find(name) != std::string::npos) where << " " << n + 1;
-            report += entry.path().filename().string() + ": `" + std::string((*it)[1]) + "` points at " + file + ":" +
-                      std::to_string(line) + ", which does not hold " + name + " (" + name + " is at line" +
+                if (code[n].find(code_text) != std::string::npos) where << " " << n + 1;
+            report += entry.path().filename().string() + ": `" + shown + "` points at " + file + ":" +
+                      std::to_string(line) + ", which does not hold \"" + code_text + "\" (it is at line" +
                       (where.str().empty() ? "s: none" : "s" + where.str()) + ")\n";
         }
     }
-    EXPECT_GT(links, 0) << "no [`Name`](../FILE#LN) link found in docs/";
+    EXPECT_GT(links, 0) << "no [`Name`](../FILE#LN \"CODE\") link found in docs/";
     EXPECT_TRUE(report.empty()) << report;
 }
 
