@@ -246,9 +246,7 @@ BoosterControl* BuildBoosterBar(GameBlockController& controller) {
     }
     auto* placement = root->AddComponent<BoosterRowPlacement>();
     placement->group = group;
-    auto* keys = root->AddComponent<BoosterKeys>();
-    keys->control = control;
-    keys->MakeStops(kBezel);
+    root->AddComponent<BoosterKeys>()->MakeStops(*control, kBezel);
     return control;
 }
 

@@ -26,24 +26,21 @@ void PressSlot(BoosterControl& control, BoosterWorldSpace& slot) {
 
 }  // namespace
 
-void BoosterKeys::MakeStops(float bezel) {
-    BoosterControl* bar = control.Get();
-    if (!bar) return;
-    for (auto& ref : bar->boosterButtons) {
+void BoosterKeys::MakeStops(const BoosterControl& bar, float bezel) {
+    for (const auto& ref : bar.boosterButtons) {
         BoosterWorldSpace* slot = ref.Get();
         if (!slot) continue;
         auto* stop = slot->gameObject->AddComponent<Focusable>();
         stop->worldSize = {bezel, bezel};
-        Ref<BoosterControl> c(bar);
         Ref<BoosterWorldSpace> s(slot);
-        stop->onPress = [c, s] {
-            if (c && s) PressSlot(*c, *s);
+        stop->onPress = [s] {
+            if (BoosterControl* live = BoosterControl::instance; live && s) PressSlot(*live, *s);
         };
         if (GameObject* cancel = slot->cancelUseButton.Get()) {
             auto* cancelStop = cancel->AddComponent<Focusable>();
             cancelStop->worldSize = {bezel * 0.42f, bezel * 0.42f};
-            cancelStop->onPress = [c] {
-                if (c) c->DoneSelectPieceToRotate();
+            cancelStop->onPress = [] {
+                if (BoosterControl* live = BoosterControl::instance) live->DoneSelectPieceToRotate();
             };
         }
     }
@@ -58,7 +55,7 @@ void BoosterKeys::OnDisable() {
 }
 
 bool BoosterKeys::Handle(const ActionEvent& e) {
-    BoosterControl* bar = control.Get();
+    BoosterControl* bar = BoosterControl::instance;
     KeyPlay* play = KeyPlay::instance;
     if (!bar || !play || !play->OnTop()) return false;
     BoosterType type = BoosterType::None;

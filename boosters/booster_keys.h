@@ -13,10 +13,9 @@ class BoosterControl;
 
 class BoosterKeys : public Component {
 public:
-    Ref<BoosterControl> control;
-
-    // Makes the bar's slots focus stops (`bezel`: a slot's icon size in world units).
-    void MakeStops(float bezel);
+    // Makes the slots of the bar being built focus stops (`bezel`: a slot's icon size in world
+    // units). A press reaches the live bar through BoosterControl::instance.
+    void MakeStops(const BoosterControl& bar, float bezel);
 
 protected:
     void OnEnable() override;

@@ -4,7 +4,6 @@
 
 #include "core/board_tile.h"
 #include "core/game_links.h"
-#include "core/turn_host.h"
 #include "platform/input/action_input.h"
 #include "platform/input/input_system.h"
 #include "platform/screens/screen_manager.h"
@@ -49,9 +48,7 @@ void KeyPlay::OnDisable() {
     FocusSystem::Current().HideRing(this, false);
 }
 
-GameBlockController* KeyPlay::Game() const {
-    return gameObject->Parent() ? gameObject->Parent()->GetComponent<GameBlockController>() : nullptr;
-}
+GameBlockController* KeyPlay::Game() const { return GameBlockController::instance; }
 
 bool KeyPlay::OnTop() const {
     const GameBlockController* game = Game();
@@ -201,8 +198,8 @@ void KeyPlay::Drop() {
     if (BlockPiece* piece = Piece()) {
         if (piece->isRotating) return;
         // The drag frame's own test: where it does not fit, it stays in hand and says so.
-        TurnHost* host = TurnHost::Current();
-        if (!host || !host->CheckValidDrop(true, false)) {
+        GameBlockController* game = Game();
+        if (!game || !game->CheckValidDrop(true, false)) {
             Say(kNoRoom);
             AudioManager::Instance()->PlaySfx(kRefusedSound);
             return;

@@ -66,6 +66,7 @@ protected:
 
 private:
     bool Handle(const ActionEvent& e);
+    // The live game (its one route: GameBlockController::instance).
     GameBlockController* Game() const;
     // Takes the piece now; `quiet` says nothing of a refusal (the retry after a clear).
     bool TryTake(int slot, bool quiet);
