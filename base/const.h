@@ -15,7 +15,7 @@ enum class BlockType : int32_t { None = 0, Normal = 1, Gem = 2, KillBomb = 3 };
 enum class BlockModifier : int32_t { None = 0, Frozen = 1 };
 enum class BoosterType : int32_t { None = 0, Bomb = 1, Rotate = 2, Refresh = 3, CrossThunder = 4 };
 enum class PieceDifficulty : int32_t { Easy = 0, Normal = 1, Hard = 2 };
-enum class GameMode : int32_t { Level = 1, Arcade = 2 };
+enum class GameMode : int32_t { Level = 1, Arcade = 2, Daily = 3 };
 enum class Orientation : int32_t { Up = 0, Right = 1, Down = 2, Left = 3 };
 
 // Bit flags held by the game-play controller. Tests are bit tests, except where the whole value

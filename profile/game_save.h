@@ -43,6 +43,10 @@ public:
     int seed_piece = -1;
     int seed_piece_step = 0;
     std::vector<TileRef> board;  // cell (x, y) is entry y × board_height + x
+    // Fresh pieces dealt so far: a daily game decorates piece k from its date's seed and k.
+    int pieces_dealt = 0;
+    // The local date a daily game was dealt for ("2024-05-01"); empty in the other modes.
+    std::string daily_date;
 
     // As read from a document: empty lists and maps, no seed yet.
     GameSave() = default;
@@ -77,6 +81,6 @@ private:
 };
 BF_JSON_RECORD(GameSave, board_width, board_height, score, gems_acquired, is_completed, pieces_holding, batch_pieces,
                booster_cooldowns, reward_available, time_played, moves_number, turn_until_next_killbomb,
-               collect_blocks_objectives, collected_blocks, seed_piece, seed_piece_step, board)
+               collect_blocks_objectives, collected_blocks, seed_piece, seed_piece_step, board, pieces_dealt, daily_date)
 
 }  // namespace bf

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "base/civil_date.h"
 #include "base/const.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/ordered_dict.h"
+#include "profile/daily_record.h"
 #include "profile/game_save.h"
 #include "profile/player_preferences.h"
 
@@ -57,6 +59,11 @@ public:
     int interstitials_today = 0;               // full-screen ads shown on `interstitials_day`
     std::string interstitials_day;             // the local date of those, "2024-05-01"
     std::int64_t interstitial_last_shown = 0;  // seconds since 1970; 0: never
+    // The daily challenge (docs/fair_play.md): a record per local date played, "2024-05-01".
+    OrderedDict<std::string, DailyDayRecord> daily_days;
+    int daily_streak = 0;         // days done in a row, the last of them `daily_last_done`
+    int daily_streak_best = 0;    // the longest such run
+    std::string daily_last_done;  // the latest date done; empty: none yet
 
     // The starting grant: the default skin and the four boosters.
     void Init();
@@ -110,6 +117,25 @@ public:
     void CountInterstitialShown(const std::string& today, std::int64_t at);
     int InterstitialsShownOn(const std::string& day) const { return day == interstitials_day ? interstitials_today : 0; }
 
+    // The daily challenge. A date's record; null when it was never played.
+    const DailyDayRecord* FindDailyDay(const CivilDate& date) const;
+    bool DailyDone(const CivilDate& date) const;
+    // The date's best score, counting the daily game of that date still in progress.
+    int DailyBest(const CivilDate& date) const;
+    // The streak as it stands on `today`: alive while its last day is today or yesterday (or
+    // later than today: a clock set back breaks nothing); 0 once a day was missed.
+    int DailyStreakOn(const CivilDate& today) const;
+    // The daily game in progress when it was dealt for `date`; null otherwise.
+    GameSave* DailySaveOf(const CivilDate& date);
+    // A new daily game of `date` dealt from `seed`: the one it replaces leaves its score with its
+    // own date, and the date counts one more game.
+    void NewDailyGame(int boardWidth, int boardHeight, const CivilDate& date, int seed);
+    // A daily game that ends leaves its score with its date.
+    void RecordDailyGame(const GameSave& save);
+    // The target of `date` was reached: the day is done, the streak grows when it follows the
+    // last day done, and the day's diamonds are paid. The diamonds paid; 0 when it was done before.
+    int CompleteDailyDay(const CivilDate& date, const DailyReward& reward);
+
 private:
     // Success when price × amount may be paid now; Cancel (logged) or NotEnoughMoney when not.
     BuyResult CheckPayment(int price, int amount) const;
@@ -117,6 +143,6 @@ private:
 BF_JSON_RECORD(UserData, version, gems_owned, skin_block_using, item_owned, diamond_upgrade_using, diamond_upgrade_unlocked,
                total_gem_acquired, total_time_played, total_boosters_used, game_level, game_level_source_id, game_mode_current,
                highscore_arcade, save_game, save_games, preferences, games_finished, interstitials_today, interstitials_day,
-               interstitial_last_shown)
+               interstitial_last_shown, daily_days, daily_streak, daily_streak_best, daily_last_done)
 
 }  // namespace bf
