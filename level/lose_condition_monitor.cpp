@@ -48,6 +48,8 @@ bool LoseConditionMonitor::CanSpawnBomb() const {
 }
 
 bool LoseConditionMonitor::CanSpawnBombFor(GameMode mode, const LevelStageData* stage, int score) {
+    // The daily board is the same puzzle for every player: no time bomb drawn on the side.
+    if (mode == GameMode::Daily) return false;
     if (mode != GameMode::Level) return score >= Const::SCORE_TO_SPAWN_KILLBOMB;
     return stage && (stage->lose_condition & static_cast<int>(LevelStageData::LoseConditions::Killbomb)) != 0;
 }

@@ -14,6 +14,7 @@
 #include "play/level_stage_data.h"
 #include "play/new_piece_generator.h"
 #include "play/result_level_data.h"
+#include "profile/daily_challenge.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
 #include "screens/home_controller.h"
@@ -45,8 +46,9 @@ void RequestInterstitial(AdPlacementType placement, std::function<void(bool)> on
 std::optional<GameSceneData> GameSceneDataFromJson(const Json& json, std::string* error) {
     ScriptGameScene script;
     if (!FromJsonValue(json, script, error)) return std::nullopt;
-    if (script.gameMode != static_cast<int>(GameMode::Level) && script.gameMode != static_cast<int>(GameMode::Arcade)) {
-        if (error) *error = "does not fit: at gameMode: expected 1 (Level) or 2 (Arcade), found " + std::to_string(script.gameMode);
+    if (script.gameMode < static_cast<int>(GameMode::Level) || script.gameMode > static_cast<int>(GameMode::Daily)) {
+        if (error)
+            *error = "does not fit: at gameMode: expected 1 (Level), 2 (Arcade) or 3 (Daily), found " + std::to_string(script.gameMode);
         return std::nullopt;
     }
     return GameSceneData(static_cast<GameMode>(script.gameMode), script.isContinue);
@@ -203,7 +205,8 @@ void GameBlockController::InitGame(GameSceneData& data) {
         data.gameMode = User::data().game_mode_current;
     } else {
         data.isContinue = false;
-        User::data().NewGame(boardWidth, boardHeight, data.gameMode);
+        if (data.gameMode == GameMode::Daily) User::data().NewDailyGame(boardWidth, boardHeight, DailyChallenge::Today());
+        else User::data().NewGame(boardWidth, boardHeight, data.gameMode);
     }
     boardGrid->Setup(boardWidth, boardHeight);
     if (IsLevelMode()) {

@@ -3,14 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "base/function_helper.h"
 #include "core/reference_block.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "play/game_block_controller.h"
 #include "play/game_layout.h"
 #include "play/level_stage_data.h"
 #include "play/piece_deal.h"
+#include "profile/daily_challenge.h"
 #include "profile/user.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
@@ -99,7 +102,7 @@ void NewPieceGenerator::Initialize() {
 void NewPieceGenerator::MakeNextBatch() {
     Initialize();
     GameSave& save = Save();
-    if (Mode() == GameMode::Arcade) currentTierId = NextArcadeTier(currentTierId, Score(), PieceSpawnPattern::data());
+    if (Mode() != GameMode::Level) currentTierId = NextArcadeTier(currentTierId, Score(), PieceSpawnPattern::data());
     MakeBatch(save.batch_pieces, currentTierData(), randomizer, batchPieceCount, save.seed_piece_step);
 }
 
@@ -150,9 +153,15 @@ void NewPieceGenerator::MakePiece(int posId, const PieceRef& data) {
     piece->fillSlot = largerPieces;
     piece->SetPos(FunctionHelper::GetIndexOrHighest(holdPiecesPos, posId, true, Vector3()));
 
-    if (data->blocksData.empty())
+    if (data->blocksData.empty()) {
+        // A daily game draws each piece's diamond, ice and turn from its date, so every player
+        // of that date is dealt the same pieces.
+        std::optional<RandomSource> daily;
+        if (!save.daily_date.empty()) daily.emplace(DailyChallenge::PieceSeed(save.seed_piece, save.pieces_dealt));
+        save.pieces_dealt = SaturatingAdd(save.pieces_dealt, 1);
         DecorateFreshPiece(*data, ReferenceBlock::Instance().BlockCount(data->piece_id), gemCreateChance,
-                           currentTierData().iceBlockSpawnChance, RandomRotate(), Random::Shared());
+                           currentTierData().iceBlockSpawnChance, RandomRotate(), daily ? *daily : Random::Shared());
+    }
     piece->Setup(data);
     data->hold_id = posId;
     ++holdingPiecesCount;

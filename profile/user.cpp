@@ -7,6 +7,7 @@
 #include "platform/runtime/math.h"
 #include "platform/storage/files.h"
 #include "platform/storage/preference_store.h"
+#include "profile/daily_challenge.h"
 #include "profile/item_catalogue.h"
 #include "profile/player_preferences.h"
 
@@ -323,10 +324,18 @@ void User::EndGame(bool won) {
     if (GameSave* save = profile.GetCurrentSave()) {
         save->is_completed = true;
         profile.total_time_played += save->time_played;
+        profile.RecordDailyGame(*save);
     }
     profile.CountFinishedGame();
     if (won) profile.SetGameLevelID(profile.game_level + 1);
     Save();
+}
+
+int User::CompleteDailyDay(const CivilDate& date) {
+    const int paid = data().CompleteDailyDay(date, DailyChallenge::Data().reward);
+    if (paid > 0) AddGems(paid);
+    Save();
+    return paid;
 }
 
 void User::CountInterstitialShown(const std::string& today, std::int64_t at) {

@@ -63,6 +63,9 @@ public:
     // The current game ends, lost or won: it can no longer be continued, its time joins the
     // lifetime total, it counts as finished, and a won level moves the profile to the next one.
     static void EndGame(bool won);
+    // The daily game of `date` reached its target: the day is done, its streak counted and its
+    // diamonds paid, once (UserData::CompleteDailyDay). The diamonds paid; 0 when done before.
+    static int CompleteDailyDay(const CivilDate& date);
     // A full-screen ad shown on the local date `today` at `at` (seconds since 1970), for the ad
     // promise: saved at once, so the time between two holds across a restart right after one.
     static void CountInterstitialShown(const std::string& today, std::int64_t at);

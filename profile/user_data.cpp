@@ -1,10 +1,12 @@
 #include "profile/user_data.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
 #include "services/analytics/analytics_manager.h"
+#include "profile/daily_challenge.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
 
@@ -208,6 +210,74 @@ bool UserData::HasSave(GameMode gameMode) {
 void UserData::SetGameLevelID(int id) {
     game_level = id;
     game_level_source_id = id;
+}
+
+// ---- The daily challenge ---------------------------------------------------------------
+
+int DailyReward::For(int streak) const {
+    const std::int64_t bonus = static_cast<std::int64_t>(std::max(streak - 1, 0)) * std::max(streakBonusPerDay, 0);
+    return SaturatingAdd(std::max(diamonds, 0), static_cast<int>(std::min<std::int64_t>(bonus, std::max(streakBonusMost, 0))));
+}
+
+const DailyDayRecord* UserData::FindDailyDay(const CivilDate& date) const { return daily_days.Find(date.Text()); }
+
+bool UserData::DailyDone(const CivilDate& date) const {
+    const DailyDayRecord* day = FindDailyDay(date);
+    return day && day->done;
+}
+
+int UserData::DailyBest(const CivilDate& date) const {
+    const DailyDayRecord* day = FindDailyDay(date);
+    int best = day ? day->best : 0;
+    const auto* found = save_games.Find(GetGameModeKey(GameMode::Daily));
+    if (found && *found && (*found)->daily_date == date.Text()) best = std::max(best, (*found)->score);
+    return best;
+}
+
+int UserData::DailyStreakOn(const CivilDate& today) const {
+    const auto last = CivilDate::Parse(daily_last_done);
+    if (!last) return 0;
+    return *last >= today.AddDays(-1) ? daily_streak : 0;
+}
+
+GameSave* UserData::DailySaveOf(const CivilDate& date) {
+    auto* found = save_games.Find(GetGameModeKey(GameMode::Daily));
+    return found && *found && (*found)->daily_date == date.Text() ? found->get() : nullptr;
+}
+
+void UserData::NewDailyGame(int boardWidth, int boardHeight, const CivilDate& date) {
+    if (auto* old = save_games.Find(GetGameModeKey(GameMode::Daily)); old && *old) RecordDailyGame(**old);
+    game_mode_current = GameMode::Daily;
+    auto save = std::make_shared<GameSave>(boardWidth, boardHeight);
+    save->daily_date = date.Text();
+    save->seed_piece = DailyChallenge::Seed(date);
+    const std::vector<TileData> cells = DailyChallenge::Board(date, boardWidth, boardHeight);
+    for (std::size_t i = 0; i < cells.size() && i < save->board.size(); ++i) *save->board[i] = cells[i];
+    save_games.Set(GetGameModeKey(GameMode::Daily), std::move(save));
+    DailyDayRecord& day = daily_days[date.Text()];
+    day.games = SaturatingAdd(day.games, 1);
+}
+
+void UserData::RecordDailyGame(const GameSave& save) {
+    if (!CivilDate::Parse(save.daily_date)) return;  // not a daily game
+    DailyDayRecord& day = daily_days[save.daily_date];
+    day.best = std::max(day.best, save.score);
+}
+
+int UserData::CompleteDailyDay(const CivilDate& date, const DailyReward& reward) {
+    DailyDayRecord& day = daily_days[date.Text()];
+    if (day.done) return 0;
+    day.done = true;
+    const auto last = CivilDate::Parse(daily_last_done);
+    // A date before the last one done (the clock set back) is done and paid, but neither breaks
+    // nor lengthens the streak.
+    if (!last || date > *last) {
+        daily_streak = last && *last == date.AddDays(-1) ? SaturatingAdd(daily_streak, 1) : 1;
+        daily_last_done = date.Text();
+        daily_streak_best = std::max(daily_streak_best, daily_streak);
+    }
+    day.reward = reward.For(DailyStreakOn(date));
+    return day.reward;
 }
 
 }  // namespace bf

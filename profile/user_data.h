@@ -127,13 +127,14 @@ public:
     int DailyStreakOn(const CivilDate& today) const;
     // The daily game in progress when it was dealt for `date`; null otherwise.
     GameSave* DailySaveOf(const CivilDate& date);
-    // A new daily game of `date` dealt from `seed`: the one it replaces leaves its score with its
-    // own date, and the date counts one more game.
-    void NewDailyGame(int boardWidth, int boardHeight, const CivilDate& date, int seed);
+    // A new daily game of `date`, its board and deal from the date's seed, made current: the one
+    // it replaces leaves its score with its own date, and the date counts one more game.
+    void NewDailyGame(int boardWidth, int boardHeight, const CivilDate& date);
     // A daily game that ends leaves its score with its date.
     void RecordDailyGame(const GameSave& save);
     // The target of `date` was reached: the day is done, the streak grows when it follows the
-    // last day done, and the day's diamonds are paid. The diamonds paid; 0 when it was done before.
+    // last day done, and the day's diamonds are counted (the caller pays them). The diamonds;
+    // 0 when it was done before.
     int CompleteDailyDay(const CivilDate& date, const DailyReward& reward);
 
 private:

@@ -22,7 +22,7 @@ TEST_F(ScriptCommandsTest, WrongArgumentsAndDataAreRefusedWithAMessage) {
         {R"({"add": "ItemAcquire", "data": {"itemId": 11, "amount": 1e300}})",
          "add ItemAcquire: the data does not fit: at amount: expected an integer in range, found number 1e+300"},
         {R"({"open": "GameBlock", "data": {"gameMode": 7}})",
-         "open GameBlock: the data does not fit: at gameMode: expected 1 (Level) or 2 (Arcade), found 7"},
+         "open GameBlock: the data does not fit: at gameMode: expected 1 (Level), 2 (Arcade) or 3 (Daily), found 7"},
         {R"({"add": "Setting", "data": {"previousScene": 3}})",
          "add Setting: the data does not fit: at previousScene: expected a string, found number 3"},
         {R"({"deal": [4294967297]})", ""},  // checked below: the id range

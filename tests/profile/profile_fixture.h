@@ -85,6 +85,7 @@ inline const std::string kNewProfileDocument =
     R"("total_gem_acquired":0,"total_time_played":0.0,"total_boosters_used":{},"game_level":1,)"
     R"("game_level_source_id":1,"game_mode_current":0,"highscore_arcade":0,"save_game":null,"save_games":{},)"
     R"("preferences":{"left_handed":false,"larger_pieces":false,"reduced_motion":null,"spoken_board":false,"vibration":null},)"
-    R"("games_finished":0,"interstitials_today":0,"interstitials_day":"","interstitial_last_shown":0})";
+    R"("games_finished":0,"interstitials_today":0,"interstitials_day":"","interstitial_last_shown":0,)"
+    R"("daily_days":{},"daily_streak":0,"daily_streak_best":0,"daily_last_done":""})";
 
 }  // namespace bf::test
