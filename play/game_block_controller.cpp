@@ -48,7 +48,8 @@ std::optional<GameSceneData> GameSceneDataFromJson(const Json& json, std::string
     if (!FromJsonValue(json, script, error)) return std::nullopt;
     if (script.gameMode < static_cast<int>(GameMode::Level) || script.gameMode > static_cast<int>(GameMode::Daily)) {
         if (error)
-            *error = "does not fit: at gameMode: expected 1 (Level), 2 (Arcade) or 3 (Daily), found " + std::to_string(script.gameMode);
+            *error = "does not fit: at gameMode: expected 1 (Level), 2 (Arcade) or 3 (Daily), found " +
+                     std::to_string(script.gameMode);
         return std::nullopt;
     }
     return GameSceneData(static_cast<GameMode>(script.gameMode), script.isContinue);

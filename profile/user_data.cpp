@@ -5,10 +5,10 @@
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
-#include "services/analytics/analytics_manager.h"
 #include "profile/daily_challenge.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
+#include "services/analytics/analytics_manager.h"
 
 namespace bf {
 
