@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/game_links.h"
+#include "core/loss_review.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/math.h"
 #include "platform/services/analytics_platform.h"
@@ -359,7 +360,10 @@ bool GameBlockController::DropTest(bool showGhost, bool isDropping) {
     Ref<BlockPiece> placed(piece);
     m_Turn = turn;
     // Counted first: a drop that clears nothing ends its turn (save, loss) inside the handlers.
-    if (GameSave* save = CurrentSave()) save->moves_number = SaturatingAdd(save->moves_number, 1);
+    if (GameSave* save = CurrentSave()) {
+        save->moves_number = SaturatingAdd(save->moves_number, 1);
+        if (piece->pieceData) save->last_turns.Add(PlayedTurnOf(m_Hand.board, save->pieces_holding, piece->pieceData->hold_id, turn.corner));
+    }
     piece->OnDrop(*first, turn.placementPoints);
     pieceDropEventHandler.Invoke(placed.Get());
     Haptics::Play(turn.clear.Lines() > 0 ? Haptics::Kind::Clear : Haptics::Kind::Placement);

@@ -11,6 +11,7 @@
 #include "base/tile_data.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/ordered_dict.h"
+#include "profile/turn_history.h"
 
 namespace bf {
 
@@ -47,6 +48,7 @@ public:
     int pieces_dealt = 0;
     // The local date a daily game was dealt for ("2024-05-01"); empty in the other modes.
     std::string daily_date;
+    TurnHistory last_turns;      // the last few drops, for the loss review
 
     // As read from a document: empty lists and maps, no seed yet.
     GameSave() = default;
@@ -81,6 +83,7 @@ private:
 };
 BF_JSON_RECORD(GameSave, board_width, board_height, score, gems_acquired, is_completed, pieces_holding, batch_pieces,
                booster_cooldowns, reward_available, time_played, moves_number, turn_until_next_killbomb,
-               collect_blocks_objectives, collected_blocks, seed_piece, seed_piece_step, board, pieces_dealt, daily_date)
+               collect_blocks_objectives, collected_blocks, seed_piece, seed_piece_step, board, pieces_dealt, daily_date,
+               last_turns)
 
 }  // namespace bf
