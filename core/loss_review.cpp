@@ -59,9 +59,8 @@ BoardState BoardOf(const GameSave& save) {
 }
 
 // A hand of the record by slot; a piece that cannot be read says why.
-using Hand = std::vector<std::optional<ReviewPiece>>;
-std::optional<Hand> HandOf(const std::vector<PieceRef>& held, std::string& why) {
-    Hand hand;
+std::optional<ReviewHand> HandOf(const std::vector<PieceRef>& held, std::string& why) {
+    ReviewHand hand;
     for (const PieceRef& data : held) {
         if (!data) {
             hand.emplace_back();
@@ -74,54 +73,48 @@ std::optional<Hand> HandOf(const std::vector<PieceRef>& held, std::string& why) 
     return hand;
 }
 
-bool Empty(const Hand& hand) {
+bool Empty(const ReviewHand& hand) {
     return std::none_of(hand.begin(), hand.end(), [](const auto& p) { return p.has_value(); });
 }
 
 bool SamePiece(const ReviewPiece& a, const ReviewPiece& b) { return a.pieceId == b.pieceId && a.rotation == b.rotation && a.PlacesLike(b); }
 
-// One stored turn, read.
-struct ReadTurn {
-    BoardState board;
-    Hand hand;
-    int slot = -1, corner = -1;
-    TurnOutcome drop;
-};
-
-std::optional<ReadTurn> Read(const PlayedTurn& turn, int side, std::string& why) {
-    ReadTurn read;
+std::optional<PlayedDrop> Read(const PlayedTurn& turn, int side, std::string& why) {
+    PlayedDrop drop;
     auto board = BoardOf(turn, side, why);
     if (!board) return std::nullopt;
-    read.board = *board;
+    drop.board = *board;
     auto hand = HandOf(turn.held, why);
     if (!hand) return std::nullopt;
-    read.hand = std::move(*hand);
-    read.slot = turn.drop_slot;
-    if (read.slot < 0 || read.slot >= static_cast<int>(read.hand.size()) || !read.hand[static_cast<std::size_t>(read.slot)]) {
-        why = "no piece in the slot " + std::to_string(read.slot) + " it dropped from";
-        return std::nullopt;
-    }
+    drop.hand = std::move(*hand);
+    drop.slot = turn.drop_slot;
     if (turn.drop_x < 0 || turn.drop_y < 0 || turn.drop_x >= side || turn.drop_y >= side) {
         why = "its drop lies off the board";
         return std::nullopt;
     }
-    read.corner = BitBoard::Bit(turn.drop_x, turn.drop_y);
-    read.drop = PlayTurn(read.board, read.hand[static_cast<std::size_t>(read.slot)]->Turn(), read.corner);
-    if (!read.drop.fits) {
-        why = "its drop does not fit its board";
-        return std::nullopt;
-    }
-    return read;
+    drop.corner = BitBoard::Bit(turn.drop_x, turn.drop_y);
+    return drop;
 }
 
-// Whether the board and hand after the turn's drop are `board` and `hand`: nothing but the drop
-// (and the turn's end: a time bomb counting down or appearing) came between.
-bool LeadsTo(const ReadTurn& turn, const BoardState& board, const Hand& hand) {
-    BoardState after = turn.board;
-    Apply(after, turn.hand[static_cast<std::size_t>(turn.slot)]->Turn(), turn.drop);
+// What the drop did, when it can be played: a piece in its slot, fitting where it went.
+std::optional<TurnOutcome> Played(const PlayedDrop& drop) {
+    if (drop.slot < 0 || drop.slot >= static_cast<int>(drop.hand.size()) || !drop.hand[static_cast<std::size_t>(drop.slot)])
+        return std::nullopt;
+    const TurnOutcome turn = PlayTurn(drop.board, drop.hand[static_cast<std::size_t>(drop.slot)]->Turn(), drop.corner);
+    if (!turn.fits) return std::nullopt;
+    return turn;
+}
+
+// Whether the board and hand after the drop are `board` and `hand`: nothing but the drop (and
+// the turn's end: a time bomb counting down or appearing) came between.
+bool LeadsTo(const PlayedDrop& drop, const BoardState& board, const ReviewHand& hand) {
+    const auto turn = Played(drop);
+    if (!turn) return false;
+    BoardState after = drop.board;
+    Apply(after, drop.hand[static_cast<std::size_t>(drop.slot)]->Turn(), *turn);
     if (after.cells.Cells() != board.cells.Cells() || after.ice != board.ice) return false;
-    Hand left = turn.hand;
-    left[static_cast<std::size_t>(turn.slot)].reset();
+    ReviewHand left = drop.hand;
+    left[static_cast<std::size_t>(drop.slot)].reset();
     if (Empty(left)) return !Empty(hand);  // a new set was dealt
     if (left.size() != hand.size()) return false;
     for (std::size_t s = 0; s < left.size(); ++s) {
@@ -131,7 +124,7 @@ bool LeadsTo(const ReadTurn& turn, const BoardState& board, const Hand& hand) {
     return true;
 }
 
-bool AnyFits(const BoardState& board, const Hand& hand) {
+bool AnyFits(const BoardState& board, const ReviewHand& hand) {
     return std::any_of(hand.begin(), hand.end(), [&](const auto& p) { return p && Anchors(board, p->Turn()) != 0; });
 }
 
@@ -202,37 +195,47 @@ std::optional<LossReview> LossReview::Of(const GameSave& save) {
         std::any_of(save.board.begin(), save.board.end(), [](const TileRef& t) { return !t; }))
         return std::nullopt;
     std::string why;
-    const BoardState end = BoardOf(save);
     const auto endHand = HandOf(save.pieces_holding, why);
     if (!endHand) {
         Log::Warning("Loss review: the pieces held at the end cannot be read ({})", why);
         return std::nullopt;
     }
+    // The newest stored turns that can be read; a damaged one ends the reach there.
+    const auto& stored = save.last_turns.turns;
+    std::vector<PlayedDrop> drops;
+    for (std::size_t i = stored.size(); i-- > 0;) {
+        auto drop = Read(stored[i], side, why);
+        if (!drop) {
+            Log::Warning("Loss review: a stored turn cannot be read ({}); the review starts after it", why);
+            break;
+        }
+        drops.push_back(std::move(*drop));
+    }
+    std::reverse(drops.begin(), drops.end());
+    return Of(std::move(drops), BoardOf(save), *endHand);
+}
+
+std::optional<LossReview> LossReview::Of(std::vector<PlayedDrop> drops, const BoardState& end, const ReviewHand& endHand) {
     LossReview review;
     bool exploded = false;
     ForEachBit(end.bombs, [&](int bit) { exploded = exploded || end.bombTurns[static_cast<std::size_t>(bit)] <= 0; });
     if (exploded) review.cause = LossCause::TimeBomb;
-    else if (!Empty(*endHand) && !AnyFits(end, *endHand)) review.cause = LossCause::NoMove;
+    else if (!Empty(endHand) && !AnyFits(end, endHand)) review.cause = LossCause::NoMove;
     else return std::nullopt;  // given up (or timed out) with a move left
 
-    // The stored turns, read, and the last run of them that chains unbroken into the end.
-    const auto& stored = save.last_turns.turns;
-    std::vector<ReadTurn> read;
-    for (std::size_t i = stored.size(); i-- > 0;) {
-        auto turn = Read(stored[i], side, why);
-        if (!turn) {
-            Log::Warning("Loss review: a stored turn cannot be read ({}); the review starts after it", why);
-            break;
-        }
-        const bool leads = read.empty() ? LeadsTo(*turn, end, *endHand) : LeadsTo(*turn, read.back().board, read.back().hand);
+    // The last run of drops that chains unbroken into the end.
+    std::size_t first = drops.size();
+    while (first > 0) {
+        const PlayedDrop& drop = drops[first - 1];
+        const bool leads = first == drops.size() ? LeadsTo(drop, end, endHand) : LeadsTo(drop, drops[first].board, drops[first].hand);
         if (!leads) break;
-        read.push_back(std::move(*turn));
+        --first;
     }
-    if (read.empty()) return std::nullopt;
-    std::reverse(read.begin(), read.end());
+    drops.erase(drops.begin(), drops.begin() + static_cast<std::ptrdiff_t>(first));
+    if (drops.empty()) return std::nullopt;
 
     // The pieces, numbered as they were dealt: the first hand, then each new set.
-    auto deal = [&](const Hand& hand, int set) {
+    auto deal = [&](const ReviewHand& hand, int set) {
         std::vector<int> slots;
         for (const auto& piece : hand) {
             if (!piece) {
@@ -246,17 +249,17 @@ std::optional<LossReview> LossReview::Of(const GameSave& save) {
         return slots;
     };
     int set = 0;
-    std::vector<int> hand = deal(read.front().hand, set);
-    for (std::size_t i = 0; i < read.size(); ++i) {
+    std::vector<int> hand = deal(drops.front().hand, set);
+    for (std::size_t i = 0; i < drops.size(); ++i) {
         ReviewTurn turn;
-        turn.board = read[i].board;
+        turn.board = drops[i].board;
         turn.hand = hand;
-        turn.dropped = hand[static_cast<std::size_t>(read[i].slot)];
-        turn.corner = read[i].corner;
+        turn.dropped = hand[static_cast<std::size_t>(drops[i].slot)];
+        turn.corner = drops[i].corner;
         review.turns.push_back(std::move(turn));
-        hand[static_cast<std::size_t>(read[i].slot)] = -1;
+        hand[static_cast<std::size_t>(drops[i].slot)] = -1;
         if (std::all_of(hand.begin(), hand.end(), [](int p) { return p < 0; }))
-            hand = deal(i + 1 < read.size() ? read[i + 1].hand : *endHand, ++set);
+            hand = deal(i + 1 < drops.size() ? drops[i + 1].hand : endHand, ++set);
     }
     review.end = end;
     review.endHand = hand;

@@ -40,6 +40,17 @@ struct ReviewPiece {
 
 enum class LossCause { NoMove, TimeBomb };
 
+// The pieces in the slots, by slot; an empty slot holds none.
+using ReviewHand = std::vector<std::optional<ReviewPiece>>;
+
+// A drop as played: the board before it, the hand, and the slot whose piece went with its box's
+// top-left corner on bit `corner`.
+struct PlayedDrop {
+    BoardState board;
+    ReviewHand hand;
+    int slot = -1, corner = -1;
+};
+
 struct ReviewTurn {
     BoardState board;       // before the drop
     std::vector<int> hand;  // by slot: the piece held there (an index of LossReview::pieces), -1 for none
@@ -60,6 +71,8 @@ struct LossReview {
     // the review's reach there. Nothing when the record did not end in a loss to no move or to a
     // time bomb (a game given up), or keeps no turn before it.
     static std::optional<LossReview> Of(const GameSave& save);
+    // The same of drops already read (oldest first) and the board and hand they ended on.
+    static std::optional<LossReview> Of(std::vector<PlayedDrop> drops, const BoardState& end, const ReviewHand& endHand);
 
     int TurnsAgo(std::size_t turn) const { return static_cast<int>(turns.size() - turn); }
     // Every piece from turn `turn` on, up to and including those held at the loss, as bits of

@@ -29,7 +29,7 @@ public:
 
     // Beyond this many placements tried the search gives up on a turn (TooMany): it stays bounded
     // whatever the boards.
-    static constexpr long kMaxNodes = 20'000'000;
+    static constexpr long kMaxNodes = 5'000'000;
 
     explicit SurvivalSearch(LossReview review);
 
