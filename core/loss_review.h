@@ -18,6 +18,10 @@ class GameSave;
 // slot whose piece went with its box's top-left corner on bit `corner`.
 PlayedTurn PlayedTurnOf(const BoardState& before, const std::vector<PieceRef>& held, int slot, int corner);
 
+// A drop as the review plays it: the piece placed with its clears, then the turn's end for the
+// time bombs, each counting a turn down. False when one goes off.
+bool PlayReviewDrop(BoardState& board, const TurnPiece& piece, int corner);
+
 // A held piece as the review places and draws it: its shape in the orientation it was dealt and
 // what its blocks carry.
 struct ReviewPiece {

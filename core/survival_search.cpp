@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/block.h"
-#include "core/block_piece.h"
 
 namespace bf {
 namespace {
@@ -35,18 +33,6 @@ int FewestFreeInALine(const BoardState& board) {
     for (int y = 0; y < cells.Height(); ++y) fewest = std::min(fewest, Popcount(cells.RowMask(y) & cells.Free()));
     for (int x = 0; x < cells.Width(); ++x) fewest = std::min(fewest, Popcount(cells.ColumnMask(x) & cells.Free()));
     return fewest;
-}
-
-// Every time bomb counts a turn down, as at a turn's end; true when one goes off.
-bool CountDownBombs(BoardState& board) {
-    bool exploded = false;
-    ForEachBit(board.bombs, [&](int bit) {
-        int16_t& turns = board.bombTurns[static_cast<std::size_t>(bit)];
-        int left = turns;
-        if (KillbombBlock::CountDown(left)) exploded = true;
-        turns = static_cast<int16_t>(left);
-    });
-    return exploded;
 }
 
 }  // namespace
@@ -213,8 +199,7 @@ bool SurvivalSearch::Step(double seconds) {
         const TurnPiece piece = m_Review.pieces[static_cast<std::size_t>(move.piece)].Turn();
         BoardState board = frame.board;
         const uint32_t left = frame.left & ~(1u << move.piece);
-        Apply(board, piece, PlayTurn(board, piece, move.corner));
-        if (!CountDownBombs(board)) {
+        if (PlayReviewDrop(board, piece, move.corner)) {
             if (left == 0) {
                 Conclude(Answer::WayOut);
                 break;

@@ -110,14 +110,8 @@ protected:
         uint32_t placed = 0;
         for (const ReviewDrop& drop : search.WayOut()) {
             const TurnPiece piece = review.pieces[static_cast<std::size_t>(drop.piece)].Turn();
-            const TurnOutcome turn = PlayTurn(board, piece, drop.corner);
-            ASSERT_TRUE(turn.fits);
-            Apply(board, piece, turn);
-            ForEachBit(board.bombs, [&](int bit) {
-                int turns = board.bombTurns[static_cast<std::size_t>(bit)];
-                EXPECT_FALSE(KillbombBlock::CountDown(turns));
-                board.bombTurns[static_cast<std::size_t>(bit)] = static_cast<int16_t>(turns);
-            });
+            ASSERT_TRUE(PlayTurn(board, piece, drop.corner).fits);
+            EXPECT_TRUE(PlayReviewDrop(board, piece, drop.corner)) << "a time bomb went off";
             placed |= 1u << drop.piece;
         }
         EXPECT_EQ(placed, review.PiecesFrom(static_cast<std::size_t>(search.WayOutTurn())));
