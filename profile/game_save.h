@@ -48,7 +48,7 @@ public:
     int pieces_dealt = 0;
     // The local date a daily game was dealt for ("2024-05-01"); empty in the other modes.
     std::string daily_date;
-    TurnHistory last_turns;      // the last few drops, for the loss review
+    TurnHistory last_turns;  // the last few drops, for the loss review
 
     // As read from a document: empty lists and maps, no seed yet.
     GameSave() = default;
