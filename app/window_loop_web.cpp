@@ -38,6 +38,9 @@ double StepOnce(PageLoop& loop) {
     loop.last = now;
     const long drawn = loop.runtime->Service<RenderSystem>().FramesDrawn();
     loop.runtime->Step(static_cast<float>(std::clamp(real, 0.0, 1.0 / 3.0)));
+    // A browser tells of a pad's buttons only when asked, at each step: while a pad is plugged in
+    // the loop keeps its frames, or a short press between two idle steps would be lost.
+    if (Display::PadCount() > 0) return 0;
     return IdleWait(*loop.runtime, drawn, 1.0 / 60);
 }
 
