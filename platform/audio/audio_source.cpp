@@ -21,7 +21,10 @@ void AudioSource::SetVolume(float volume) {
         Log::Warning("AudioSource {}: volume {} ignored", SourceName(), volume);
         return;
     }
-    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    // Every effect played sets its source's volume; an unchanged one leaves every voice as it is.
+    if (volume == m_Volume) return;
+    m_Volume = volume;
     if (!AudioBackend::HasCurrent()) return;
     auto& backend = AudioBackend::Current();
     backend.SetVolume(m_Voice, m_Volume);

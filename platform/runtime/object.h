@@ -75,8 +75,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base's empty Update and LateUpdate tell the runtime the component has none, so it is
+    // left out of those calls from then on (most components draw or hold data and never update).
+    virtual void Update() { m_HasUpdate = false; }
+    virtual void LateUpdate() { m_HasLateUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -88,7 +90,10 @@ private:
     bool m_EnableCalled = false;
     bool m_Started = false;
     bool m_Destroying = false;
-    int m_BehaviourSlot = -1;  // index in the runtime's update list while enabled
+    bool m_HasUpdate = true;
+    bool m_HasLateUpdate = true;
+    int m_UpdateSlot = -1;  // index in the runtime's Update list while enabled
+    int m_LateUpdateSlot = -1;
 };
 
 class GameObject : public Object {

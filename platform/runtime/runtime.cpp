@@ -37,12 +37,19 @@ void Runtime::Step(float realDelta) {
     RunStarts();
     RunHooks(FramePhase::Input);
     RunStarts();
-    for (size_t i = 0, n = m_Behaviours.size(); i < n; ++i)
-        if (Component* c = m_Behaviours[i]) c->Update();
+    for (size_t i = 0, n = m_Updates.items.size(); i < n; ++i)
+        if (Component* c = m_Updates.items[i]) {
+            c->Update();
+            // Still in its slot when the call neither destroyed nor disabled it.
+            if (m_Updates.items[i] == c && !c->m_HasUpdate) m_Updates.Remove(*c, &Component::m_UpdateSlot);
+        }
     m_Scheduler->ResumeDue(time.time, time.realtimeSinceStartup);
     RunHooks(FramePhase::AfterRoutines);
-    for (size_t i = 0, n = m_Behaviours.size(); i < n; ++i)
-        if (Component* c = m_Behaviours[i]) c->LateUpdate();
+    for (size_t i = 0, n = m_LateUpdates.items.size(); i < n; ++i)
+        if (Component* c = m_LateUpdates.items[i]) {
+            c->LateUpdate();
+            if (m_LateUpdates.items[i] == c && !c->m_HasLateUpdate) m_LateUpdates.Remove(*c, &Component::m_LateUpdateSlot);
+        }
     RunHooks(FramePhase::Draw);
     m_Scheduler->ResumeEndOfFrame();
 
@@ -56,11 +63,8 @@ void Runtime::Step(float realDelta) {
         for (auto& o : objects) DestroyImmediate(o.Get());
     }
 
-    if (m_BehaviourHoles > 0) {
-        std::erase(m_Behaviours, nullptr);
-        for (size_t i = 0; i < m_Behaviours.size(); ++i) m_Behaviours[i]->m_BehaviourSlot = static_cast<int>(i);
-        m_BehaviourHoles = 0;
-    }
+    m_Updates.Compact(&Component::m_UpdateSlot);
+    m_LateUpdates.Compact(&Component::m_LateUpdateSlot);
 }
 
 bool Runtime::Advance(double seconds, int fps, const std::function<bool()>& stopWhen) {
@@ -103,16 +107,33 @@ void Runtime::RunStarts() {
     }
 }
 
+void Runtime::FrameCalls::Add(Component& c, int Component::*slot) {
+    c.*slot = static_cast<int>(items.size());
+    items.push_back(&c);
+}
+
+void Runtime::FrameCalls::Remove(Component& c, int Component::*slot) {
+    if (c.*slot < 0) return;
+    items[c.*slot] = nullptr;
+    c.*slot = -1;
+    ++holes;
+}
+
+void Runtime::FrameCalls::Compact(int Component::*slot) {
+    if (holes == 0) return;
+    std::erase(items, nullptr);
+    for (size_t i = 0; i < items.size(); ++i) items[i]->*slot = static_cast<int>(i);
+    holes = 0;
+}
+
 void Runtime::RegisterBehaviour(Component& c) {
-    c.m_BehaviourSlot = static_cast<int>(m_Behaviours.size());
-    m_Behaviours.push_back(&c);
+    if (c.m_HasUpdate) m_Updates.Add(c, &Component::m_UpdateSlot);
+    if (c.m_HasLateUpdate) m_LateUpdates.Add(c, &Component::m_LateUpdateSlot);
 }
 
 void Runtime::UnregisterBehaviour(Component& c) {
-    if (c.m_BehaviourSlot < 0) return;
-    m_Behaviours[c.m_BehaviourSlot] = nullptr;
-    c.m_BehaviourSlot = -1;
-    ++m_BehaviourHoles;
+    m_Updates.Remove(c, &Component::m_UpdateSlot);
+    m_LateUpdates.Remove(c, &Component::m_LateUpdateSlot);
 }
 
 GameObject* Runtime::CreateObject(std::string name, GameObject* parent) {

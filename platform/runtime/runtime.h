@@ -117,8 +117,16 @@ private:
     std::unique_ptr<RoutineScheduler> m_Scheduler;
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> m_Services;
     std::vector<std::unique_ptr<GameObject>> m_Roots;
-    std::vector<Component*> m_Behaviours;  // enabled components; holes are null until compaction
-    size_t m_BehaviourHoles = 0;
+    // The enabled components that have an Update (a LateUpdate); holes are null until compaction.
+    struct FrameCalls {
+        std::vector<Component*> items;
+        size_t holes = 0;
+        void Add(Component& c, int Component::*slot);
+        void Remove(Component& c, int Component::*slot);
+        void Compact(int Component::*slot);
+    };
+    FrameCalls m_Updates;
+    FrameCalls m_LateUpdates;
     std::vector<Ref<Component>> m_StartQueue;
     std::vector<Ref<GameObject>> m_DestroyObjects;
     std::vector<Ref<Component>> m_DestroyComponents;
