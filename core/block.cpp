@@ -55,40 +55,58 @@ bool KillbombBlock::CountdownBombIsExplode() {
 
 // ---- Block ------------------------------------------------------------------------------
 
+// The overlays (diamond, ice, time bomb) are made the first time a block shows one: most blocks
+// never do, and a turn makes and clears dozens of blocks.
 const Prefab& BlockPrefab() {
     static const Prefab prefab{"Block", [](GameObject& root) {
                                    auto* block = root.AddComponent<Block>();
                                    block->glowSelection = AddSpriteChild(root, "Glow", "Sprites/Board/glow.svg", -1, kBlockWorldSize * 1.25f);
                                    block->glowSelection->visible = false;
                                    block->m_SpriteRender = AddSpriteChild(root, "Picture", nullptr, 0, kBlockWorldSize);
-                                   block->m_GemObj = AddSpriteChild(root, "Gem", "Sprites/Board/gem_overlay.svg", 1, kBlockWorldSize * 0.6f);
-                                   block->m_GemObj->gameObject->SetActive(false);
-                                   block->m_IceShell = AddSpriteChild(root, "Ice", "Sprites/Board/ice.svg", 1, kBlockWorldSize);
-                                   block->m_IceShell->gameObject->SetActive(false);
-                                   GameObject* bomb = CreateGameObject("Killbomb", &root);
-                                   auto* killbomb = bomb->AddComponent<KillbombBlock>();
-                                   killbomb->bombSprite = bomb->AddComponent<SpriteRenderer>();
-                                   killbomb->bombSprite->sprite = Sprite("Sprites/Board/timebomb.svg");
-                                   killbomb->bombSprite->size = Vector2{kBlockWorldSize, kBlockWorldSize};
-                                   killbomb->bombSprite->SetSortingLayer("Piece");
-                                   killbomb->bombSprite->sortingOrder = 2;
-                                   // The turns left, on the bomb's dark disc.
-                                   GameObject* label = CreateGameObject("TimeText", bomb);
-                                   label->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
-                                   label->AddComponent<RectTransform>()->sizeDelta = {0.5f, 0.4f};
-                                   label->transform.localPosition = {0, -0.01f, 0};
-                                   auto* text = label->AddComponent<Label>();
-                                   text->fontSize = 0.3f;
-                                   text->color = Color::White();
-                                   text->shadowColor = Color(0, 0, 0, 0.8f);
-                                   text->shadowOffset = {0.015f, -0.015f};
-                                   killbomb->showTime = [text = Ref<Label>(text)](int turns) {
-                                       if (text) text->SetText(std::to_string(turns));
-                                   };
-                                   bomb->SetActive(false);
-                                   block->m_Killbomb = killbomb;
                                }};
     return prefab;
+}
+
+SpriteRenderer* Block::Overlay(Ref<SpriteRenderer>& slot, const char* name, const char* path, float size, int above) {
+    if (slot) return slot.Get();
+    const SpriteRenderer* picture = m_SpriteRender.Get();
+    SpriteRenderer* overlay = AddSpriteChild(*gameObject, name, path, (picture ? picture->sortingOrder : 0) + above, size);
+    if (picture) {
+        overlay->sortingLayer = picture->sortingLayer;
+        overlay->grayscale = picture->grayscale;
+    }
+    slot = overlay;
+    return overlay;
+}
+
+KillbombBlock* Block::KillbombOverlay() {
+    if (m_Killbomb) return m_Killbomb.Get();
+    GameObject* bomb = CreateGameObject("Killbomb", gameObject);
+    bomb->SetActive(false);
+    auto* killbomb = bomb->AddComponent<KillbombBlock>();
+    SpriteRenderer* bombSprite = bomb->AddComponent<SpriteRenderer>();
+    killbomb->bombSprite = bombSprite;
+    bombSprite->sprite = Sprite("Sprites/Board/timebomb.svg");
+    bombSprite->size = Vector2{kBlockWorldSize, kBlockWorldSize};
+    const SpriteRenderer* picture = m_SpriteRender.Get();
+    bombSprite->sortingLayer = picture ? picture->sortingLayer : SortingLayers::NameToID("Piece");
+    bombSprite->sortingOrder = (picture ? picture->sortingOrder : 0) + 2;
+    if (picture) bombSprite->grayscale = picture->grayscale;
+    // The turns left, on the bomb's dark disc.
+    GameObject* label = CreateGameObject("TimeText", bomb);
+    label->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    label->AddComponent<RectTransform>()->sizeDelta = {0.5f, 0.4f};
+    label->transform.localPosition = {0, -0.01f, 0};
+    auto* text = label->AddComponent<Label>();
+    text->fontSize = 0.3f;
+    text->color = Color::White();
+    text->shadowColor = Color(0, 0, 0, 0.8f);
+    text->shadowOffset = {0.015f, -0.015f};
+    killbomb->showTime = [text = Ref<Label>(text)](int turns) {
+        if (text) text->SetText(std::to_string(turns));
+    };
+    m_Killbomb = killbomb;
+    return killbomb;
 }
 
 void Block::Awake() {
@@ -117,14 +135,14 @@ void Block::SetColor(BlockColor color) {
 }
 
 void Block::MakeGem(int value) {
-    if (auto* gem = m_GemObj.Get()) gem->gameObject->SetActive(true);
+    Overlay(m_GemObj, "Gem", "Sprites/Board/gem_overlay.svg", kBlockWorldSize * 0.6f, 1)->gameObject->SetActive(true);
     SetColor(BlockColor::Diamond);
     gemValue = value;
     m_TileData->type = BlockType::Gem;
 }
 
 void Block::MakeIce() {
-    if (auto* ice = m_IceShell.Get()) ice->gameObject->SetActive(true);
+    Overlay(m_IceShell, "Ice", "Sprites/Board/ice.svg", kBlockWorldSize, 1)->gameObject->SetActive(true);
 }
 
 void Block::ClearIce() {
@@ -134,8 +152,7 @@ void Block::ClearIce() {
 
 void Block::MakeKillbomb(bool isNewBomb) {
     m_TileData->type = BlockType::KillBomb;
-    KillbombBlock* bomb = m_Killbomb.Get();
-    if (!bomb) return;
+    KillbombBlock* bomb = KillbombOverlay();
     bomb->gameObject->SetActive(true);
     // Scale-in of the overlay.
     bomb->transform().localScale = {0, 0, 1};

@@ -39,6 +39,7 @@ public:
 class Block : public Component {
 public:
     Ref<SpriteRenderer> m_SpriteRender;
+    // The overlays, null until the block first shows one.
     Ref<SpriteRenderer> m_GemObj;
     Ref<SpriteRenderer> m_IceShell;
     Ref<KillbombBlock> m_Killbomb;
@@ -89,6 +90,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The overlay in `slot`, made on first use `above` the picture's drawing order.
+    SpriteRenderer* Overlay(Ref<SpriteRenderer>& slot, const char* name, const char* path, float size, int above);
+    KillbombBlock* KillbombOverlay();
     void Burst() const;  // the colour's clear effect where the block is
     void SubscribeBomb();
     void UnsubscribeBomb();

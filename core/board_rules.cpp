@@ -72,24 +72,19 @@ std::optional<TileGrid> ParseBoardMap(std::string_view text, int width, int heig
         }
         for (int x = 0; x < width; ++x) {
             const std::string_view token = tokens[x];
-            const std::string where = "board map cell (" + std::to_string(x) + ", " + std::to_string(y) + ") '" +
-                                      std::string(token) + "'";
-            if (token.size() < 2) {
-                error = where + ": a cell needs at least two digits";
+            // Written only for a fault: a map is read at every turn of a scripted game.
+            auto fault = [&](const char* what) {
+                error = "board map cell (" + std::to_string(x) + ", " + std::to_string(y) + ") '" + std::string(token) + "': " + what;
                 return std::nullopt;
-            }
+            };
+            if (token.size() < 2) return fault("a cell needs at least two digits");
             const size_t used = std::min<size_t>(token.size(), 3);
             for (size_t i = 0; i < used; ++i)
-                if (token[i] < '0' || token[i] > '9') {
-                    error = where + ": not a digit";
-                    return std::nullopt;
-                }
+                if (token[i] < '0' || token[i] > '9') return fault("not a digit");
             const int type = token[0] - '0', color = token[1] - '0', mod = used >= 3 ? token[2] - '0' : 0;
             if (type > static_cast<int>(BlockType::KillBomb) || color > static_cast<int>(BlockColor::Diamond) ||
-                mod > static_cast<int>(BlockModifier::Frozen)) {
-                error = where + ": value out of range";
-                return std::nullopt;
-            }
+                mod > static_cast<int>(BlockModifier::Frozen))
+                return fault("value out of range");
             const auto t = static_cast<BlockType>(type);
             *grid[x][y] = TileData(t, static_cast<BlockColor>(color), static_cast<BlockModifier>(mod),
                                    t == BlockType::Gem ? Const::DEFAULT_GEM_VALUE : 0);

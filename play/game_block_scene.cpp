@@ -125,8 +125,9 @@ std::string BoardCommand(const Json& arg) {
     if (!arg.is_string()) return "board expects the board text map as a string";
     std::string error;
     BoardGrid& board = *GameBlockController::instance->boardGrid;
-    if (!ParseBoardMap(arg.get<std::string>(), board.Width(), board.Height(), error)) return error;
-    board.LoadFromString(arg.get<std::string>());
+    const auto grid = ParseBoardMap(arg.get_ref<const std::string&>(), board.Width(), board.Height(), error);
+    if (!grid) return error;
+    board.LoadData(*grid, true);
     board.OnBoardChange();
     return "";
 }
