@@ -346,7 +346,10 @@ bool PreferenceStore::Flush() {
     {
         std::unique_lock lock(m_Mutex);
         const std::uint64_t target = m_Requested;
+        ++m_Flushing;  // the writer does not wait out its gap for a save someone waits for
+        m_Changed.notify_all();
         m_Changed.wait(lock, [&] { return m_Done >= target; });
+        --m_Flushing;
     }
     ReportWriteResults();
     std::lock_guard lock(m_Mutex);
@@ -355,12 +358,17 @@ bool PreferenceStore::Flush() {
 
 void PreferenceStore::WriterLoop() {
     std::unique_lock lock(m_Mutex);
+    auto lastWrite = std::chrono::steady_clock::time_point{};
     for (;;) {
         m_Changed.wait(lock, [&] { return m_Pending || m_Stop; });
         if (!m_Pending) return;  // stopping, nothing left
+        // Saves closer together than the gap are written as one, the newest: every save is
+        // still on disk within the gap, and at once when the game flushes (focus loss, quit).
+        m_Changed.wait_until(lock, lastWrite + kWriteGap, [&] { return m_Stop || m_Flushing > 0; });
         Job job = std::move(*m_Pending);
         m_Pending.reset();
         lock.unlock();
+        lastWrite = std::chrono::steady_clock::now();
         WriteJob(job);
         lock.lock();
     }

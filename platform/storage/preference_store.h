@@ -2,6 +2,7 @@
 // (on it, where the platform has no threads).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -74,8 +75,10 @@ public:
     std::vector<std::string> Keys() const;
 
     // Hands a copy of the values to the writer thread, which serialises and writes them; a save
-    // waiting there is replaced by the newer one.
+    // waiting there is replaced by the newer one. The writer starts a write at most once per
+    // `kWriteGap` (a headless game saves thousands of times a second) unless a Flush waits.
     void Save();
+    static constexpr std::chrono::milliseconds kWriteGap{200};
     // Waits until everything handed over is on disk; false (and logged) when a write failed.
     bool Flush();
     // Takes what the writer finished: the first failure of a run of failed saves is logged and
@@ -129,6 +132,7 @@ private:
     std::uint64_t m_Done = 0;
     bool m_LastWriteOk = true;
     bool m_Stop = false;
+    int m_Flushing = 0;  // Flush calls waiting for the writer
     std::vector<std::string> m_WriteErrors;
     std::thread m_Writer;
     bool m_WriteInline = false;  // no thread can be made (a browser page): saves are written at once
