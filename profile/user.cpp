@@ -232,7 +232,10 @@ void User::Save() {
     g_SaveWaiting = false;
     UserData& profile = data();
     profile.version = std::to_string(Const::SAVE_VERSION_CODE);
-    PlayerPrefs::SetString(kPrefKey, ToJson(profile));
+    static std::size_t lastSize = 0;  // a profile grows little from one save to the next
+    std::string text = ToJson(profile, lastSize + lastSize / 8);
+    lastSize = text.size();
+    PlayerPrefs::SetString(kPrefKey, std::move(text));
     PlayerPrefs::Save();
 }
 

@@ -191,6 +191,16 @@ void AppendMemberText(std::string& out, bool& first, std::string_view key, const
     JsonAppend(out, value);
 }
 
+// A record's field: its name is an identifier, so `quotedKey` is written as it stands
+// ("\"name\":", made at compile time); a save writes hundreds of them.
+template <class T>
+void AppendFieldText(std::string& out, bool& first, std::string_view quotedKey, const T& value) {
+    if (!first) out += ',';
+    first = false;
+    out += quotedKey;
+    JsonAppend(out, value);
+}
+
 // Text of an optional or pointer field: the value, or null when empty.
 template <class P>
 void AppendPointee(std::string& out, const P& pointer) {
@@ -498,8 +508,9 @@ Json ToJsonValue(const T& value) {
 
 // The compact document text of a value: DumpJson(ToJsonValue(value)), written directly.
 template <class T>
-std::string ToJson(const T& value) {
+std::string ToJson(const T& value, std::size_t sizeHint = 0) {
     std::string out;
+    out.reserve(sizeHint);
     JsonAppend(out, value);
     return out;
 }
@@ -563,7 +574,7 @@ bool FromJson(std::string_view text, T& value, std::string* error = nullptr) {
 
 #define BF_JSON_WRITE_FIELD(field) ::bf::json_detail::WriteMember(out, #field, value.field);
 #define BF_JSON_READ_FIELD(field) reader.Member(in, #field, value.field);
-#define BF_JSON_APPEND_FIELD(field) ::bf::json_detail::AppendMemberText(out, first, #field, value.field);
+#define BF_JSON_APPEND_FIELD(field) ::bf::json_detail::AppendFieldText(out, first, "\"" #field "\":", value.field);
 
 // Declares a record's JSON form: BF_JSON_RECORD(Type, field1, field2, ...), after the struct in the
 // same namespace, and after the records its fields hold. Fields are written in the order listed
