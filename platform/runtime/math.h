@@ -83,6 +83,7 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Rotates a point about the screen axis by degrees (counter-clockwise for positive angles).
 inline Vector2 RotateDegrees(Vector2 p, float degrees) {
+    if (degrees == 0) return p;  // the same numbers (cos 0 = 1, sin 0 = 0), and most things never turn
     const float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
     return {p.x * c - p.y * s, p.x * s + p.y * c};
 }

@@ -38,8 +38,9 @@ void SyncTree(GameObject& root) {
 }  // namespace
 
 Affine2D LocalAffine(const Transform& t) {
-    const float r = t.localRotation * kDegToRad, c = std::cos(r), s = std::sin(r);
     const Vector3 sc = t.localScale, p = t.localPosition;
+    if (t.localRotation == 0) return {sc.x, 0, 0, sc.y, p.x, p.y};
+    const float r = t.localRotation * kDegToRad, c = std::cos(r), s = std::sin(r);
     return {c * sc.x, s * sc.x, -s * sc.y, c * sc.y, p.x, p.y};
 }
 
@@ -188,12 +189,14 @@ void UiSystem::RaycastTree(GameObject& obj, Affine2D m, Vector2 p, bool blocked,
     }
     const RectTransform* rt = obj.GetComponent<RectTransform>();
     if (rt && Clips(obj) && !ScreenBounds(m, rt->LocalRect()).Contains(p)) return;
-    if (!blocked && rt && hitMap.Invertible()) {
+    const auto* scroll = rt ? obj.GetComponent<ScrollView>() : nullptr;
+    const bool scrolls = scroll && scroll->Enabled();
+    // Most elements hold neither a scroll view nor a graphic: no point to map for them.
+    if (!blocked && rt && (scrolls || obj.GetComponent<Graphic>()) && hitMap.Invertible()) {
         const Vector2 local = hitMap.Inverse().Apply(p);
         // A scroll view takes the pointer over its whole rectangle: a press between its items
         // drags it, the wheel there scrolls it.
-        if (const auto* scroll = obj.GetComponent<ScrollView>(); scroll && scroll->Enabled() && rt->LocalRect().Contains(local))
-            hit = &obj;
+        if (scrolls && rt->LocalRect().Contains(local)) hit = &obj;
         for (auto& c : obj.Components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->IsActiveAndEnabled() && g->HitTest(local)) {
                 hit = &obj;  // later in drawing order = on top
