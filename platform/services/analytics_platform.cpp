@@ -1,5 +1,6 @@
 #include "platform/services/analytics_platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <random>
@@ -16,12 +17,34 @@
 namespace bf {
 namespace {
 
-Json ParametersJson(const std::vector<AnalyticsParameter>& parameters) {
-    Json out = Json::object();
-    for (const auto& p : parameters)
-        std::visit([&](const auto& v) { out[p.name] = v; }, p.value);
+// The parameters as an object's text, written straight (a turn logs several events): a name given
+// twice keeps its first place and takes its last value, as the object would.
+std::string ParametersText(const std::vector<AnalyticsParameter>& parameters) {
+    std::string out = "{";
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const std::string& name = parameters[i].name;
+        if (std::any_of(parameters.begin(), parameters.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const AnalyticsParameter& p) { return p.name == name; }))
+            continue;
+        const AnalyticsParameter* last = &parameters[i];
+        for (size_t j = i + 1; j < parameters.size(); ++j)
+            if (parameters[j].name == name) last = &parameters[j];
+        if (out.size() > 1) out += ',';
+        AppendJsonString(out, name);
+        out += ':';
+        std::visit(
+            [&](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) AppendJsonString(out, v);
+                else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, long long>) AppendJsonNumber(out, std::int64_t{v});
+                else AppendJsonNumber(out, v);
+            },
+            last->value);
+    }
+    out += '}';
     return out;
 }
+
+std::string ParametersText(const Json& parameters) { return parameters.is_object() ? DumpJson(parameters) : "{}"; }
 
 bool IsHexToken(const std::string& text) {
     if (text.size() != 32) return false;
@@ -103,34 +126,34 @@ void AnalyticsPlatform::CheckDependenciesAsync(std::function<void(DependencyStat
 }
 
 void AnalyticsPlatform::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
-    Record("event", name, ParametersJson(parameters));
+    Record("event", name, ParametersText(parameters));
 }
 
 void AnalyticsPlatform::SetCurrentScreen(std::string_view screenName, std::string_view screenClass) {
-    Record("screen_view", screenName, Json{{"screen_class", screenClass}});
+    Record("screen_view", screenName, ParametersText(Json{{"screen_class", screenClass}}));
 }
 
 void AnalyticsPlatform::SetUserProperty(std::string_view name, std::string_view value) {
-    Record("user_property", name, Json{{"value", value}});
+    Record("user_property", name, ParametersText(Json{{"value", value}}));
 }
 
 void AnalyticsPlatform::SetCustomKey(std::string_view key, std::string_view value) {
-    Record("custom_key", key, Json{{"value", value}});
+    Record("custom_key", key, ParametersText(Json{{"value", value}}));
 }
 
 void AnalyticsPlatform::LogBreadcrumb(std::string_view message) {
-    Record("breadcrumb", "log", Json{{"message", message}});
+    Record("breadcrumb", "log", ParametersText(Json{{"message", message}}));
 }
 
 void AnalyticsPlatform::RecordException(std::string_view type, std::string_view message) {
-    Record("exception", type, Json{{"message", message}});
+    Record("exception", type, ParametersText(Json{{"message", message}}));
 }
 
 void AnalyticsPlatform::TrackAttribution(std::string_view name,
                                          const std::vector<std::pair<std::string, std::string>>& parameters) {
     Json params = Json::object();
     for (const auto& [key, value] : parameters) params[key] = value;
-    Record("attribution", name, std::move(params));
+    Record("attribution", name, ParametersText(params));
 }
 
 void AnalyticsPlatform::GetInstallationIdAsync(std::function<void(std::optional<std::string>)> done) {
@@ -157,25 +180,49 @@ std::string AnalyticsPlatform::Timestamp() {
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    // The date and time of day change once a second; a frame may record several lines.
+    thread_local std::time_t cachedSecond = -1;
+    thread_local char cached[48];
+    if (seconds != cachedSecond) {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        std::snprintf(cached, sizeof cached, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+        cachedSecond = seconds;
+    }
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "%s.%03dZ", cached, static_cast<int>(millis));
     return text;
 }
 
-Json AnalyticsPlatform::MakeRecord(std::string_view timestamp, std::string_view kind, std::string_view name,
-                                   Json parameters) {
-    Json line = Json::object();
-    line["timestamp"] = timestamp;
+std::string AnalyticsPlatform::RecordLine(std::string_view timestamp, std::string_view kind, std::string_view name,
+                                          std::string_view parametersText) {
+    std::string line;
+    line.reserve(96 + kind.size() + name.size() + parametersText.size());
+    line += "{\"timestamp\":";
+    AppendJsonString(line, timestamp);
     // As a vendor's SDK stamps every event: the file outlives an update, and a fault is read
     // against the version that met it.
-    line["app_version"] = AppInfo::Version();
-    line["kind"] = kind;
-    line["name"] = name;
-    line["parameters"] = parameters.is_object() ? std::move(parameters) : Json::object();
+    line += ",\"app_version\":";
+    AppendJsonString(line, AppInfo::Version());
+    line += ",\"kind\":";
+    AppendJsonString(line, kind);
+    line += ",\"name\":";
+    AppendJsonString(line, name);
+    line += ",\"parameters\":";
+    line += parametersText;
+    line += '}';
     return line;
+}
+
+const std::deque<Json>& AnalyticsPlatform::Recent() const {
+    // Parsed when asked (the runner's dump, tests): recording keeps only the lines.
+    if (m_RecentParsedAt != m_Count) {
+        m_RecentParsed.clear();
+        for (const std::string& line : m_Recent) m_RecentParsed.push_back(Json::parse(line));
+        m_RecentParsedAt = m_Count;
+    }
+    return m_RecentParsed;
 }
 
 bool AnalyticsPlatform::OpenFile() {
@@ -221,13 +268,13 @@ void AnalyticsPlatform::Flush() {
     if (m_FileBytes > kRotateBytes) RotateFile();
 }
 
-void AnalyticsPlatform::Record(std::string_view kind, std::string_view name, Json parameters) {
-    Json record = MakeRecord(Timestamp(), kind, name, std::move(parameters));
+void AnalyticsPlatform::Record(std::string_view kind, std::string_view name, std::string parametersText) {
+    std::string line = RecordLine(Timestamp(), kind, name, parametersText);
     if (!m_WriteFailed) {
-        m_Unwritten += DumpJson(record);
+        m_Unwritten += line;
         m_Unwritten += '\n';
     }
-    m_Recent.push_back(std::move(record));
+    m_Recent.push_back(std::move(line));
     if (m_Recent.size() > kRecentCount) m_Recent.pop_front();
     ++m_Count;
     // A crash must not lose the breadcrumbs and errors before it.

@@ -111,16 +111,17 @@ public:
 
     // What was recorded in this run, newest last.
     const std::filesystem::path& FilePath() const { return m_Path; }
-    const std::deque<Json>& Recent() const { return m_Recent; }
+    const std::deque<Json>& Recent() const;
     std::size_t RecordedCount() const { return m_Count; }
 
-    // One record as its line holds it: timestamp, app version, kind, name, parameters (an object).
-    static Json MakeRecord(std::string_view timestamp, std::string_view kind, std::string_view name, Json parameters);
+    // One record's line: timestamp, app version, kind, name, parameters (an object's text).
+    static std::string RecordLine(std::string_view timestamp, std::string_view kind, std::string_view name,
+                                  std::string_view parametersText);
     // UTC wall-clock time with milliseconds, as the lines carry it.
     static std::string Timestamp();
 
 private:
-    void Record(std::string_view kind, std::string_view name, Json parameters);
+    void Record(std::string_view kind, std::string_view name, std::string parametersText);
     bool OpenFile();
     void RotateFile();
 
@@ -130,7 +131,9 @@ private:
     std::string m_Unwritten;  // lines recorded since the last write
     bool m_OpenTried = false;
     bool m_WriteFailed = false;
-    std::deque<Json> m_Recent;
+    std::deque<std::string> m_Recent;  // the last lines
+    mutable std::deque<Json> m_RecentParsed;
+    mutable std::size_t m_RecentParsedAt = 0;  // m_Count when m_RecentParsed was made
     std::size_t m_Count = 0;
 };
 

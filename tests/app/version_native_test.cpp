@@ -30,7 +30,7 @@ TEST(Version, EveryPlaceShowsTheOneOfTheBuild) {
     Display::Close();
 
     EXPECT_EQ(AppVersionText::Text(), "Version: " + version + " (4)");
-    EXPECT_EQ(AnalyticsPlatform::MakeRecord("t", "event", "Playgame_Score", {})["app_version"], version);
+    EXPECT_EQ(Json::parse(AnalyticsPlatform::RecordLine("t", "event", "Playgame_Score", "{}"))["app_version"], version);
 
     test::TempDir dir;
     test::WriteFile(dir / "start.jsonl", "{\"advance\": 0.1}\n");
