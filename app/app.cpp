@@ -143,7 +143,12 @@ void ConnectShellOs() {
     os.share = [](const ShareRequest& r) { Os::ShareFile(r.filePath, r.subject + " " + r.text); };
     os.moveTaskToBack = [] { Display::Minimise(); };
     os.temporaryCachePath = [] { return Os::CachePath(); };
-    Display::OnFocus().Subscribe(&os, [](bool focus) { ShellOs::ApplicationFocus(focus); });
+    Display::OnFocus().Subscribe(&os, [](bool focus) {
+        ShellOs::ApplicationFocus(focus);
+        // What the game saved as it lost focus is on disk before the window is left: a
+        // backgrounded process may end without a word, and the writer would wait out its gap.
+        if (!focus) PlayerPrefs::Flush();
+    });
 }
 
 int RunWindow(const AppOptions& options) {

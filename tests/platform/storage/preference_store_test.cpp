@@ -78,6 +78,23 @@ TEST(PreferenceStoreTest, LatestSaveWinsAndFlushWaitsForIt) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});  // no temporary left behind
 }
 
+// The writer joins saves close together; the last of a burst still reaches the disk on its
+// own, with no Flush to wake it.
+TEST(PreferenceStoreTest, TheLastSaveOfABurstIsWrittenWithoutAFlush) {
+    ScratchDir dir;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.Path()));
+    for (int i = 0; i < 50; ++i) {
+        store.SetInt("N", i);
+        store.Save();
+        if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a write under way
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ReadAll(dir / "prefs.json") != R"({"N":49})" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"N":49})");
+}
+
 TEST(PreferenceStoreTest, UnreadableStoreIsSetAsideAndTheStoreStartsEmpty) {
     const std::string cases[] = {
         R"({"USER_DATA":"{\"gems\":)",  // cut short
