@@ -53,7 +53,7 @@ GameBlockController* KeyPlay::Game() const { return GameBlockController::instanc
 bool KeyPlay::OnTop() const {
     const GameBlockController* game = Game();
     const ScreenManager& sm = ScreenManager::Instance();
-    if (!game || sm.LoadingOverlay()) return false;
+    if (!game || sm.LoadingOverlay() || FocusSystem::Current().PanelOnTop()) return false;
     const auto& entries = sm.Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->phase != ScreenPhase::Hiding) return it->controller.Get() == game;

@@ -29,7 +29,8 @@ public:
     static constexpr double kTakeWait = 1.5;
     static inline const std::string kRefusedSound = "refused";
 
-    // The game screen is on top with nothing over it (the keys are the game's).
+    // The game screen is on top with nothing over it — no dialog, loading overlay or panel such as
+    // an ad (the keys are the game's).
     bool OnTop() const;
     // Something is aimed: a piece or a booster icon.
     bool Aiming() const { return m_Carried && m_Carried->CarriedByKeys(); }

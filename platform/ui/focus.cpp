@@ -158,6 +158,11 @@ std::optional<FocusSystem::Scope> FocusSystem::CurrentScope() const {
     return scope;
 }
 
+bool FocusSystem::PanelOnTop() const {
+    const auto scope = CurrentScope();
+    return scope && scope->panel;
+}
+
 std::vector<FocusSystem::Stop> FocusSystem::Stops(const Scope& scope) const {
     const Vector2 screen = Display::PixelSize();
     const Rect onScreen{0, 0, screen.x, screen.y};

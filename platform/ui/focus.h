@@ -68,6 +68,8 @@ public:
     // The ring shows: keys in use, and nobody hides it (the game while a piece is aimed).
     bool RingShown() const { return m_KeysInUse && m_Hiders.empty(); }
     void HideRing(const void* owner, bool hide);
+    // A panel (an ad, a list, an objective card) holds the focus now: what lies under it takes no keys.
+    bool PanelOnTop() const;
     // The ring's screen rectangle round the focused control, as drawn now.
     std::optional<Rect> RingRect() const;
 

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/preference_store.h"
+#include "platform/ui/focus.h"
 #include "play/key_play.h"
 #include "profile/game_save.h"
 #include "profile/user.h"
@@ -128,6 +129,23 @@ TEST_F(KeyPlayTest, ATakeDuringAClearWaitsForTheBoardToSettle) {
     runtime.Advance(1.2);
     EXPECT_EQ(Dump("keyPlay")["slot"], 1);
     EXPECT_EQ(Dump("keyPlay")["message"], nullptr);
+}
+
+// A panel over the game (an ad's overlay, an objective card) holds the keys: the game under it
+// takes no piece and says nothing, and has its keys back when the panel goes.
+TEST_F(KeyPlayTest, APanelOverTheGameHoldsTheKeys) {
+    Deal({8, 8});
+    runtime.Advance(0.5);
+    GameObject* panel = CreateGameObject("Panel", ScreenManager::Instance().Entries().back().root.Get());
+    panel->AddComponent<FocusScope>();
+    for (const char* key : {"1", "B", "T"}) {
+        Key(key);
+        EXPECT_EQ(Dump("keyPlay")["aiming"], nullptr) << key;
+        EXPECT_EQ(Dump("keyPlay")["message"], nullptr) << key;
+    }
+    panel->SetActive(false);
+    Key("1");
+    EXPECT_EQ(Dump("keyPlay")["aiming"], "piece");
 }
 
 // A bomb bought in the shop with the keyboard alone, and with a pad alone; the dialogs give the
