@@ -14,6 +14,7 @@
 #include "platform/storage/resources.h"
 #include "play/game_block_controller.h"
 #include "play/new_piece_generator.h"
+#include "services/analytics/analytics_manager.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace bf {
@@ -128,10 +129,13 @@ struct OpenGame {
         PlayerPrefs::Open(dir);
         RegisterGameModules();
         TutorialManager::MarkAllSeen();  // an ordinary game, not the first-game lesson
+        // Analytics as the game has it: records written, not a "not ready" log line per event.
+        AnalyticsManager::Create();
         ScreenManager::Load("GameBlock", GameSceneData(GameMode::Arcade, false));
-        runtime.Advance(0.1);
+        runtime.Advance(0.5);
         controller = GameBlockController::instance;
         if (!controller) fault = "the game screen did not open";
+        else if (!AnalyticsManager::ServiceReady) fault = "the analytics service did not become ready";
     }
 };
 

@@ -325,6 +325,7 @@ void PreferenceStore::Save() {
     }
     // A copy of the values is all the caller pays; the writer thread turns it into the document.
     Job job{m_File, std::vector<Entry>(m_Values.begin(), m_Values.end()), 0};
+    bool wakeWriter = false;
     {
         std::lock_guard lock(m_Mutex);
         job.generation = ++m_Requested;
@@ -336,10 +337,13 @@ void PreferenceStore::Save() {
                 Log::Info("Preferences: no writer thread on this platform; saves are written at once");
             }
         }
+        // A save waiting already means the writer is awake or waiting out its gap: it takes the
+        // newest when it gets there, and a wake-up per save would cost a system call each.
+        wakeWriter = !m_WriteInline && !m_Pending;
         if (!m_WriteInline) m_Pending = std::move(job);
     }
     if (m_WriteInline) WriteJob(job);
-    else m_Changed.notify_all();
+    else if (wakeWriter) m_Changed.notify_all();
 }
 
 bool PreferenceStore::Flush() {
