@@ -10,6 +10,7 @@
 #include "profile/daily_challenge.h"
 #include "profile/item_catalogue.h"
 #include "profile/player_preferences.h"
+#include "profile/portable_save.h"
 
 namespace bf {
 namespace fs = std::filesystem;
@@ -352,5 +353,15 @@ void User::HoldSaves(bool hold) {
 }
 
 bool User::SaveWaiting() { return g_SaveWaiting; }
+
+std::string User::AdoptMoved(UserData moved) {
+    UserData& here = data();
+    const std::string keptIn = SetAside(ToJson(here));
+    PortableSave::KeepDeviceFields(here, moved);
+    Profile() = std::move(moved);
+    Log::Info("Profile: progress moved in from another device; the one it replaced is kept in {}", keptIn);
+    Save();
+    return keptIn;
+}
 
 }  // namespace bf

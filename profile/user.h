@@ -70,6 +70,11 @@ public:
     // promise: saved at once, so the time between two holds across a restart right after one.
     static void CountInterstitialShown(const std::string& today, std::int64_t at);
 
+    // Replaces the profile with progress moved from another device (PortableSave): the current
+    // document is kept aside first, the way an unreadable one is, this device's own fields stay,
+    // and the result is saved. Returns where the old document is kept.
+    static std::string AdoptMoved(UserData moved);
+
     // While the game's records are half changed (a board animation runs) a save waits; letting
     // go writes a save that waited. The game-play screen holds them exactly while it animates.
     static void HoldSaves(bool hold);
