@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/render/draw2d.h"
 #include "platform/render/motion.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/runtime/random.h"
 
 namespace bf {
 
@@ -21,18 +23,10 @@ void ParticleSystem::OnEnable() {
     if (playOnEnable) Play();
 }
 
-namespace {
-
-// A fresh pattern for every unseeded play; the device is read once, not at every burst.
-unsigned FreshSeed() {
-    static std::mt19937 seeds{std::random_device{}()};
-    return static_cast<unsigned>(seeds());
-}
-
-}  // namespace
-
 void ParticleSystem::Play() {
-    m_Rng.seed(seed != 0 ? seed : FreshSeed());
+    // An unseeded play takes a fresh pattern from the presentation's own source, so a replayed
+    // run draws the same sparks (and its screenshots match) without moving the game's draws.
+    m_Rng.seed(seed != 0 ? seed : static_cast<unsigned>(Random::Effects().Range(1, std::numeric_limits<int>::max())));
     m_Particles.clear();
     m_Time = 0;
     m_EmitDebt = 0;

@@ -105,6 +105,37 @@ TEST(RunnerProcess, ExitsNonZeroNamingTheFailingLine) {
     EXPECT_EQ(usage.exitCode, 2);
 }
 
+// The same script draws the same frames: a clear's sparks too, so screenshots compare run to run.
+TEST(RunnerProcess, TheSameScriptDrawsTheSameClear) {
+    BF_SKIP_IN_BROWSER_BUILD("compares two processes' screenshots");
+    test::TempDir dir;
+    std::string script = R"({"tutorial": "seen"}
+{"open": "Main"}
+{"advance": 5}
+{"tap": {"object": "ArcadeButton"}}
+{"advance": 1}
+{"deal": [8, 8, 1]}
+{"drag": {"slot": 0, "cell": [0, 9]}}
+{"advance": 0.3}
+{"drag": {"slot": 1, "cell": [5, 9]}}
+{"advance": 0.25}
+{"screenshot": "SHOT"}
+)";
+    std::string bytes[2];
+    for (int run = 0; run < 2; ++run) {
+        const auto shot = dir / ("clear" + std::to_string(run) + ".png");
+        std::string text = script;
+        text.replace(text.find("SHOT"), 4, shot.string());
+        test::WriteFile(dir / "clear.jsonl", text);
+        const auto result = test::RunGame({"--headless", "--script", (dir / "clear.jsonl").string(), "--user-data",
+                                           (dir / ("ud" + std::to_string(run))).string(), "--seed", "7"});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        bytes[run] = test::ReadFile(shot);
+    }
+    ASSERT_FALSE(bytes[0].empty());
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "two runs of one script drew the clear differently";
+}
+
 // A script that cannot be read is an error, never an empty run that passes, nor a read that
 // never ends.
 TEST(RunnerProcess, AScriptThatIsNoFileFailsAtOnceSayingWhy) {
