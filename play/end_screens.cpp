@@ -176,7 +176,7 @@ void LoseController::OnActive(const std::any& data) {
     const int gems = save ? save->gems_acquired : 0;
     if (Label* l = scoreNumber.Get()) l->text = std::to_string(score);
     if (Label* l = bestNumber.Get()) {
-        Localize(l, "<sprite=\"trophy\" index=0> BEST {0}", User::data().highscore_arcade);
+        Localize(l, "<sprite=\"trophy\" index=0> BEST {0}", User::data().BestFor(save));
         l->gameObject->SetActive(!newBest);  // the badge says it better
     }
     gotNoGem = gems < Const::WATCH_AD_BONUS_GEM;
@@ -281,7 +281,8 @@ void LoseController::ReceiveReward(bool watched) {
 
 void LoseController::OnNewGameBtn() {
     GameMode mode = User::data().game_mode_current;
-    if (mode != GameMode::Level && mode != GameMode::Arcade) mode = GameMode::Arcade;
+    // A daily game's "new game" is another try at today's board.
+    if (mode != GameMode::Level && mode != GameMode::Arcade && mode != GameMode::Daily) mode = GameMode::Arcade;
     ScreenManager::Load("GameBlock", GameSceneData(mode, false));
 }
 

@@ -26,6 +26,7 @@
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 #include "services/localisation/localizes.h"
+#include "ui/toast.h"
 
 namespace bf {
 
@@ -121,9 +122,10 @@ void GameBlockController::OnActive(const std::any& data) {
         GameLinks::Get().booster->ShowBoosterGroup();
     }
 
-    const int best = User::data().highscore_arcade;
+    const int best = User::data().BestFor(CurrentSave());
     m_BestToBeat = m_SceneData.isContinue && Score() > 0 && Score() >= best ? 0 : best;
-    if (highScoreText) highScoreText(best);
+    // A daily game shows the score it must reach where the other modes show their best.
+    if (highScoreText) highScoreText(IsDailyMode() ? DailyChallenge::Target(DailyChallenge::DateOf(*CurrentSave())) : best);
     RefreshScore();
     StartRoutine(PlayClock());
     StartRoutine(PreloadClearSounds());
@@ -382,12 +384,14 @@ bool GameBlockController::OnBlockRelease() {
     return placed;
 }
 
-bool GameBlockController::IsNewBest() const { return Score() > m_BestToBeat && Score() >= User::data().highscore_arcade; }
+bool GameBlockController::IsNewBest() const {
+    return Score() > m_BestToBeat && Score() >= User::data().BestFor(CurrentSave());
+}
 
 void GameBlockController::AddScore(int score) {
     if (HasFlag(gameState, GameState::DontAddScore)) return;
     SetScore(SaturatingAdd(Score(), score));
-    if (User::data().highscore_arcade < Score()) {
+    if (!IsDailyMode() && User::data().highscore_arcade < Score()) {
         User::data().highscore_arcade = Score();
         if (highScoreText) highScoreText(Score());
     }
@@ -424,6 +428,7 @@ void GameBlockController::DequeueWaitAnim() {
 
 void GameBlockController::OnClearAnimationEnd() {
     if (!clearAnimationEndHandler.Empty()) clearAnimationEndHandler.Invoke();
+    CheckDailyTarget();
     const bool over = HasGameEnded();
     CheckPossibleMoves();
     // One save a turn: a loss the no-move test finds is saved by the game's end itself.
@@ -518,6 +523,21 @@ void GameBlockController::SkipLevel() {
             self->OnWin();
         }, AdPlacementType::Skip_Level_Reward);
     }, nullptr));
+}
+
+void GameBlockController::CheckDailyTarget() {
+    const GameSave* save = CurrentSave();
+    if (!IsDailyMode() || !save) return;
+    const CivilDate date = DailyChallenge::DateOf(*save);
+    const int target = DailyChallenge::Target(date);
+    if (Score() < target || User::data().DailyDone(date)) return;
+    const int paid = User::CompleteDailyDay(date);
+    const int streak = User::data().DailyStreakOn(date);
+    AnalyticsManager::LogEvent("Daily_Done", {AnalyticsParameter("date", date.Text()), AnalyticsParameter("score", Score()),
+                                              AnalyticsParameter("target", target), AnalyticsParameter("streak", streak),
+                                              AnalyticsParameter("reward", paid)});
+    AudioManager::Instance()->PlaySfx(Const::SFX_CLEAR_3);
+    Toast::Show(Localizes::Format("Daily challenge done! +{0} diamonds", paid));
 }
 
 // ---- Loss and win --------------------------------------------------------------------------
@@ -648,6 +668,12 @@ void GameBlockController::LogGameData() {
         AnalyticsManager::LogEvent("Playgame_Result", "TotalDiamondCollectedPerMinute", static_cast<double>(perMinute));
         const double perMove = static_cast<double>(save->gems_acquired) / static_cast<double>(save->moves_number);
         AnalyticsManager::LogEvent("Playgame_Result", "DiamondCollectedPerMove", perMove);
+    }
+    if (IsDailyMode()) {
+        const CivilDate date = DailyChallenge::DateOf(*save);
+        AnalyticsManager::LogEvent("Daily_End", {AnalyticsParameter("date", date.Text()), AnalyticsParameter(AnalyticsPlatform::kParameterScore, save->score),
+                                                 AnalyticsParameter("target", DailyChallenge::Target(date)),
+                                                 AnalyticsParameter("done", profile.DailyDone(date) ? 1 : 0)});
     }
     AnalyticsManager::SetUserProperties("total_diamond_acquired", std::to_string(profile.total_gem_acquired));
     AnalyticsManager::SetUserProperties("total_time_played", FormatFloat(profile.total_time_played));

@@ -96,6 +96,7 @@ public:
     static int BoardHeight() { return instance ? instance->boardHeight : 10; }
     GameMode GetGameMode() const { return m_SceneData.gameMode; }
     bool IsLevelMode() const { return GetGameMode() == GameMode::Level; }
+    bool IsDailyMode() const { return GetGameMode() == GameMode::Daily; }
     int Difficult() const;
     // The stage number of a Level game; 0 without a stage.
     int LevelId() const;
@@ -206,6 +207,10 @@ private:
     bool m_HoldsSaves = false;
     int m_BestToBeat = 0;
     int m_WonLevel = 0;
+
+    // A daily game whose score reached its date's target completes that date (paid once); the
+    // turn's own save then keeps it.
+    void CheckDailyTarget();
 };
 
 struct GameSubsystems;

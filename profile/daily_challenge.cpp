@@ -126,6 +126,12 @@ std::vector<TileData> DailyChallenge::Board(const CivilDate& date, int width, in
     return cells;
 }
 
+CivilDate DailyChallenge::DateOf(const GameSave& save) {
+    if (const auto date = CivilDate::Parse(save.daily_date)) return *date;
+    Log::Error("Daily challenge: the game's date \"{}\" is no date; counted for today", save.daily_date);
+    return Today();
+}
+
 CivilDate DailyChallenge::Today() {
     if (const auto& fake = FakeToday()) return *fake;
     return CivilDate::LocalOf(std::chrono::system_clock::now());

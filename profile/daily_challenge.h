@@ -10,6 +10,7 @@
 #include "base/tile_data.h"
 #include "platform/storage/json_mapper.h"
 #include "profile/daily_record.h"
+#include "profile/game_save.h"
 
 namespace bf {
 
@@ -40,6 +41,9 @@ public:
     // The starting board of `date`: a cell list as the saved game keeps it (entry y × height + x),
     // a few coloured groups of blocks, with no line full.
     static std::vector<TileData> Board(const CivilDate& date, int width, int height);
+
+    // The date a daily game was dealt for; today (logged) for a record without one.
+    static CivilDate DateOf(const GameSave& save);
 
     // The device's local date, or the one the runner set.
     static CivilDate Today();

@@ -338,7 +338,6 @@ void User::EndGame(bool won) {
 int User::CompleteDailyDay(const CivilDate& date) {
     const int paid = data().CompleteDailyDay(date, DailyChallenge::Data().reward);
     if (paid > 0) AddGems(paid);
-    Save();
     return paid;
 }
 

@@ -65,6 +65,7 @@ public:
     static void EndGame(bool won);
     // The daily game of `date` reached its target: the day is done, its streak counted and its
     // diamonds paid, once (UserData::CompleteDailyDay). The diamonds paid; 0 when done before.
+    // Reached at a turn's end, it is saved by that turn's own save, like the game's diamonds.
     static int CompleteDailyDay(const CivilDate& date);
     // A full-screen ad shown on the local date `today` at `at` (seconds since 1970), for the ad
     // promise: saved at once, so the time between two holds across a restart right after one.

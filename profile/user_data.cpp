@@ -240,6 +240,22 @@ int UserData::DailyStreakOn(const CivilDate& today) const {
     return *last >= today.AddDays(-1) ? daily_streak : 0;
 }
 
+int UserData::DailyRewardOf(const CivilDate& date, const DailyReward& reward) const {
+    if (const DailyDayRecord* day = FindDailyDay(date); day && day->done) return day->reward;
+    const auto last = CivilDate::Parse(daily_last_done);
+    // The streak it would make: one more after yesterday, the same run after a later day (a clock
+    // set back), else a new one.
+    const int streak = !last ? 1 : *last == date.AddDays(-1) ? daily_streak + 1 : *last > date ? daily_streak : 1;
+    return reward.For(streak);
+}
+
+int UserData::BestFor(const GameSave* save) const {
+    const auto date = save ? CivilDate::Parse(save->daily_date) : std::nullopt;
+    if (!date) return highscore_arcade;
+    const DailyDayRecord* day = FindDailyDay(*date);
+    return day ? day->best : 0;
+}
+
 GameSave* UserData::DailySaveOf(const CivilDate& date) {
     auto* found = save_games.Find(GetGameModeKey(GameMode::Daily));
     return found && *found && (*found)->daily_date == date.Text() ? found->get() : nullptr;

@@ -125,6 +125,11 @@ public:
     // The streak as it stands on `today`: alive while its last day is today or yesterday (or
     // later than today: a clock set back breaks nothing); 0 once a day was missed.
     int DailyStreakOn(const CivilDate& today) const;
+    // The best an end screen sets a game against: its date's daily best for a daily game, the
+    // Arcade best otherwise.
+    int BestFor(const GameSave* save) const;
+    // The diamonds `date` pays: what it paid when done, else what finishing it now would pay.
+    int DailyRewardOf(const CivilDate& date, const DailyReward& reward) const;
     // The daily game in progress when it was dealt for `date`; null otherwise.
     GameSave* DailySaveOf(const CivilDate& date);
     // A new daily game of `date`, its board and deal from the date's seed, made current: the one

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/runtime/log.h"
+#include "profile/daily_challenge.h"
 #include "profile/user.h"
 #include "screens/app_version_text.h"
 #include "screens/game_scene_data.h"
@@ -35,6 +36,7 @@ void HomeController::Refresh() {
     if (NumberLabel* n = gemText.Get()) n->SetValue(user.gems_owned);
     if (Label* l = bestScoreText.Get()) ui::Localize(l, "BEST  {0}", user.highscore_arcade);
     if (Label* l = levelButtonText.Get()) ui::Localize(l, "LEVEL {0}", user.game_level);
+    if (GameObject* done = dailyDoneBadge.Get()) done->SetActive(user.DailyDone(DailyChallenge::Today()));
     if (Button* b = continueButton.Get()) {
         const int mode = static_cast<int>(user.game_mode_current);
         b->gameObject->SetActive((mode == 1 || mode == 2) && user.HasSave(user.game_mode_current));
@@ -81,7 +83,9 @@ void HomeController::StartGame(GameMode gameMode) {
     if (gameMode == GameMode::Level && !LevelCanStart()) return;
     UserData& user = User::data();
     user.game_mode_current = gameMode;
-    if (!user.HasSave(gameMode)) {
+    // A daily game continues only on its own date: another day deals that day's board.
+    const GameSave* daily = gameMode == GameMode::Daily ? user.DailySaveOf(DailyChallenge::Today()) : nullptr;
+    if (gameMode == GameMode::Daily ? !daily || daily->is_completed : !user.HasSave(gameMode)) {
         ScreenManager::Load("GameBlock", GameSceneData(gameMode, false));
         return;
     }
@@ -106,6 +110,8 @@ void HomeController::ContinueAfterInterstitial(GameMode gameMode) {
 }
 
 void HomeController::OnContinueBtn() { ContinueAfterInterstitial(User::data().game_mode_current); }
+
+void HomeController::OnDailyBtn() { ScreenManager::Add("DailyChallenge"); }
 
 void HomeController::OnSettingBtn() { ScreenManager::Load("Setting", SettingController::SceneData("Home", false)); }
 
@@ -178,6 +184,18 @@ ScreenController* BuildHome(GameObject& root) {
     // Pops in last, after the play buttons.
     MgObject* shopPop = ui::AddPop(shop->GetComponent<RectTransform>(), 0.35f);
 
+    // The daily challenge, under the settings, opposite the shop; a tick once today's is done.
+    Button* daily = ui::AddRoundButton(c, "DailyButton", "daily", 150, {0, 1}, {115, -290}, [self] {
+        if (self) self->OnDailyBtn();
+    });
+    RectTransform* dailyCaption =
+        ui::Element("DailyButtonText", daily->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {200, 56}, {0, 4});
+    ui::Shadow(ui::AddText(dailyCaption, "DAILY", 40, Color::White()), 0.5f);
+    RectTransform* doneBadge = ui::Element("DailyDoneBadge", daily->gameObject, {1, 1}, {1, 1}, {0.5f, 0.5f}, {64, 64}, {-14, -14});
+    ui::AddImage(doneBadge, ui::UiSprite("check"))->preserveAspect = true;
+    controller->dailyDoneBadge = doneBadge->gameObject;
+    MgObject* dailyPop = ui::AddPop(daily->GetComponent<RectTransform>(), 0.35f);
+
     // The title art and the best score.
     RectTransform* title = ui::Element("TitleArt", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {980, 353}, {0, -560});
     ui::AddImage(title, ui::UiSprite("title"))->preserveAspect = true;
@@ -222,9 +240,10 @@ ScreenController* BuildHome(GameObject& root) {
     controller->arcadeButton = arcade.button;
     controller->animatedButtons.push_back(ui::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
     controller->animatedButtons.push_back(shopPop);
+    controller->animatedButtons.push_back(dailyPop);
 
-    // Developer control (--dev), under the settings: the level editor.
-    ui::ButtonParts edit = ui::AddButton(c, "EditLevelButton", "button_grey", {340, 100}, {210, -275}, "EDIT LEVEL", 40,
+    // Developer control (--dev), under the settings and the daily button: the level editor.
+    ui::ButtonParts edit = ui::AddButton(c, "EditLevelButton", "button_grey", {340, 100}, {210, -480}, "EDIT LEVEL", 40,
                                          [self] { if (self) self->DebugEditLevel(); });
     edit.button->GetComponent<RectTransform>()->Anchor({0, 1}, {0, 1});
     edit.button->gameObject->AddComponent<DebugSwitchActive>();
@@ -235,6 +254,7 @@ ScreenController* BuildHome(GameObject& root) {
     version->gameObject->AddComponent<AppVersionText>()->versionText = versionLabel;
     // Drawn over the title art, whose sparkles would cover a long caption's first letters.
     shop->transform().SetAsLastSibling();
+    daily->transform().SetAsLastSibling();
     return controller;
 }
 

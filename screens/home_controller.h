@@ -23,6 +23,7 @@ public:
     Ref<NumberLabel> gemText;
     Ref<Label> bestScoreText;
     Ref<MgObject> content;
+    Ref<GameObject> dailyDoneBadge;  // on the daily button while today's challenge is done
     std::vector<Ref<MgObject>> animatedButtons;  // popped in, in order, when shown
 
     std::string SceneName() const override { return "Home"; }
@@ -37,6 +38,8 @@ public:
     void OnArcadeModeBtn() { StartGame(GameMode::Arcade); }
     void OnLevelModeBtn() { StartGame(GameMode::Level); }
     void OnContinueBtn();
+    // The daily challenge's calendar ("DailyChallenge"), over Home.
+    void OnDailyBtn();
     void OnSettingBtn();
     // The shop screen ("Shop"); a build without it logs a warning and stays.
     void OnShopBtn();

@@ -7,6 +7,7 @@
 #include "platform/screens/screen_manager.h"
 #include "platform/services/house_ads.h"
 #include "platform/storage/json_mapper.h"
+#include "screens/daily_challenge_controller.h"
 #include "screens/feedback_controller.h"
 #include "screens/home_controller.h"
 #include "screens/launch_counters.h"
@@ -45,6 +46,7 @@ void RegisterShellScreens() {
     RegisterMainScene();
     RegisterLoadingScene();
     RegisterHomeScene();
+    RegisterDailyChallengeScene();
     RegisterSettingScene();
     RegisterSettingAdsScene();
     RegisterPopupScene();

@@ -43,6 +43,7 @@ const Opening kOpenings[] = {
     {"Main", nullptr, nullptr, 0.5f},
     {"Loading", "Home", nullptr, 0.5f},
     {"Home", nullptr, nullptr, 2},
+    {"DailyChallenge", "Home", nullptr, 1},
     {"Setting", nullptr, R"({"previousScene": "Home"})", 1},
     {"SettingAds", "Setting", nullptr, 1, nullptr, nullptr, kEveryAdRule},
     {"Popup", "Home", R"({"type": 1, "title": "Give up", "text": "Do you want to give up?"})", 1},
@@ -54,6 +55,7 @@ const Opening kOpenings[] = {
     {"Feedback", "Home", nullptr, 1},
     {"PrivacyPolicy", "Home", nullptr, 1},
     {"GameBlock", nullptr, R"({"gameMode": 2, "isContinue": false})", 1},
+    {"GameBlock", nullptr, R"({"gameMode": 3, "isContinue": false})", 1},
     // Level: the objective panel open over the game, then the Level display without it.
     {"GameBlock", nullptr, R"({"gameMode": 1, "isContinue": false})", 1, nullptr, "ObjectiveDialog"},
     {"GameBlock", nullptr, R"({"gameMode": 1, "isContinue": false})", 1, R"({"tap": {"object": "ObjectiveCloseButton"}})"},

@@ -103,7 +103,7 @@ TEST_F(DailyTest, TheStreakGrowsDayByDayAndAMissedDayEndsIt) {
     EXPECT_EQ(data.daily_last_done, first.AddDays(5).Text());
 }
 
-TEST_F(DailyTest, ADoneDayPaysItsDiamondsOnceAndSaves) {
+TEST_F(DailyTest, ADoneDayPaysItsDiamondsOnce) {
     LoadFresh();
     const CivilDate day = Date("2027-01-03");
     const int before = User::data().gems_owned;
@@ -111,6 +111,8 @@ TEST_F(DailyTest, ADoneDayPaysItsDiamondsOnceAndSaves) {
     EXPECT_EQ(paid, DailyChallenge::Data().reward.diamonds);
     EXPECT_EQ(User::data().gems_owned, before + paid);
     EXPECT_EQ(User::CompleteDailyDay(day), 0);
+    EXPECT_EQ(User::data().gems_owned, before + paid);
+    User::Save();
     EXPECT_NE(PlayerPrefs::GetString(User::kPrefKey).find(R"("2027-01-03":{"games":0,"best":0,"done":true,"reward":20})"),
               std::string::npos);
 }

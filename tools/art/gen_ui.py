@@ -187,6 +187,16 @@ def g_shop(s, c, op):
                stroke_linejoin="round"))
 
 
+def g_calendar(s, c, op):
+    """The daily challenge: a calendar page with today's tick."""
+    s.add(rect(33, 38, 62, 52, 9, fill="none", stroke=c, stroke_opacity=op, stroke_width=7))
+    s.add(rect(33, 38, 62, 15, 7, fill=c, fill_opacity=op))
+    for x in (46, 75):
+        s.add(rect(x, 28, 8, 18, 4, fill=c, fill_opacity=op))
+    s.add(path("M48,70 L58,79 L79,60", fill="none", stroke=c, stroke_opacity=op, stroke_width=8,
+               stroke_linecap="round", stroke_linejoin="round"))
+
+
 def g_sound(s, c, op):
     s.add(path("M32,50 H44 L62,34 V86 L44,70 H32 Z", fill=c, fill_opacity=op, stroke=c, stroke_opacity=op,
                stroke_width=6, stroke_linejoin="round"))
@@ -592,6 +602,7 @@ def build():
     out.append(round_icon("skip", "green", g_skip))
     out.append(round_icon("settings", "blue", g_settings))
     out.append(round_icon("shop", "orange", g_shop))
+    out.append(round_icon("daily", "purple", g_calendar))
     out.append(round_icon("sound_on", "purple", g_sound))
     out.append(round_icon("music_on", "purple", g_music))
     out.append(muted_icon("sound_off", g_sound))
