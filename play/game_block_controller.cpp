@@ -384,9 +384,7 @@ bool GameBlockController::OnBlockRelease() {
     return placed;
 }
 
-bool GameBlockController::IsNewBest() const {
-    return Score() > m_BestToBeat && Score() >= User::data().BestFor(CurrentSave());
-}
+bool GameBlockController::IsNewBest() const { return Score() > m_BestToBeat && Score() >= User::data().BestFor(CurrentSave()); }
 
 void GameBlockController::AddScore(int score) {
     if (HasFlag(gameState, GameState::DontAddScore)) return;
@@ -671,7 +669,8 @@ void GameBlockController::LogGameData() {
     }
     if (IsDailyMode()) {
         const CivilDate date = DailyChallenge::DateOf(*save);
-        AnalyticsManager::LogEvent("Daily_End", {AnalyticsParameter("date", date.Text()), AnalyticsParameter(AnalyticsPlatform::kParameterScore, save->score),
+        AnalyticsManager::LogEvent("Daily_End", {AnalyticsParameter("date", date.Text()),
+                                                 AnalyticsParameter(AnalyticsPlatform::kParameterScore, save->score),
                                                  AnalyticsParameter("target", DailyChallenge::Target(date)),
                                                  AnalyticsParameter("done", profile.DailyDone(date) ? 1 : 0)});
     }

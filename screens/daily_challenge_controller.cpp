@@ -128,8 +128,7 @@ void DailyChallengeController::Refresh() {
             n->color = future ? kDayDim : kDayText;
         }
     }
-    if (Button* b = prevMonthButton.Get())
-        b->gameObject->SetActive(m_Month > today.FirstOfMonth(-kMonthsBack));
+    if (Button* b = prevMonthButton.Get()) b->gameObject->SetActive(m_Month > today.FirstOfMonth(-kMonthsBack));
     if (Button* b = nextMonthButton.Get()) b->gameObject->SetActive(m_Month < today.FirstOfMonth());
 
     const int streak = user.DailyStreakOn(today);
@@ -139,9 +138,8 @@ void DailyChallengeController::Refresh() {
     if (Label* l = bestText.Get()) l->text = Localizes::Format("Your best today: {0}", user.DailyBest(today));
     const int reward = user.DailyRewardOf(today, DailyChallenge::Data().reward);
     if (Label* l = rewardText.Get())
-        l->text = user.DailyDone(today)
-                      ? Localizes::Format("Done today! +{0} <sprite=\"diamond\" index=0>", reward)
-                      : Localizes::Format("Reach it for +{0} <sprite=\"diamond\" index=0>", reward);
+        l->text = user.DailyDone(today) ? Localizes::Format("Done today! +{0} <sprite=\"diamond\" index=0>", reward)
+                                        : Localizes::Format("Reach it for +{0} <sprite=\"diamond\" index=0>", reward);
     if (Label* l = playCaption.Get())
         ui::Localize(l, InProgress(today) ? "CONTINUE" : user.DailyDone(today) ? "PLAY AGAIN" : "PLAY");
 }
@@ -149,9 +147,9 @@ void DailyChallengeController::Refresh() {
 void DailyChallengeController::OnPlayBtn() {
     if (!BeginLeaving()) return;
     const CivilDate today = DailyChallenge::Today();
-    AnalyticsManager::LogEvent("Daily_Start", {AnalyticsParameter("date", today.Text()),
-                                               AnalyticsParameter("continue", InProgress(today) ? 1 : 0),
-                                               AnalyticsParameter("done", User::data().DailyDone(today) ? 1 : 0)});
+    AnalyticsManager::LogEvent(
+        "Daily_Start", {AnalyticsParameter("date", today.Text()), AnalyticsParameter("continue", InProgress(today) ? 1 : 0),
+                        AnalyticsParameter("done", User::data().DailyDone(today) ? 1 : 0)});
     HomeController::StartGame(GameMode::Daily);
 }
 
@@ -161,9 +159,14 @@ Json DailyChallengeController::Dump() const {
     for (int d = 1; d <= days; ++d)
         if (User::data().DailyDone({m_Month.year, m_Month.month, d})) done.push_back(d);
     auto text = [](const Ref<Label>& label) { return label ? Json(label->text) : Json(); };
-    return {{"month", m_Month.Text().substr(0, 7)}, {"monthText", text(monthText)}, {"daysDone", std::move(done)},
-            {"streakText", text(streakText)},       {"targetText", text(targetText)}, {"bestText", text(bestText)},
-            {"rewardText", text(rewardText)},       {"play", text(playCaption)},
+    return {{"month", m_Month.Text().substr(0, 7)},
+            {"monthText", text(monthText)},
+            {"daysDone", std::move(done)},
+            {"streakText", text(streakText)},
+            {"targetText", text(targetText)},
+            {"bestText", text(bestText)},
+            {"rewardText", text(rewardText)},
+            {"play", text(playCaption)},
             {"canLeafBack", prevMonthButton && prevMonthButton->gameObject->ActiveSelf()},
             {"canLeafOn", nextMonthButton && nextMonthButton->gameObject->ActiveSelf()}};
 }
@@ -182,12 +185,14 @@ ScreenController* BuildDailyChallenge(GameObject& root) {
 
     // The month and the arrows that leaf it.
     controller->monthText = Line(p, "DailyMonthText", {560, 90}, {0, -205}, 52, ui::kPanelText);
-    ui::ButtonParts prev = ui::AddButton(p, "DailyPrevMonthButton", "button_blue", {120, 110}, {-380, -205}, "<", 60,
-                                         [self] { if (self) self->ShowMonth(-1); });
+    ui::ButtonParts prev = ui::AddButton(p, "DailyPrevMonthButton", "button_blue", {120, 110}, {-380, -205}, "<", 60, [self] {
+        if (self) self->ShowMonth(-1);
+    });
     prev.button->GetComponent<RectTransform>()->Anchor({0.5f, 1}, {0.5f, 1});
     controller->prevMonthButton = prev.button;
-    ui::ButtonParts next = ui::AddButton(p, "DailyNextMonthButton", "button_blue", {120, 110}, {380, -205}, ">", 60,
-                                         [self] { if (self) self->ShowMonth(1); });
+    ui::ButtonParts next = ui::AddButton(p, "DailyNextMonthButton", "button_blue", {120, 110}, {380, -205}, ">", 60, [self] {
+        if (self) self->ShowMonth(1);
+    });
     next.button->GetComponent<RectTransform>()->Anchor({0.5f, 1}, {0.5f, 1});
     controller->nextMonthButton = next.button;
 
@@ -220,8 +225,9 @@ ScreenController* BuildDailyChallenge(GameObject& root) {
     controller->bestText = Line(p, "DailyBestText", {820, 60}, {0, infoTop - 150}, 40, ui::kPanelText);
     controller->rewardText = Line(p, "DailyRewardText", {820, 60}, {0, infoTop - 215}, 40, ui::kPanelText);
 
-    ui::ButtonParts play = ui::AddButton(p, "DailyPlayButton", "button_primary", {640, 170}, {0, 130}, "PLAY", 72,
-                                         [self] { if (self) self->OnPlayBtn(); });
+    ui::ButtonParts play = ui::AddButton(p, "DailyPlayButton", "button_primary", {640, 170}, {0, 130}, "PLAY", 72, [self] {
+        if (self) self->OnPlayBtn();
+    });
     play.button->GetComponent<RectTransform>()->Anchor({0.5f, 0}, {0.5f, 0});
     controller->playButton = play.button;
     controller->playCaption = play.caption;

@@ -191,7 +191,8 @@ ScreenController* BuildHome(GameObject& root) {
     RectTransform* dailyCaption =
         ui::Element("DailyButtonText", daily->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {200, 56}, {0, 4});
     ui::Shadow(ui::AddText(dailyCaption, "DAILY", 40, Color::White()), 0.5f);
-    RectTransform* doneBadge = ui::Element("DailyDoneBadge", daily->gameObject, {1, 1}, {1, 1}, {0.5f, 0.5f}, {64, 64}, {-14, -14});
+    RectTransform* doneBadge =
+        ui::Element("DailyDoneBadge", daily->gameObject, {1, 1}, {1, 1}, {0.5f, 0.5f}, {64, 64}, {-14, -14});
     ui::AddImage(doneBadge, ui::UiSprite("check"))->preserveAspect = true;
     controller->dailyDoneBadge = doneBadge->gameObject;
     MgObject* dailyPop = ui::AddPop(daily->GetComponent<RectTransform>(), 0.35f);
@@ -243,8 +244,9 @@ ScreenController* BuildHome(GameObject& root) {
     controller->animatedButtons.push_back(dailyPop);
 
     // Developer control (--dev), under the settings and the daily button: the level editor.
-    ui::ButtonParts edit = ui::AddButton(c, "EditLevelButton", "button_grey", {340, 100}, {210, -480}, "EDIT LEVEL", 40,
-                                         [self] { if (self) self->DebugEditLevel(); });
+    ui::ButtonParts edit = ui::AddButton(c, "EditLevelButton", "button_grey", {340, 100}, {210, -480}, "EDIT LEVEL", 40, [self] {
+        if (self) self->DebugEditLevel();
+    });
     edit.button->GetComponent<RectTransform>()->Anchor({0, 1}, {0, 1});
     edit.button->gameObject->AddComponent<DebugSwitchActive>();
 

@@ -23,7 +23,7 @@ public:
     Ref<NumberLabel> gemText;
     Ref<Label> bestScoreText;
     Ref<MgObject> content;
-    Ref<GameObject> dailyDoneBadge;  // on the daily button while today's challenge is done
+    Ref<GameObject> dailyDoneBadge;              // on the daily button while today's challenge is done
     std::vector<Ref<MgObject>> animatedButtons;  // popped in, in order, when shown
 
     std::string SceneName() const override { return "Home"; }

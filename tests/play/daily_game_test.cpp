@@ -46,7 +46,7 @@ TEST_F(DailyGameTest, EveryNewGameOfADateGetsTheSameBoardAndPieces) {
     OpenGame(R"({"gameMode": 3, "isContinue": false})");
     const std::string first = Dealt();
     EXPECT_NE(first.find_first_not_of('0'), std::string::npos);  // the board is not empty
-    Random::InitState(12345);  // the general source does not decide the daily deal
+    Random::InitState(12345);                                    // the general source does not decide the daily deal
     OpenGame(R"({"gameMode": 3, "isContinue": false})");
     EXPECT_EQ(Dealt(), first);
     EXPECT_EQ(User::data().FindDailyDay(Today())->games, 2);
