@@ -208,7 +208,7 @@ TEST(RunnerProcess, PackagedScenariosPass) {
           "tests/scripts/boosters.jsonl", "tests/scripts/shop.jsonl", "tests/scripts/arcade_by_keys.jsonl",
           "tests/scripts/arcade_by_pad.jsonl", "tests/scripts/first_game_lesson_by_keys.jsonl",
           "tests/scripts/first_game_lesson_by_pad.jsonl", "tests/scripts/level_one_to_win_by_keys.jsonl",
-          "tests/scripts/level_one_to_win_by_pad.jsonl"}) {
+          "tests/scripts/level_one_to_win_by_pad.jsonl", "tests/scripts/daily.jsonl"}) {
         test::TempDir dir;
         auto run = test::RunGame({"--headless", "--script", (test::ContentDir().parent_path() / script).string(), "--user-data",
                                   (dir / "ud").string(), "--seed", "7"});
