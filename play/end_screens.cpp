@@ -13,6 +13,7 @@
 #include "platform/tween/tween.h"
 #include "play/game_block_controller.h"
 #include "play/result_level_data.h"
+#include "play/review_screen.h"
 #include "play/score_feedback.h"
 #include "play/spoken_board.h"
 #include "profile/game_save.h"
@@ -35,6 +36,17 @@ namespace {
 
 // Where "Lose" keeps its NEW GAME and HOME buttons, below the card (canvas units from the middle).
 constexpr float kLowerButtonsY = -670;
+// A button that shares its row with REVIEW moves aside for it (canvas units from the middle).
+constexpr float kBesideReview = 235;
+
+// REVIEW beside `others` on their row after a loss the review can read; otherwise REVIEW is
+// hidden and they keep the middle.
+void PlaceReviewBeside(Button* review, std::initializer_list<Button*> others, bool lost = true) {
+    const bool shown = review && lost && LossCanBeReviewed();
+    if (review) review->gameObject->SetActive(shown);
+    for (Button* other : others)
+        if (other) other->GetComponent<RectTransform>()->anchoredPosition.x = shown ? kBesideReview : 0;
+}
 
 // Opens a screen that another part of the game provides; a missing one is logged, not fatal.
 bool LoadIfThere(const std::string& scene) {
@@ -183,6 +195,7 @@ void LoseController::OnActive(const std::any& data) {
     gemsAcquired = gems;
     if (Label* l = diamondNumber.Get()) l->text = std::to_string(gemsAcquired);
     if (Label* l = doubleDiamondBtnText.Get()) Localize(l, BonusText(gems));
+    PlaceReviewBeside(reviewBtn.Get(), {noThanksBtn.Get(), homeBtn.Get()});
     StartRoutine(CoShowNoThanks());
 }
 
@@ -288,6 +301,7 @@ void LoseController::OnNewGameBtn() {
 
 void LoseController::OnHomeBtn() { LoadIfThere("Home"); }
 void LoseController::OnShopBtn() { LoadIfThere("Shop"); }
+void LoseController::OnReviewBtn() { OpenReview("Lose_Review_Clicked"); }
 
 Routine LoseController::AnimateIn() { return ShowAll(Ref<GameObject>(content ? content->gameObject : gameObject)); }
 
@@ -322,6 +336,7 @@ void ResultLevelController::OnActive(const std::any& data) {
     if (Button* b = retryBtn.Get()) b->gameObject->SetActive(!isWin);
     if (Image* icon = winIcon.Get()) icon->grayscale = isWin ? 0.f : 1.f;
     if (!isWin) AudioManager::Instance()->PlaySfx("lose");
+    PlaceReviewBeside(reviewBtn.Get(), {homeBtn.Get()}, !isWin);
 }
 
 // The profile's current level: the next one after a win, the same one again after a loss.
@@ -330,6 +345,7 @@ void ResultLevelController::OnNextBtn() {
     else StartLevelGame();
 }
 void ResultLevelController::OnHomeBtn() { LoadIfThere("Home"); }
+void ResultLevelController::OnReviewBtn() { OpenReview("ResultLevel_Review_Clicked"); }
 
 Routine ResultLevelController::AnimateIn() { return ShowAll(Ref<GameObject>(content ? content->gameObject : gameObject)); }
 
@@ -344,6 +360,9 @@ std::function<void()> Call(C* controller, void (C::*method)()) {
         if (C* c = self.Get()) (c->*method)();
     };
 }
+
+// The loss review's button on both end screens after a loss.
+const std::string kReviewCaption = "<sprite=\"review\" index=0> REVIEW";
 
 ScreenController* BuildPause(GameObject& root) {
     AddScreenCanvas(root);
@@ -458,6 +477,9 @@ ScreenController* BuildLose(GameObject& root) {
     ButtonParts home = AddButton(lo, "LoseHomeButton", "button_blue", {440, 130}, {0, -90}, "HOME", 56, Call(c, &LoseController::OnHomeBtn));
     home.button->gameObject->SetActive(false);  // offered once the bonus is taken; "No thanks" leads home before that
     c->homeBtn = home.button;
+    c->reviewBtn = AddButton(lo, "ReviewButton", "button_blue", {440, 130}, {-kBesideReview, -90}, kReviewCaption, 54,
+                             Call(c, &LoseController::OnReviewBtn))
+                       .button;
     return c;
 }
 
@@ -519,7 +541,11 @@ ScreenController* BuildResultLevel(GameObject& root) {
     c->retryBtn = AddButton(g, "ResultRetryButton", "button_primary", {680, 180}, {0, -300}, "RETRY", 74,
                             Call(c, &ResultLevelController::OnNextBtn)).button;
     FocusFirst(*c->retryBtn->gameObject);
-    AddButton(g, "ResultHomeButton", "button_blue", {480, 140}, {0, -500}, "HOME", 60, Call(c, &ResultLevelController::OnHomeBtn));
+    c->homeBtn = AddButton(g, "ResultHomeButton", "button_blue", {440, 140}, {0, -500}, "HOME", 60, Call(c, &ResultLevelController::OnHomeBtn))
+                     .button;
+    c->reviewBtn = AddButton(g, "ReviewButton", "button_blue", {440, 140}, {-kBesideReview, -500}, kReviewCaption, 56,
+                             Call(c, &ResultLevelController::OnReviewBtn))
+                       .button;
     return c;
 }
 
@@ -536,7 +562,8 @@ Json LoseDump() {
                 {"newBest", lose->newBest},
                 {"bonusShown", shown(lose->doubleDiamondBtn)},
                 {"noThanksShown", shown(lose->noThanksBtn)},
-                {"homeShown", shown(lose->homeBtn)}};
+                {"homeShown", shown(lose->homeBtn)},
+                {"reviewShown", shown(lose->reviewBtn)}};
 }
 
 // What the level-complete dialog shows.
@@ -557,6 +584,8 @@ void RegisterGameScreens() {
     ScreenManager::RegisterScene("ResultLevel", BuildResultLevel);
     ScriptRegistry::AddSceneDataCheck("ResultLevel", MappingError<ResultLevelSceneData>);
     SpriteAtlas::Register("trophy", Sprite(UiSprite("trophy")));
+    SpriteAtlas::Register("review", Sprite(UiSprite("review")));
+    RegisterReviewScreen();
     RegisterScoreFeedbackPrefabs();
     ScriptRegistry::AddDumpSection("lose", LoseDump);
     ScriptRegistry::AddDumpSection("win", WinDump);

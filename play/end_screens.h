@@ -51,7 +51,7 @@ class LoseController : public ScreenController {
 public:
     Ref<Label> scoreNumber, diamondNumber, bestNumber;
     Ref<Label> doubleDiamondBtnText;
-    Ref<Button> homeBtn, noThanksBtn, doubleDiamondBtn;
+    Ref<Button> homeBtn, noThanksBtn, doubleDiamondBtn, reviewBtn;
     Ref<MgObject> content;
     Ref<GameObject> newBestBadge;
     // What moves when the bonus is taken: the whole group, the card, the buttons under it.
@@ -69,6 +69,7 @@ public:
     void OnNewGameBtn();
     void OnHomeBtn();
     void OnShopBtn();
+    void OnReviewBtn();
     void OnDoubleDiamondBtn();
     void ReceiveReward(bool watched);
     // The bonus button's caption for a game that brought `gems` diamonds.
@@ -104,7 +105,7 @@ public:
 class ResultLevelController : public ScreenController {
 public:
     Ref<Label> title;
-    Ref<Button> nextBtn, retryBtn;
+    Ref<Button> nextBtn, retryBtn, homeBtn, reviewBtn;
     Ref<Image> winIcon;
     Ref<MgObject> content;
     bool isWin = false;
@@ -113,13 +114,14 @@ public:
     void OnActive(const std::any& data) override;
     void OnNextBtn();
     void OnHomeBtn();
+    void OnReviewBtn();
     void OnKeyBack() override { OnHomeBtn(); }
 
     Routine AnimateIn() override;
 };
 
-// Registers the scenes above, the score feedback prefabs and the "lose" dump
-// section of the script runner.
+// Registers the scenes above, the loss review "Review" (play/review_screen.h), the score feedback
+// prefabs and the "lose" and "win" dump sections of the script runner.
 void RegisterGameScreens();
 
 }  // namespace bf

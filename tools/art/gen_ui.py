@@ -53,6 +53,18 @@ def panel(name, outline, body, band_top, band_bottom, rim):
     return s.save(UI + name + ".svg")
 
 
+def slot_ring():
+    """A golden frame with a soft halo, laid over a slot to mark the piece in question (9-sliced)."""
+    s = Svg(128, 128, prefix="ring")
+    for inset, op in ((0, 0.12), (3, 0.2), (6, 0.3)):
+        s.add(rect(inset, inset, 128 - 2 * inset, 128 - 2 * inset, 30 - inset, fill="none", stroke=GOLD[1],
+                   stroke_width=6, stroke_opacity=op))
+    s.add(rect(10, 10, 108, 108, 22, fill="none", stroke=GOLD[3], stroke_width=9))
+    s.add(rect(10, 10, 108, 108, 22, fill="none", stroke=GOLD[1], stroke_width=6))
+    s.add(rect(12, 11, 104, 50, 20, fill="none", stroke=GOLD[0], stroke_width=2, stroke_opacity=0.8))
+    return s.save(UI + "slot_ring.svg")
+
+
 def bubble():
     s = Svg(256, 256, prefix="bub")
     shape = ("M40,6 H216 Q250,6 250,40 V176 Q250,210 216,210 H70 L34,250 L42,210 H40 Q6,210 6,176 V40 "
@@ -155,6 +167,13 @@ def g_skip(s, c, op):
         s.add(poly([(x, 38), (x + 26, 60), (x, 82)], fill=c, fill_opacity=op, stroke=c, stroke_opacity=op,
                    stroke_width=6, stroke_linejoin="round"))
     s.add(rect(88, 36, 9, 48, 3, fill=c, fill_opacity=op))
+
+
+def g_review(s, c, op):
+    """A magnifying glass over a small block: looking back at the board."""
+    s.add(rect(46, 40, 20, 20, 4, fill=c, fill_opacity=op * 0.85))
+    s.add(circle(56, 50, 24, fill="none", stroke=c, stroke_opacity=op, stroke_width=9))
+    s.add(line(74, 68, 92, 86, stroke=c, stroke_opacity=op, stroke_width=13, stroke_linecap="round"))
 
 
 def g_home(s, c, op):
@@ -591,6 +610,7 @@ def build():
     out.append(panel("panel", "#2b1f6b", "#f6f3ff", "#9a7bff", "#5b3fe0", "#ffffff"))
     out.append(panel("panel_dark", "#0b0a24", "#252358", "#4a4bb8", "#2c2a80", "#5a5cc8"))
     out.append(bubble())
+    out.append(slot_ring())
     out.append(bubble_up())
     out.append(callout())
     out.append(focus_ring())
@@ -600,6 +620,7 @@ def build():
     out.append(round_icon("home", "blue", g_home))
     out.append(round_icon("objective", "orange", g_objective))
     out.append(round_icon("skip", "green", g_skip))
+    out.append(round_icon("review", "purple", g_review))
     out.append(round_icon("settings", "blue", g_settings))
     out.append(round_icon("shop", "orange", g_shop))
     out.append(round_icon("daily", "purple", g_calendar))
