@@ -27,6 +27,8 @@ std::string DiagonalBoard(const Cells& moreHoles, const std::map<std::pair<int, 
     return test::Map(filled, tokens);
 }
 
+// Each test deals before it lays its board: the game's own random deal may fit nowhere on it, and
+// that loss would come first.
 class ReviewScreenTest : public test::GameScreenTest {
 protected:
     std::string Top() { return ScreenManager::Instance().SceneNames().back(); }
@@ -34,7 +36,8 @@ protected:
     bool Shown(const std::string& name) { return runtime.FindActiveObject(name) != nullptr; }
     // The second chance declined, until the end screen is up.
     void DeclineToTheEnd(const std::string& screen) {
-        Run(R"({"advance": 3})");
+        // A time bomb's blast plays before the offer, whose No comes late.
+        for (int i = 0; i < 20 && !Shown("PopupNoButton"); ++i) Run(R"({"advance": 0.5})");
         ASSERT_EQ(Top(), "PopupSecondChance");
         Run(R"({"tap": {"object": "PopupNoButton"}})");
         for (int i = 0; i < 40 && ScreenManager::Instance().SceneNames().front() != screen; ++i) Run(R"({"advance": 0.5})");
@@ -51,15 +54,16 @@ protected:
 TEST_F(ReviewScreenTest, AnArcadeLossShowsTheDropThatSealedItAndAWayOut) {
     OpenGame();
     // The single went into the only hole a square of two fitted.
-    Board(DiagonalBoard({{2, 0}, {3, 0}, {2, 1}, {3, 1}}));
     Deal({kSingle, kSquare2});
+    Board(DiagonalBoard({{2, 0}, {3, 0}, {2, 1}, {3, 1}}));
     Drag(0, 2, 0);
     DeclineToTheEnd("Lose");
     EXPECT_EQ(ScriptRegistry::Dump()["lose"]["reviewShown"], true);
     const std::string profile = User::DataToString();
 
     Run(R"({"tap": {"object": "ReviewButton"}})");
-    Run(R"({"advance": 0.2})");
+    // The answer comes within a few frames; the replay starts once the panel is in.
+    Run(R"({"advance": 0.6})");
     ASSERT_EQ(Top(), "Review");
     EXPECT_EQ(Recorded("event", "Lose_Review_Clicked"), 1);
     Json review = Review();
@@ -98,14 +102,11 @@ TEST_F(ReviewScreenTest, ALevelLostToATimeBombShowsTheDropThatWouldHaveClearedIt
     Run(R"({"tap": {"object": "ObjectiveCloseButton"}})");
     Run(R"({"advance": 1})");
     // Row 9 lacks only (9, 9) and holds a time bomb with one turn left; the single goes elsewhere.
+    Deal({kSingle, kSingle});
     Board(DiagonalBoard({}, {{{4, 9}, "11"}, {{5, 9}, "30"}}));
     controller->boardGrid->tilesData[5][9]->time = 1;
-    Deal({kSingle, kSingle});
-    std::cerr << "STATE " << static_cast<int>(controller->gameState) << " " << ScriptRegistry::Dump()["level"].dump() << " screens " << ScriptRegistry::Dump()["screens"].dump() << std::endl;
     Drag(0, 0, 0);
-    std::cerr << "AFTER " << static_cast<int>(controller->gameState) << " " << ScriptRegistry::Dump()["holding"].dump().substr(0,200) << std::endl;
     DeclineToTheEnd("ResultLevel");
-    { const Json d = ScriptRegistry::Dump(); std::cerr << d["save"]["last_turns"].dump().substr(0, 1500) << "\nHOLD " << d["save"]["pieces_holding"].dump() << "\n" << d["save"]["board"].dump().substr(0,3000) << std::endl; }
     Run(R"({"tap": {"object": "ReviewButton"}})");
     Run(R"({"advance": 0.2})");
     ASSERT_EQ(Top(), "Review");
@@ -121,13 +122,12 @@ TEST_F(ReviewScreenTest, ALevelLostToATimeBombShowsTheDropThatWouldHaveClearedIt
 TEST_F(ReviewScreenTest, NoPieceCouldFitFromAnyBoardIsSaidPlainly) {
     OpenGame();
     // Two singles that clear nothing, then a square of two that fits on no board of the three.
-    Board(DiagonalBoard({}));
     Deal({kSingle, kSingle, kSquare2});
+    Board(DiagonalBoard({}));
     Drag(0, 0, 0);
     Run(R"({"advance": 0.5})");
     Drag(1, 1, 1);
     DeclineToTheEnd("Lose");
-    { const Json d = ScriptRegistry::Dump(); std::cerr << d["save"]["last_turns"].dump().substr(0, 3000) << "\nHOLD " << d["save"]["pieces_holding"].dump() << "\n" << d["lose"].dump() << std::endl; }
     Run(R"({"tap": {"object": "ReviewButton"}})");
     Run(R"({"advance": 5})");
     const Json review = Review();
@@ -146,8 +146,8 @@ TEST_F(ReviewScreenTest, NoPieceCouldFitFromAnyBoardIsSaidPlainly) {
 
 TEST_F(ReviewScreenTest, NothingToReviewAfterGivingUpOrWithoutATurn) {
     OpenGame();
-    Board(DiagonalBoard({}));
     Deal({kSingle, kSingle});
+    Board(DiagonalBoard({}));
     Drag(0, 0, 0);
     Run(R"({"advance": 0.5})");
     controller->OnLose(true, "");  // a single still fits
