@@ -61,7 +61,6 @@ def slot_ring():
                    stroke_width=6, stroke_opacity=op))
     s.add(rect(10, 10, 108, 108, 22, fill="none", stroke=GOLD[3], stroke_width=9))
     s.add(rect(10, 10, 108, 108, 22, fill="none", stroke=GOLD[1], stroke_width=6))
-    s.add(rect(12, 11, 104, 50, 20, fill="none", stroke=GOLD[0], stroke_width=2, stroke_opacity=0.8))
     return s.save(UI + "slot_ring.svg")
 
 
