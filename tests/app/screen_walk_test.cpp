@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
@@ -31,12 +32,32 @@ struct Opening {
     float seconds;      // until its animations have ended and late buttons show
     const char* then = nullptr;   // a script line run once it is open (and `seconds` again)
     const char* focus = nullptr;  // a panel within the screen that is checked as a dialog is
-    const char* before = nullptr;  // a script line run before it opens
+    const char* before = nullptr;  // script lines (one a line) run before it opens
 };
 
 // Every rule of the ad promise on, as a publisher may set them: the ads page at its longest.
 const char* const kEveryAdRule =
     R"({"remoteConfig": {"ads_free_first_games": 3, "ads_min_interval_seconds": 90, "ads_end_screen_grace_seconds": 2}})";
+
+// A game lost on its last drop, so that the end screens offer the loss review: a single took the
+// only hole a square of two fitted (tests/scripts/arcade_loss_review.jsonl). No interstitial comes
+// between: the ad promise's free games. One line a step.
+const std::string kLostOnTheLastDrop = R"({"deal": [1, 10]}
+{"board": "00 11 00 00 11 00 11 11 11 11,\n11 00 00 00 11 11 00 11 11 11,\n11 11 00 11 11 11 11 00 11 11,\n11 11 11 00 11 11 11 11 00 11,\n11 11 11 11 00 11 11 11 11 00,\n00 11 11 11 11 00 11 11 11 11,\n11 00 11 11 11 11 00 11 11 11,\n11 11 00 11 11 11 11 00 11 11,\n11 11 11 00 11 11 11 11 00 11,\n11 11 11 11 00 11 11 11 11 00"}
+{"drag": {"slot": 0, "cell": [2, 0]}}
+{"advance": 3.5}
+{"tap": {"object": "PopupNoButton"}}
+{"advance": 15})";
+const std::string kLostArcadeGame = R"({"remoteConfig": {"ads_free_first_games": 1000}}
+{"open": "GameBlock", "data": {"gameMode": 2, "isContinue": false}}
+{"advance": 1}
+)" + kLostOnTheLastDrop;
+const std::string kLostLevelGame = R"({"remoteConfig": {"ads_free_first_games": 1000}}
+{"open": "GameBlock", "data": {"gameMode": 1, "isContinue": false}}
+{"advance": 1}
+{"tap": {"object": "ObjectiveCloseButton"}}
+{"advance": 1}
+)" + kLostOnTheLastDrop;
 
 // One row for every registered screen.
 const Opening kOpenings[] = {
@@ -62,8 +83,13 @@ const Opening kOpenings[] = {
     {"Pause", "GameBlock", nullptr, 1},
     {"PopupSecondChance", "GameBlock", R"({"title": "Second Chance", "text": "Watch a video to keep going?"})", 2.5f},
     {"Lose", nullptr, nullptr, 2.5f},
+    {"Lose", nullptr, nullptr, 2.5f, nullptr, nullptr, kLostArcadeGame.c_str()},  // with REVIEW
+    // The loss review over the Lose screen of that game: its replay, then its answer and way out.
+    {"Review", "Lose", nullptr, 1, nullptr, nullptr, kLostArcadeGame.c_str()},
+    {"Review", "Lose", nullptr, 4, nullptr, nullptr, kLostArcadeGame.c_str()},
     {"WinDialog", "GameBlock", nullptr, 1},
     {"ResultLevel", nullptr, R"({"isWin": true})", 1},
+    {"ResultLevel", nullptr, R"({"isWin": false})", 1, nullptr, nullptr, kLostLevelGame.c_str()},  // with REVIEW
     {"ItemAcquire", "Lose", R"({"itemId": 31, "amount": 15})", 1},  // 31: the diamond
     {"ItemAcquire", "Shop", R"({"shopId": "Bundle_Mega"})", 1},     // a bundle's row of items
     {"ItemAcquire", "Shop", R"({"shopId": "Upgrade_2", "amount": 3})", 1},
@@ -168,7 +194,10 @@ protected:
 
     void Open(const Opening& o) {
         if (o.below) Open(*std::find_if(std::begin(kOpenings), std::end(kOpenings), [&](const Opening& x) { return std::string(x.scene) == o.below; }));
-        if (o.before) Run(o.before);
+        if (o.before) {
+            std::istringstream lines(o.before);
+            for (std::string line; std::getline(lines, line);) Run(line);
+        }
         const bool dialog = o.below != nullptr;
         if (std::string(o.scene) == "Loading") {
             Run(R"({"loading": true})");
