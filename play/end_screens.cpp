@@ -541,7 +541,8 @@ ScreenController* BuildResultLevel(GameObject& root) {
     c->retryBtn = AddButton(g, "ResultRetryButton", "button_primary", {680, 180}, {0, -300}, "RETRY", 74,
                             Call(c, &ResultLevelController::OnNextBtn)).button;
     FocusFirst(*c->retryBtn->gameObject);
-    c->homeBtn = AddButton(g, "ResultHomeButton", "button_blue", {440, 140}, {0, -500}, "HOME", 60, Call(c, &ResultLevelController::OnHomeBtn))
+    c->homeBtn = AddButton(g, "ResultHomeButton", "button_blue", {440, 140}, {0, -500}, "HOME", 60,
+                           Call(c, &ResultLevelController::OnHomeBtn))
                      .button;
     c->reviewBtn = AddButton(g, "ReviewButton", "button_blue", {440, 140}, {-kBesideReview, -500}, kReviewCaption, 56,
                              Call(c, &ResultLevelController::OnReviewBtn))

@@ -113,12 +113,14 @@ void ReviewController::BuildChips() {
         Chip chip;
         chip.button = button.button;
         if (!end) {
-            RectTransform* badge = Element(name + "Mark", button.button->gameObject, {1, 1}, {1, 1}, {0.5f, 0.5f}, {62, 62}, {-12, -8});
+            RectTransform* badge =
+                Element(name + "Mark", button.button->gameObject, {1, 1}, {1, 1}, {0.5f, 0.5f}, {62, 62}, {-12, -8});
             Image* mark = AddImage(badge, UiSprite("check"));
             mark->preserveAspect = true;
             badge->gameObject->SetActive(false);
             chip.mark = mark;
-            RectTransform* dots = Element(name + "Pending", button.button->gameObject, {1, 1}, {1, 1}, {0.5f, 0.5f}, {70, 50}, {-14, -8});
+            RectTransform* dots =
+                Element(name + "Pending", button.button->gameObject, {1, 1}, {1, 1}, {0.5f, 0.5f}, {70, 50}, {-14, -8});
             Label* pending = AddLabel(dots, "...", 40, kCream);
             Shadow(pending);
             chip.pending = pending;
@@ -131,7 +133,8 @@ void ReviewController::Select(std::size_t turn) {
     m_ShownTurn = turn;
     for (std::size_t t = 0; t < chips.size(); ++t)
         if (Button* b = chips[t].button.Get())
-            if (Image* image = b->gameObject->GetComponent<Image>()) image->sprite = Sprite(UiSprite(t == turn ? "button_secondary" : "button_blue"));
+            if (Image* image = b->gameObject->GetComponent<Image>())
+                image->sprite = Sprite(UiSprite(t == turn ? "button_secondary" : "button_blue"));
 }
 
 void ReviewController::ShowHand(const std::vector<int>& hand, int dropped, uint32_t placed) {
@@ -204,7 +207,11 @@ void ReviewController::ShowAnswer() {
         if (Button* b = chips[static_cast<std::size_t>(wayOut)].button.Get()) {
             Transform& t = b->gameObject->transform;
             if (!Motion::Reduced())
-                Tweens::Scale(t, {1.12f, 1.12f, 1}, 0.5f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true).SetOwner(b->gameObject);
+                Tweens::Scale(t, {1.12f, 1.12f, 1}, 0.5f)
+                    .SetEase(Ease::InOutSine)
+                    .SetLoops(-1, LoopType::Yoyo)
+                    .SetUpdate(true)
+                    .SetOwner(b->gameObject);
         }
     const bool bomb = review.cause == LossCause::TimeBomb;
     const int turns = static_cast<int>(review.turns.size());
@@ -214,25 +221,31 @@ void ReviewController::ShowAnswer() {
         const int ago = review.TurnsAgo(static_cast<std::size_t>(wayOut));
         if (title) Localize(title, "There was a way out");
         if (text) {
-            if (ago == 1) Localize(text, bomb ? "Before your last drop, the time bomb could still be cleared in time. Here is one way."
-                                              : "Before your last drop, these pieces could still all be placed. Here is one way.");
-            else Localize(text, bomb ? "{0} turns before the end, the time bomb could still be cleared in time. Here is one way."
-                                     : "{0} turns before the end, these pieces could still all be placed. Here is one way.",
-                          ago);
+            if (ago == 1)
+                Localize(text, bomb ? "Before your last drop, the time bomb could still be cleared in time. Here is one way."
+                                    : "Before your last drop, these pieces could still all be placed. Here is one way.");
+            else
+                Localize(text,
+                         bomb ? "{0} turns before the end, the time bomb could still be cleared in time. Here is one way."
+                              : "{0} turns before the end, these pieces could still all be placed. Here is one way.",
+                         ago);
         }
     } else if (m_Search->AnswerFor(static_cast<std::size_t>(turns - 1)) == SurvivalSearch::Answer::TooMany) {
         if (title) Localize(title, "Too many ways to try");
         if (text) Localize(text, "The review could not decide in time.");
     } else {
-        if (title) Localize(title, bomb ? "No drops could have cleared the time bomb in time" : "No placement could fit these pieces");
+        if (title)
+            Localize(title, bomb ? "No drops could have cleared the time bomb in time" : "No placement could fit these pieces");
         if (text) {
             if (turns == 1) Localize(text, "Not even a perfect player could have gone on from the board before your last drop.");
             else Localize(text, "Not even a perfect player could have gone on from any of the last {0} boards.", turns);
         }
     }
     if (Button* b = wayOutButton.Get()) b->gameObject->SetActive(wayOut >= 0);
-    AnalyticsManager::LogEvent("Review_Answer_Show", {AnalyticsParameter("TurnsAgo", wayOut >= 0 ? review.TurnsAgo(static_cast<std::size_t>(wayOut)) : 0),
-                                                      AnalyticsParameter("TurnsReviewed", turns)});
+    AnalyticsManager::LogEvent(
+        "Review_Answer_Show",
+        {AnalyticsParameter("TurnsAgo", wayOut >= 0 ? review.TurnsAgo(static_cast<std::size_t>(wayOut)) : 0),
+         AnalyticsParameter("TurnsReviewed", turns)});
 }
 
 Routine ReviewController::CoReplay() {
@@ -268,7 +281,8 @@ Routine ReviewController::CoWayOut() {
         std::vector<int> slots(kSlots, -1);
         for (uint32_t bits = pieces; bits; bits &= bits - 1) {
             const int p = __builtin_ctz(bits);
-            if (review.setOf[static_cast<std::size_t>(p)] == set) slots[static_cast<std::size_t>(m_SlotOf[static_cast<std::size_t>(p)] % kSlots)] = p;
+            if (review.setOf[static_cast<std::size_t>(p)] == set)
+                slots[static_cast<std::size_t>(m_SlotOf[static_cast<std::size_t>(p)] % kSlots)] = p;
         }
         return slots;
     };
@@ -280,9 +294,12 @@ Routine ReviewController::CoWayOut() {
             b->ShowGhost(piece.Turn(), drop.corner, Motion::Reduced() ? kGhostAlpha : 0);
             if (!Motion::Reduced()) {
                 Ref<BoardPicture> picture(b);
-                Tweens::Float(0, kGhostAlpha, kGhostFadeIn, [picture](float a) {
-                    if (picture) picture->SetGhostAlpha(a);
-                }).SetUpdate(true).SetOwner(b->gameObject);
+                Tweens::Float(0, kGhostAlpha, kGhostFadeIn,
+                              [picture](float a) {
+                                  if (picture) picture->SetGhostAlpha(a);
+                              })
+                    .SetUpdate(true)
+                    .SetOwner(b->gameObject);
             }
         }
         co_await WaitForSecondsRealtime(kGhostShown);
@@ -327,14 +344,16 @@ ScreenController* BuildReview(GameObject& root) {
 
     // The pieces held, in their slots.
     for (int s = 0; s < ReviewController::kSlots; ++s) {
-        RectTransform* slot = onPanel(fmt::format("ReviewHand{}", s), {260, 180}, boardTop + kBoardFrame + 110, static_cast<float>(s - 1) * 290);
+        RectTransform* slot =
+            onPanel(fmt::format("ReviewHand{}", s), {260, 180}, boardTop + kBoardFrame + 110, static_cast<float>(s - 1) * 290);
         AddImage(slot, UiSprite("panel_dark"), 64, 1.2f)->raycastTarget = false;
         RectTransform* pieceRect = Centered(fmt::format("ReviewHandPiece{}", s), slot->gameObject, {230, 156}, {0, 0});
         auto* piece = pieceRect->gameObject->AddComponent<PiecePicture>();
         piece->raycastTarget = false;
         piece->cellsAcross = 4;
         c->handPictures[static_cast<std::size_t>(s)] = piece;
-        RectTransform* ring = Element(fmt::format("ReviewHandRing{}", s), slot->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {20, 20}, {0, 0});
+        RectTransform* ring =
+            Element(fmt::format("ReviewHandRing{}", s), slot->gameObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {20, 20}, {0, 0});
         AddImage(ring, UiSprite("slot_ring"), 40, 1)->raycastTarget = false;
         ring->gameObject->SetActive(false);
         c->handRings[static_cast<std::size_t>(s)] = ring->gameObject;
@@ -344,8 +363,8 @@ ScreenController* BuildReview(GameObject& root) {
     Label* text = AddLabel(onPanel("ReviewVerdictText", {880, 110}, 1490), "", 38, kPanelText);
     text->fontStyle = FontStyle::Regular;
     c->verdictText = text;
-    ButtonParts wayOut = AddButton(p, "ReviewWayOutButton", "button_primary", {620, 140}, {0, -kPanelSize.y / 2 + 100}, "SHOW A WAY OUT", 58,
-                                   [self] {
+    ButtonParts wayOut = AddButton(p, "ReviewWayOutButton", "button_primary", {620, 140}, {0, -kPanelSize.y / 2 + 100},
+                                   "SHOW A WAY OUT", 58, [self] {
                                        if (self) self->PlayWayOut();
                                    });
     wayOut.button->gameObject->SetActive(false);
@@ -357,8 +376,11 @@ Json ReviewDump() {
     ReviewController* review = FindController<ReviewController>();
     if (!review) return nullptr;
     auto text = [](const Ref<Label>& l) { return l ? l->text : std::string(); };
-    Json out{{"verdictTitle", text(review->verdictTitle)}, {"verdict", text(review->verdictText)}, {"caption", text(review->caption)},
-             {"showing", review->Showing()}, {"wayOutShown", review->wayOutButton && review->wayOutButton->gameObject->ActiveInHierarchy()}};
+    Json out{{"verdictTitle", text(review->verdictTitle)},
+             {"verdict", text(review->verdictText)},
+             {"caption", text(review->caption)},
+             {"showing", review->Showing()},
+             {"wayOutShown", review->wayOutButton && review->wayOutButton->gameObject->ActiveInHierarchy()}};
     const SurvivalSearch* search = review->Search();
     if (!search) {
         out["turns"] = 0;
@@ -370,7 +392,8 @@ Json ReviewDump() {
     out["searching"] = !search->Done();
     out["placements"] = search->Nodes();
     Json answers = Json::object();
-    for (std::size_t t = 0; t < loss.turns.size(); ++t) answers[std::to_string(loss.TurnsAgo(t))] = AnswerName(search->AnswerFor(t));
+    for (std::size_t t = 0; t < loss.turns.size(); ++t)
+        answers[std::to_string(loss.TurnsAgo(t))] = AnswerName(search->AnswerFor(t));
     out["answers"] = answers;
     out["shownTurnsAgo"] = static_cast<int>(loss.turns.size() - std::min(review->ShownTurn(), loss.turns.size()));
     out["wayOutTurnsAgo"] = search->WayOutTurn() >= 0 ? loss.TurnsAgo(static_cast<std::size_t>(search->WayOutTurn())) : 0;

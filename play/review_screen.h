@@ -32,7 +32,7 @@ public:
     Ref<BoardPicture> boardPicture;
     std::array<Ref<PiecePicture>, kSlots> handPictures;
     std::array<Ref<GameObject>, kSlots> handRings;  // around the piece in question
-    std::vector<Chip> chips;  // one per turn, oldest first, then the end
+    std::vector<Chip> chips;                        // one per turn, oldest first, then the end
     Ref<Label> caption, verdictTitle, verdictText;
     Ref<Button> wayOutButton;
     Ref<GameObject> chipRow;

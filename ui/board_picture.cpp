@@ -109,7 +109,9 @@ void BoardPicture::HideGhost() {
 void BoardPicture::PlaceBombLabels() {
     const int width = board.cells.Width(), height = board.cells.Height();
     const RectTransform* rt = rectTransform();
-    const float cell = rt && width > 0 ? std::min(rt->LocalRect().width / static_cast<float>(width), rt->LocalRect().height / static_cast<float>(height)) : 60;
+    const float cell = rt && width > 0 ? std::min(rt->LocalRect().width / static_cast<float>(width),
+                                                  rt->LocalRect().height / static_cast<float>(height))
+                                       : 60;
     std::size_t used = 0;
     ForEachBit(board.bombs, [&](int bit) {
         if (used == m_BombLabels.size()) {
@@ -147,7 +149,8 @@ void BoardPicture::DrawUi(const UiDrawContext& ctx) {
     const DrawStyle ghost{{c.r, c.g, c.b, c.a * m_GhostAlpha}};
     auto glow = [&](CellMask lit, const DrawStyle& style) {
         ForEachBit(lit, [&](int bit) {
-            Draw2D::Sprite(GlowSprite(), ctx.toScreen, Grown(cells.At(bit % BitBoard::kStride, bit / BitBoard::kStride), 1.25f), style);
+            Draw2D::Sprite(GlowSprite(), ctx.toScreen, Grown(cells.At(bit % BitBoard::kStride, bit / BitBoard::kStride), 1.25f),
+                           style);
         });
     };
     glow(m_Lit & ~m_Ghost.cells.Cells(), DrawStyle{c});

@@ -90,8 +90,8 @@ const Opening kOpenings[] = {
     {"WinDialog", "GameBlock", nullptr, 1},
     {"ResultLevel", nullptr, R"({"isWin": true})", 1},
     {"ResultLevel", nullptr, R"({"isWin": false})", 1, nullptr, nullptr, kLostLevelGame.c_str()},  // with REVIEW
-    {"ItemAcquire", "Lose", R"({"itemId": 31, "amount": 15})", 1},  // 31: the diamond
-    {"ItemAcquire", "Shop", R"({"shopId": "Bundle_Mega"})", 1},     // a bundle's row of items
+    {"ItemAcquire", "Lose", R"({"itemId": 31, "amount": 15})", 1},                                 // 31: the diamond
+    {"ItemAcquire", "Shop", R"({"shopId": "Bundle_Mega"})", 1},                                    // a bundle's row of items
     {"ItemAcquire", "Shop", R"({"shopId": "Upgrade_2", "amount": 3})", 1},
     {"BuyDialog", "GameBlock", R"({"shopId": "11"})", 1},
     {"BuyDialog", "Shop", R"({"shopId": "41"})", 1},  // 41: "No ads", bought once
