@@ -92,7 +92,8 @@ function(bf_web_game_targets)
     get_filename_component(name ${font} NAME)
     list(APPEND packed "SHELL:--preload-file ${font}@/content/Fonts/${name}")
   endforeach()
-  target_link_options(brightfold PRIVATE ${BF_WEB_LINK} -lidbfs.js -sENVIRONMENT=web
+  # The page makes the WebGL context while the game downloads (web/index.html).
+  target_link_options(brightfold PRIVATE ${BF_WEB_LINK} -lidbfs.js -sENVIRONMENT=web -sGL_PREINITIALIZED_CONTEXT=1
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js" ${packed})
   add_dependencies(brightfold bf_web_assets)
   set_target_properties(brightfold PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js;${BF_WEB_PACKED_FONT_FILES}")
