@@ -254,7 +254,7 @@ Routine GameBlockController::PreloadClearSounds() {
 
 Routine GameBlockController::PlayClock() {
     for (;;) {
-        if (HasFlag(gameState, GameState::Playing)) {
+        if (HasFlag(gameState, GameState::Playing) && ShellOs::Get().hasFocus) {  // not paused, not in the background
             co_await WaitForSeconds(1);
             if (GameSave* save = CurrentSave()) save->time_played += 1.0f;
         } else {
@@ -402,6 +402,7 @@ void GameBlockController::AddScore(int score) {
 void GameBlockController::AddScore(int totalRowsCleared, int gemGained, Vector3 scorePosition) {
     const std::string& sound = totalRowsCleared == 2 ? Const::SFX_CLEAR_2 : totalRowsCleared > 2 ? Const::SFX_CLEAR_3 : Const::SFX_CLEAR_1;
     AudioManager::Instance()->PlaySfx(sound);
+    User::data().statistics.CountClear(totalRowsCleared);
     const int points = GetRowClearScore(totalRowsCleared);
     AddScore(points);
     // No points float up while the score stands still (the lesson).

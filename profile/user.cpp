@@ -94,6 +94,8 @@ std::string NullForAnInteger(const Json& doc, const Json& defaults, const std::s
 std::string NullCounter(const Json& doc) {
     if (auto at = NullForAnInteger(doc, ToJsonValue(UserData()), ""); !at.empty()) return at;
     const Json saveDefaults = ToJsonValue(GameSave());
+    if (auto stats = doc.find("statistics"); stats != doc.end())
+        if (auto at = NullForAnInteger(*stats, ToJsonValue(PlayerStatistics()), "statistics."); !at.empty()) return at;
     if (auto save = doc.find("save_game"); save != doc.end())
         if (auto at = NullForAnInteger(*save, saveDefaults, "save_game."); !at.empty()) return at;
     if (auto saves = doc.find("save_games"); saves != doc.end() && saves->is_object())
@@ -115,6 +117,7 @@ void RepairCounters(UserData& profile, std::vector<std::string>& changes) {
     atLeast(profile.game_level, 1, "game_level");
     atLeast(profile.games_finished, 0, "games_finished");
     atLeast(profile.interstitials_today, 0, "interstitials_today");
+    profile.statistics.Repair(changes, "statistics.");
     for (auto& [key, item] : profile.item_owned) atLeast(item.owned_amount, 0, "item_owned[\"" + key + "\"].owned_amount");
     for (auto& [key, used] : profile.total_boosters_used) atLeast(used, 0, "total_boosters_used[\"" + key + "\"]");
     auto repairSave = [&](GameSave* save, const std::string& path) {
@@ -245,6 +248,7 @@ void User::AddGems(int gem) {
     profile.gems_owned = SaturatingAdd(profile.gems_owned, gem);
     if (callbackOnAddGem) callbackOnAddGem.Invoke(profile.gems_owned);
     profile.total_gem_acquired = SaturatingAdd(profile.total_gem_acquired, gem);
+    profile.statistics.CountDiamonds(gem);
 }
 
 void User::AddGemsIngame(int gem) {
@@ -254,6 +258,7 @@ void User::AddGemsIngame(int gem) {
     if (save) save->gems_acquired = SaturatingAdd(save->gems_acquired, gem);
     else Log::Error("Profile: {} diamonds picked up with no current game record", gem);
     profile.total_gem_acquired = SaturatingAdd(profile.total_gem_acquired, gem);
+    profile.statistics.CountDiamonds(gem);
     if (save && callbackOnAddGemIngame) callbackOnAddGemIngame.Invoke(save->gems_acquired);
 }
 
@@ -329,6 +334,7 @@ void User::EndGame(bool won) {
         save->is_completed = true;
         profile.total_time_played += save->time_played;
         profile.RecordDailyGame(*save);
+        profile.statistics.CountFinishedGame(profile.game_mode_current, save->score);
     }
     profile.CountFinishedGame();
     if (won) profile.SetGameLevelID(profile.game_level + 1);

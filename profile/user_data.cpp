@@ -179,6 +179,8 @@ void UserData::CollectColorBlock(BlockColor color, int amount) {
 
 void UserData::NewGame(int boardWidth, int boardHeight, GameMode gameMode) {
     game_mode_current = gameMode;
+    if (const auto* replaced = save_games.Find(GetGameModeKey(gameMode)); replaced && *replaced && !(*replaced)->is_completed)
+        total_time_played += (*replaced)->time_played;
     save_games.Set(GetGameModeKey(gameMode), std::make_shared<GameSave>(boardWidth, boardHeight));
 }
 

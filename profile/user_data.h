@@ -15,6 +15,7 @@
 #include "profile/daily_record.h"
 #include "profile/game_save.h"
 #include "profile/player_preferences.h"
+#include "profile/player_statistics.h"
 
 namespace bf {
 
@@ -64,6 +65,7 @@ public:
     int daily_streak = 0;         // days done in a row, the last of them `daily_last_done`
     int daily_streak_best = 0;    // the longest such run
     std::string daily_last_done;  // the latest date done; empty: none yet
+    PlayerStatistics statistics;  // what only the Statistics screen reads
 
     // The starting grant: the default skin and the four boosters.
     void Init();
@@ -95,7 +97,8 @@ public:
     // Counts cleared blocks of a colour towards its booster; at most one booster per call.
     void CollectColorBlock(BlockColor color, int amount);
 
-    // Replaces the mode's saved game with a new one and makes the mode current.
+    // Replaces the mode's saved game with a new one and makes the mode current; the time of an
+    // unfinished game it replaces joins the lifetime total.
     void NewGame(int boardWidth, int boardHeight, GameMode gameMode);
     static std::string GetGameModeKey(GameMode gameMode);
     // The mode's saved game or null; looking adds the key (with null).
@@ -149,6 +152,6 @@ private:
 BF_JSON_RECORD(UserData, version, gems_owned, skin_block_using, item_owned, diamond_upgrade_using, diamond_upgrade_unlocked,
                total_gem_acquired, total_time_played, total_boosters_used, game_level, game_level_source_id, game_mode_current,
                highscore_arcade, save_game, save_games, preferences, games_finished, interstitials_today, interstitials_day,
-               interstitial_last_shown, daily_days, daily_streak, daily_streak_best, daily_last_done)
+               interstitial_last_shown, daily_days, daily_streak, daily_streak_best, daily_last_done, statistics)
 
 }  // namespace bf

@@ -10,6 +10,7 @@
 #include "screens/popup_data.h"
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
+#include "screens/statistics_controller.h"
 #include "services/ads/ads_manager.h"
 #include "services/audio/audio_manager.h"
 #include "ui/debug_switch_active.h"
@@ -197,6 +198,14 @@ ScreenController* BuildHome(GameObject& root) {
     controller->dailyDoneBadge = doneBadge->gameObject;
     MgObject* dailyPop = ui::AddPop(daily->GetComponent<RectTransform>(), 0.35f);
 
+    // The player's record, beside the settings.
+    Button* stats =
+        ui::AddRoundButton(c, "StatisticsButton", "stats", 150, {0, 1}, {290, -115}, [] { StatisticsController::Open("Home"); });
+    RectTransform* statsCaption =
+        ui::Element("StatisticsButtonText", stats->gameObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {200, 56}, {0, 4});
+    ui::Shadow(ui::AddText(statsCaption, "STATS", 40, Color::White()), 0.5f);
+    MgObject* statsPop = ui::AddPop(stats->GetComponent<RectTransform>(), 0.35f);
+
     // The title art and the best score.
     RectTransform* title = ui::Element("TitleArt", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {980, 353}, {0, -560});
     ui::AddImage(title, ui::UiSprite("title"))->preserveAspect = true;
@@ -242,6 +251,7 @@ ScreenController* BuildHome(GameObject& root) {
     controller->animatedButtons.push_back(ui::AddPop(arcade.button->GetComponent<RectTransform>(), 0.4f));
     controller->animatedButtons.push_back(shopPop);
     controller->animatedButtons.push_back(dailyPop);
+    controller->animatedButtons.push_back(statsPop);
 
     // Developer control (--dev), under the settings and the daily button: the level editor.
     ui::ButtonParts edit = ui::AddButton(c, "EditLevelButton", "button_grey", {340, 100}, {210, -480}, "EDIT LEVEL", 40, [self] {
@@ -257,6 +267,7 @@ ScreenController* BuildHome(GameObject& root) {
     // Drawn over the title art, whose sparkles would cover a long caption's first letters.
     shop->transform().SetAsLastSibling();
     daily->transform().SetAsLastSibling();
+    stats->transform().SetAsLastSibling();
     return controller;
 }
 

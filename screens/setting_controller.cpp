@@ -9,6 +9,7 @@
 #include "platform/ui/focus.h"
 #include "profile/player_preferences.h"
 #include "screens/app_version_text.h"
+#include "screens/statistics_controller.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/audio_setting.h"
@@ -118,6 +119,8 @@ void SettingController::OnAdsButton() {
     AnalyticsManager::LogEvent("Setting_Ads_Clicked");
     ScreenManager::Add("SettingAds");
 }
+
+void SettingController::OnStatisticsButton() { StatisticsController::Open("Setting"); }
 
 void SettingController::OnFeedbackButton() { ScreenManager::Add("Feedback"); }
 void SettingController::OnPrivacyPolicyButton() { ScreenManager::Add("PrivacyPolicy"); }
@@ -296,6 +299,12 @@ ScreenController* BuildSetting(GameObject& root) {
     controller->spokenBoard =
         AddSwitchRow(list, "SettingSpokenBoard", "Spoken board", missing.empty() ? "Says what each move did" : missing,
                      change(&PlayerPreferences::spoken_board));
+
+    list.Section("RecordLabel", "YOUR RECORD");
+    GameObject* statisticsRow = list.Row("SettingStatistics", 170);
+    ui::AddButton(statisticsRow, "SettingStatisticsButton", "button_blue", {640, 150}, {0, 0}, "STATISTICS", 58, [self] {
+        if (self) self->OnStatisticsButton();
+    });
 
     list.Section("AdsLabel", "ADS");
     GameObject* adsRow = list.Row("SettingAds", 170);

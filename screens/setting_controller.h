@@ -53,6 +53,7 @@ public:
     bool LanguageListOpen() const;
     // The ads page "SettingAds": the ad promise, "No ads", today's count.
     void OnAdsButton();
+    void OnStatisticsButton();
     void OnFeedbackButton();
     void OnPrivacyPolicyButton();
     void OnCheckForUpdateButton() {}

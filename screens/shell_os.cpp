@@ -21,6 +21,7 @@ void ShellOs::Reset() {
     os.moveTaskToBack = {};
     os.temporaryCachePath = {};
     os.onApplicationFocus = {};
+    os.hasFocus = true;
     os.requests.clear();
 }
 

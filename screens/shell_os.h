@@ -37,6 +37,7 @@ public:
 
     // Raised with false when the app loses focus, true when it regains it.
     CallbackList<void(bool hasFocus)> onApplicationFocus;
+    bool hasFocus = true;  // the app is in the foreground
 
     std::vector<OsRequest> requests;  // what the defaults were asked, oldest first
 
@@ -48,7 +49,10 @@ public:
     static void Share(const ShareRequest& request);
     static void MoveTaskToBack();
     static std::string TemporaryCachePath();
-    static void ApplicationFocus(bool hasFocus) { Get().onApplicationFocus.Invoke(hasFocus); }
+    static void ApplicationFocus(bool hasFocus) {
+        Get().hasFocus = hasFocus;
+        Get().onApplicationFocus.Invoke(hasFocus);
+    }
 };
 
 using SystemTime = std::chrono::system_clock::time_point;

@@ -21,6 +21,7 @@
 #include "screens/setting_ads_controller.h"
 #include "screens/setting_controller.h"
 #include "screens/shell_os.h"
+#include "screens/statistics_controller.h"
 #include "services/ads/ads_manager.h"
 #include "services/audio/audio_manager.h"
 #include "ui/toast.h"
@@ -49,6 +50,7 @@ void RegisterShellScreens() {
     RegisterDailyChallengeScene();
     RegisterSettingScene();
     RegisterSettingAdsScene();
+    RegisterStatisticsScene();
     RegisterPopupScene();
     AdsManager::onShowError = [](const std::string& text) {
         ScreenManager::Add("Popup", PopupData(PopupType::OK, text, nullptr, nullptr));

@@ -67,6 +67,8 @@ const Opening kOpenings[] = {
     {"DailyChallenge", "Home", nullptr, 1},
     {"Setting", nullptr, R"({"previousScene": "Home"})", 1},
     {"SettingAds", "Setting", nullptr, 1, nullptr, nullptr, kEveryAdRule},
+    {"Statistics", "Home", nullptr, 1},
+    {"Statistics", "Setting", nullptr, 1},
     {"Popup", "Home", R"({"type": 1, "title": "Give up", "text": "Do you want to give up?"})", 1},
     // The longest message it shows: storage_notices.h.
     {"Popup", "Home",

@@ -13,6 +13,7 @@
 #include "profile/game_save.h"
 #include "profile/user.h"
 #include "screens/popup_data.h"
+#include "screens/shell_os.h"
 #include "tests/support/game_fixture.h"
 
 namespace bf {
@@ -55,7 +56,7 @@ TEST_F(ControllerTest, ScoreEventsStopNumberingAbove3500ButKeepTheFiftyStep) {
     EXPECT_EQ(Recorded("event", "Playgame_Score_3400"), 0);
 }
 
-TEST_F(ControllerTest, PlayClockCountsOnlyWhilePlaying) {
+TEST_F(ControllerTest, PlayClockCountsOnlyWhilePlayingInTheForeground) {
     GameSave* save = controller->CurrentSave();
     const float start = save->time_played;
     runtime.Advance(3.05);
@@ -65,6 +66,14 @@ TEST_F(ControllerTest, PlayClockCountsOnlyWhilePlaying) {
     EXPECT_FLOAT_EQ(save->time_played - start, 4);  // the second under way when paused still counts
     controller->TogglePause(false);
     EXPECT_TRUE(HasFlag(controller->gameState, GameState::Playing));
+    // Left in the background, the game is not being played (the second under way still counts).
+    runtime.Advance(1.5);
+    ShellOs::ApplicationFocus(false);
+    runtime.Advance(10.0);
+    EXPECT_FLOAT_EQ(save->time_played - start, 6);
+    ShellOs::ApplicationFocus(true);
+    runtime.Advance(2.5);
+    EXPECT_FLOAT_EQ(save->time_played - start, 8);
 }
 
 TEST_F(ControllerTest, BackKeyOpensPauseOnlyWhenAMoveCanBeMade) {

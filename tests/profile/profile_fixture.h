@@ -86,6 +86,8 @@ inline const std::string kNewProfileDocument =
     R"("game_level_source_id":1,"game_mode_current":0,"highscore_arcade":0,"save_game":null,"save_games":{},)"
     R"("preferences":{"left_handed":false,"larger_pieces":false,"reduced_motion":null,"spoken_board":false,"vibration":null},)"
     R"("games_finished":0,"interstitials_today":0,"interstitials_day":"","interstitial_last_shown":0,)"
-    R"("daily_days":{},"daily_streak":0,"daily_streak_best":0,"daily_last_done":""})";
+    R"("daily_days":{},"daily_streak":0,"daily_streak_best":0,"daily_last_done":"",)"
+    R"("statistics":{"games_by_mode":{},"arcade_score_total":0,"arcade_recent_scores":[],"lines_cleared_at_once":[],)"
+    R"("gems_earned":0,"gems_spent":0}})";
 
 }  // namespace bf::test

@@ -232,6 +232,13 @@ def g_music(s, c, op):
     s.add(ellipse(80, 74, 11, 8.5, fill=c, fill_opacity=op, transform="rotate(-20 80 74)"))
 
 
+def g_stats(s, c, op):
+    """Three rising bars on a base line: the player's own record."""
+    for x, top in ((34, 62), (56, 44), (78, 30)):
+        s.add(rect(x, top, 16, 84 - top, 4, fill=c, fill_opacity=op))
+    s.add(rect(28, 86, 72, 7, 3.5, fill=c, fill_opacity=op))
+
+
 def round_icon(name, colour, draw):
     s = Svg(128, 128, prefix=name[:4])
     round_button(s, *ROUND[colour])
@@ -623,6 +630,7 @@ def build():
     out.append(round_icon("settings", "blue", g_settings))
     out.append(round_icon("shop", "orange", g_shop))
     out.append(round_icon("daily", "purple", g_calendar))
+    out.append(round_icon("stats", "green", g_stats))
     out.append(round_icon("sound_on", "purple", g_sound))
     out.append(round_icon("music_on", "purple", g_music))
     out.append(muted_icon("sound_off", g_sound))
