@@ -348,6 +348,21 @@ PortableSave::Reading PortableSave::Read(std::string_view code) {
     return reading;
 }
 
+std::string PortableSave::AsTyped(std::string_view typed) {
+    std::string out;
+    int inGroup = 0;
+    for (char c : typed) {
+        if (c == '-' || c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        if (inGroup == kGroupLength) {
+            out += ' ';
+            inGroup = 0;
+        }
+        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        ++inGroup;
+    }
+    return out;
+}
+
 void PortableSave::KeepDeviceFields(const UserData& here, UserData& moved) {
     moved.preferences = here.preferences;
     moved.interstitials_today = here.interstitials_today;

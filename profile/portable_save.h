@@ -41,6 +41,10 @@ public:
     // signs people mix up (O for 0, I and L for 1) are taken for what they stand for.
     static Reading Read(std::string_view code);
 
+    // What is typed, as a field shows it: the separators a person puts in replaced by one space
+    // between groups, letters in capitals; every other sign kept, so Read can name it.
+    static std::string AsTyped(std::string_view typed);
+
     // What belongs to this device stays when a moved profile replaces it.
     static void KeepDeviceFields(const UserData& here, UserData& moved);
 

@@ -122,6 +122,11 @@ void SettingController::OnAdsButton() {
 
 void SettingController::OnStatisticsButton() { StatisticsController::Open("Setting"); }
 
+void SettingController::OnMoveProgressButton() {
+    AnalyticsManager::LogEvent("Setting_MoveProgress_Clicked");
+    ScreenManager::Add("MoveProgress");
+}
+
 void SettingController::OnFeedbackButton() { ScreenManager::Add("Feedback"); }
 void SettingController::OnPrivacyPolicyButton() { ScreenManager::Add("PrivacyPolicy"); }
 
@@ -312,6 +317,19 @@ ScreenController* BuildSetting(GameObject& root) {
         if (self) self->OnAdsButton();
     });
 
+    list.Section("ProgressLabel", "PROGRESS");
+    GameObject* moveRow = list.Row("SettingMoveProgress", 170);
+    ui::AddButton(moveRow, "SettingMoveProgressButton", "button_blue", {640, 150}, {0, 0}, "MOVE MY PROGRESS", 52, [self] {
+        if (self) self->OnMoveProgressButton();
+    });
+    // Where the browser may clear the saved game, a line says so under the way to keep a copy.
+    if (StorageDurability::MayBeCleared()) {
+        RectTransform* note =
+            ui::Element("StorageNote", list.Row("SettingStorage", 120), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        Label* noteLabel = ui::AddText(note, SettingController::STORAGE_NOTE, 36, ui::kPanelText);
+        noteLabel->fontStyle = FontStyle::Regular;
+    }
+
     list.Section("AboutLabel", "ABOUT");
     GameObject* feedbackRow = list.Row("SettingFeedback", 170);
     ui::AddButton(feedbackRow, "FeedbackButton", "button_blue", {640, 150}, {0, 0}, "FEEDBACK", 58, [self] {
@@ -322,15 +340,6 @@ ScreenController* BuildSetting(GameObject& root) {
         if (self) self->OnPrivacyPolicyButton();
     });
 
-    // Where the browser may clear the saved game, a line says so, and a way to save the profile out
-    // of the browser adds its control to that row.
-    if (StorageDurability::MayBeCleared()) {
-        RectTransform* note =
-            ui::Element("StorageNote", list.Row("SettingStorage", 120), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        Label* noteLabel = ui::AddText(note, SettingController::STORAGE_NOTE, 36, ui::kPanelText);
-        noteLabel->fontStyle = FontStyle::Regular;
-        if (SettingController::addProfileExport) SettingController::addProfileExport(*note->gameObject);
-    }
     RectTransform* version =
         ui::Element("SettingVersionText", list.Row("SettingVersion", 90), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Label* versionLabel = ui::AddLabel(version, "", 36, Color(0.16f, 0.12f, 0.36f, 0.7f));

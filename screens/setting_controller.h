@@ -1,7 +1,7 @@
 // The settings screen "Setting": one scrolling list of sections: the music and sound volumes, the
-// language, the accessibility switches, the ads page, feedback, the privacy policy, a note where
-// the browser may clear the saved game, and the version. Opened from Home as a full screen (it
-// goes back there) or pushed as a dialog (the back key closes it).
+// language, the accessibility switches, the ads page, moving the progress (with a note where the
+// browser may clear the saved game), feedback, the privacy policy, and the version. Opened from
+// Home as a full screen (it goes back there) or pushed as a dialog (the back key closes it).
 #pragma once
 
 #include <functional>
@@ -32,12 +32,9 @@ public:
     // The switches of "ACCESSIBILITY" (the profile's preferences).
     Ref<Toggle> leftHanded, largerPieces, reducedMotion, spokenBoard, vibration;
 
-    // Shown where the platform may clear the saved game (a browser that refused to keep the
-    // site's storage, StorageDurability).
+    // Shown under "Move my progress" where the platform may clear the saved game (a browser that
+    // refused to keep the site's storage, StorageDurability).
     static inline const std::string STORAGE_NOTE = "Your browser may clear the saved game when it runs short of space.";
-    // Where a way to save the profile out of the browser adds its control: the row of the storage
-    // note is handed to it when the note shows. Empty until the portable save exists.
-    static inline std::function<void(GameObject& row)> addProfileExport;
 
     // Each language's name as its speakers write it (in English where the fonts lack its letters).
     static std::string NativeName(const std::string& language);
@@ -54,6 +51,8 @@ public:
     // The ads page "SettingAds": the ad promise, "No ads", today's count.
     void OnAdsButton();
     void OnStatisticsButton();
+    // "MoveProgress": the progress as a code for another device, or another device's code.
+    void OnMoveProgressButton();
     void OnFeedbackButton();
     void OnPrivacyPolicyButton();
     void OnCheckForUpdateButton() {}

@@ -13,6 +13,7 @@
 #include "screens/launch_counters.h"
 #include "screens/loading_controller.h"
 #include "screens/main_controller.h"
+#include "screens/move_progress_controller.h"
 #include "screens/played_elsewhere_controller.h"
 #include "screens/popup_controller.h"
 #include "screens/popup_data.h"
@@ -51,6 +52,7 @@ void RegisterShellScreens() {
     RegisterSettingScene();
     RegisterSettingAdsScene();
     RegisterStatisticsScene();
+    RegisterMoveProgressScene();
     RegisterPopupScene();
     AdsManager::onShowError = [](const std::string& text) {
         ScreenManager::Add("Popup", PopupData(PopupType::OK, text, nullptr, nullptr));

@@ -69,6 +69,10 @@ const Opening kOpenings[] = {
     {"SettingAds", "Setting", nullptr, 1, nullptr, nullptr, kEveryAdRule},
     {"Statistics", "Home", nullptr, 1},
     {"Statistics", "Setting", nullptr, 1},
+    {"MoveProgress", "Setting", nullptr, 1},
+    // A sound code in the field: its preview over the dialog.
+    {"MoveProgress", "Setting", nullptr, 1, R"({"importProgress": "0400-R081-2G1G-85G6-3010-G086-XEF7-M6R"})",
+     "MoveProgressPreviewPanel"},
     {"Popup", "Home", R"({"type": 1, "title": "Give up", "text": "Do you want to give up?"})", 1},
     // The longest message it shows: storage_notices.h.
     {"Popup", "Home",

@@ -100,6 +100,9 @@ TEST_F(PortableSaveTest, ATypedCodeForgivesCaseSpacesAndLookAlikes) {
         else typed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     EXPECT_TRUE(PortableSave::Read(typed).ok()) << typed;
+    // As the field shows it: groups with a space, capitals; an odd sign stays for Read to name.
+    EXPECT_EQ(PortableSave::AsTyped(" ab-cdEf\ngh i$"), "ABCD EFGH I$");
+    EXPECT_TRUE(PortableSave::Read(PortableSave::AsTyped(typed)).ok());
 }
 
 TEST_F(PortableSaveTest, ADamagedCodeIsRefusedWithItsReason) {
