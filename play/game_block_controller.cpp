@@ -19,6 +19,7 @@
 #include "profile/game_save.h"
 #include "profile/user.h"
 #include "screens/home_controller.h"
+#include "screens/main_controller.h"
 #include "screens/popup_data.h"
 #include "screens/shell_os.h"
 #include "services/ads/ad_promise.h"
@@ -537,6 +538,7 @@ void GameBlockController::CheckDailyTarget() {
                                               AnalyticsParameter("reward", paid)});
     AudioManager::Instance()->PlaySfx(Const::SFX_CLEAR_3);
     Toast::Show(Localizes::Format("Daily challenge done! +{0} diamonds", paid));
+    MainController::ScheduleMorningReminder();  // it no longer calls for today's challenge
 }
 
 // ---- Loss and win --------------------------------------------------------------------------

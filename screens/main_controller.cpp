@@ -8,6 +8,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/tween/tween.h"
 #include "profile/ad_profile.h"
+#include "profile/daily_challenge.h"
 #include "profile/user.h"
 #include "screens/launch_counters.h"
 #include "screens/storage_notices.h"
@@ -144,14 +145,33 @@ SystemTime MainController::GetRemindTime(int hour, int minute) {
     return at;
 }
 
+namespace {
+const std::chrono::seconds kReminderRepeat(24 * 3600);
+}  // namespace
+
 void MainController::ScheduleDailyReminders() {
-    const std::chrono::seconds day(24 * 3600);
     // In the player's language as it is now; they are scheduled again at every start.
-    const std::string text = Localizes::GetString(REMIND_TEXT);
-    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, text, GetRemindTime(11, 59), day,
+    ScheduleMorningReminder();
+    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, Localizes::GetString(REMIND_TEXT), GetRemindTime(20, 0),
+                                                   kReminderRepeat, Const::NOTI_REPEAT_ID_NIGHT, NotificationHelper::channelIdDefault);
+}
+
+void MainController::ScheduleMorningReminder() {
+    const SystemTime at = GetRemindTime(11, 59);
+    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, MorningReminderText(at), at, kReminderRepeat,
                                                    Const::NOTI_REPEAT_ID_MORNING, NotificationHelper::channelIdDefault);
-    NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, text, GetRemindTime(20, 0), day,
-                                                   Const::NOTI_REPEAT_ID_NIGHT, NotificationHelper::channelIdDefault);
+}
+
+std::string MainController::MorningReminderText(SystemTime fireTime) {
+    // The day it fires on, counted from "today" as the daily challenge counts it (the runner may
+    // set that date).
+    const std::int64_t ahead = CivilDate::LocalOf(fireTime).DayNumber() - CivilDate::LocalOf(ShellClock::Now()).DayNumber();
+    const CivilDate day = DailyChallenge::Today().AddDays(ahead);
+    const UserData& user = User::data();
+    if (user.DailyDone(day)) return Localizes::GetString(REMIND_TEXT);
+    const int streak = user.DailyStreakOn(day);
+    if (streak > 0) return Localizes::Format("Today's daily challenge is waiting: keep your streak of {0} going!", streak);
+    return Localizes::GetString("Today's daily challenge is waiting. Tap to play!");
 }
 
 namespace {

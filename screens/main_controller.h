@@ -29,6 +29,11 @@ public:
     // Logs "AppRetention" with the three counters (only on success).
     static void ReportRetention(bool success);
     static void ScheduleDailyReminders();
+    // The morning one alone, again: its text names the daily challenge while the day it fires on
+    // has not had its challenge done (called again when one is done).
+    static void ScheduleMorningReminder();
+    // That text, for a reminder firing at `fireTime`.
+    static std::string MorningReminderText(SystemTime fireTime);
     // The focus watcher, once per process: it checks the notification the app was opened from
     // and keeps the unfinished-game reminder on every departure.
     static void StartNotifyOnAppFocus();

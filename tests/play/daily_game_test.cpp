@@ -8,6 +8,7 @@
 #include "profile/daily_challenge.h"
 #include "profile/user.h"
 #include "screens/home_controller.h"
+#include "screens/main_controller.h"
 #include "tests/support/game_fixture.h"
 
 namespace bf {
@@ -56,6 +57,8 @@ TEST_F(DailyGameTest, EveryNewGameOfADateGetsTheSameBoardAndPieces) {
 }
 
 TEST_F(DailyGameTest, ReachingTheTargetAtATurnsEndCompletesTheDayOnceAndSavesIt) {
+    const SystemTime now = ShellClock::Now(), tomorrow = now + std::chrono::hours(24);
+    EXPECT_EQ(MainController::MorningReminderText(now), "Today's daily challenge is waiting. Tap to play!");
     OpenGame(R"({"gameMode": 3, "isContinue": false})");
     Board(test::Map({}));
     const int target = DailyChallenge::Target(Today());
@@ -67,6 +70,9 @@ TEST_F(DailyGameTest, ReachingTheTargetAtATurnsEndCompletesTheDayOnceAndSavesIt)
     EXPECT_EQ(User::data().gems_owned, gems + DailyChallenge::Data().reward.diamonds);
     EXPECT_EQ(User::data().DailyStreakOn(Today()), 1);
     EXPECT_EQ(Recorded("event", "Daily_Done"), 1);
+    // The morning reminder no longer calls for today's, and tomorrow's keeps the streak going.
+    EXPECT_EQ(MainController::MorningReminderText(now), MainController::REMIND_TEXT);
+    EXPECT_EQ(MainController::MorningReminderText(tomorrow), "Today's daily challenge is waiting: keep your streak of 1 going!");
     const Json stored = *ParseJson(PlayerPrefs::GetString(User::kPrefKey));
     EXPECT_EQ(stored["daily_days"]["2027-01-14"]["done"], true);  // the turn's save keeps it
     Drag(1, 5, 5);

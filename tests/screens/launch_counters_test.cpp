@@ -131,9 +131,11 @@ TEST_F(LaunchCounterTest, StartScreenCountsOnceThenOpensHomeAndSchedulesBothRemi
     EXPECT_EQ(reminders[0].fireTime, LocalTime(2024, 5, 11, 11, 59));
     EXPECT_EQ(reminders[1].id, Const::NOTI_REPEAT_ID_NIGHT);
     EXPECT_EQ(reminders[1].fireTime, LocalTime(2024, 5, 10, 20, 0));
+    // The morning one calls for the day's daily challenge, not yet done.
+    EXPECT_EQ(reminders[0].text, "Today's daily challenge is waiting. Tap to play!");
+    EXPECT_EQ(reminders[1].text, MainController::REMIND_TEXT);
     for (const auto& r : reminders) {
         EXPECT_EQ(r.title, "Brightfold \U0001F48E\U0001F48E\U0001F48E");  // no rich-text tag in a system notification
-        EXPECT_EQ(r.text, MainController::REMIND_TEXT);
         EXPECT_EQ(r.repeatInterval, std::chrono::hours(24));
         EXPECT_EQ(r.channel, "general_channel");
         EXPECT_EQ(r.smallIcon, "small_icon");
