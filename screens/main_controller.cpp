@@ -153,7 +153,8 @@ void MainController::ScheduleDailyReminders() {
     // In the player's language as it is now; they are scheduled again at every start.
     ScheduleMorningReminder();
     NotificationHelper::ScheduleRepeatNotification(Const::NOTI_TITLE, Localizes::GetString(REMIND_TEXT), GetRemindTime(20, 0),
-                                                   kReminderRepeat, Const::NOTI_REPEAT_ID_NIGHT, NotificationHelper::channelIdDefault);
+                                                   kReminderRepeat, Const::NOTI_REPEAT_ID_NIGHT,
+                                                   NotificationHelper::channelIdDefault);
 }
 
 void MainController::ScheduleMorningReminder() {
