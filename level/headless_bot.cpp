@@ -124,10 +124,15 @@ std::vector<Candidate> Weigh(const BoardState& board, const Held& held, const Bo
     return candidates;
 }
 
-HeadlessMove Best(const std::vector<Candidate>& candidates) {
+const Candidate* BestOf(const std::vector<Candidate>& candidates) {
     const auto best = std::max_element(candidates.begin(), candidates.end(),
                                        [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
-    return best == candidates.end() ? HeadlessMove{} : best->move;
+    return best == candidates.end() ? nullptr : &*best;
+}
+
+HeadlessMove Best(const std::vector<Candidate>& candidates) {
+    const Candidate* best = BestOf(candidates);
+    return best ? best->move : HeadlessMove{};
 }
 
 HeadlessMove RandomMove(const HeadlessGame& game, RandomSource& random) {
@@ -165,19 +170,120 @@ HeadlessMove LookAheadMove(const BoardState& board, const Held& held, const BotG
     return Best(candidates);
 }
 
+// A plausible mistake: one of the `top` best placements by the greedy weighing, drawn evenly.
+HeadlessMove MistakeMove(const BoardState& board, const Held& held, const BotGoals& goals, int top, RandomSource& random) {
+    std::vector<Candidate> candidates = Weigh(board, held, goals);
+    if (candidates.empty()) return {};
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(std::max(top, 1)), candidates.size());
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(k), candidates.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
+    return candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(k)))].move;
+}
+
+
+// ---- The human's boosters ------------------------------------------------------------------
+
+// Trouble a placement leaves: a time bomb going off at this turn's end, or held pieces that no
+// longer fit anywhere. A placement that wins is never trouble.
+bool Troubled(const BoardState& board, const Held& held, const BotGoals& goals, const HeadlessMove& move) {
+    if (!move.Valid()) return true;
+    const TurnOutcome o = PlayTurn(board, held[static_cast<std::size_t>(move.slot)], move.corner);
+    BotGoals after = goals;
+    if (GainValue(board, o, after) >= kWinValue) return false;
+    for (CellMask bombs = board.bombs & ~o.clear.destroyed; bombs; bombs &= bombs - 1)
+        if (board.bombTurns[static_cast<std::size_t>(LowestBit(bombs))] <= 1) return true;
+    bool othersHeld = false;
+    return !OthersFit(board, o.After(), held, move.slot, othersHeld) && othersHeld;
+}
+
+// A booster's use with the greedy weighing of the best placement after it, when that placement is
+// out of trouble.
+struct Rescue {
+    BoosterUse use;
+    float value = -std::numeric_limits<float>::infinity();
+};
+
+void Consider(std::optional<Rescue>& best, const BoosterUse& use, const BoardState& board, const Held& held, const BotGoals& goals) {
+    const std::vector<Candidate> candidates = Weigh(board, held, goals);
+    const Candidate* placement = BestOf(candidates);
+    if (!placement || Troubled(board, held, goals, placement->move)) return;
+    if (!best || placement->value > best->value) best = Rescue{use, placement->value};
+}
+
+// The bomb or the thunder on each cell where it strikes a block.
+void ConsiderStrikes(std::optional<Rescue>& best, const BotPosition& p, BoosterType type) {
+    for (int y = 0; y < p.board.cells.Height(); ++y)
+        for (int x = 0; x < p.board.cells.Width(); ++x) {
+            const BoosterOutcome strike = type == BoosterType::Bomb ? UseBomb(p.board, x, y, 1, false) : UseThunder(p.board, x, y);
+            if (!strike.destroyed) continue;
+            BoardState after = p.board;
+            Apply(after, strike);
+            Consider(best, {type, x, y}, after, p.held, p.goals);
+        }
+}
+
+// Each held piece turned once, twice or three times.
+void ConsiderRotations(std::optional<Rescue>& best, const BotPosition& p, const HeadlessRules& rules) {
+    for (int slot = 0; slot < HeadlessGame::kSlots; ++slot) {
+        const HeldPiece& piece = p.pieces[static_cast<std::size_t>(slot)];
+        if (!piece) continue;
+        for (int turns = 1; turns <= 3; ++turns) {
+            HeldPiece turned = piece;
+            turned.rotation = (piece.rotation + turns) & 3;
+            Held held = p.held;
+            held[static_cast<std::size_t>(slot)] = turned.Turn(rules);
+            BoosterUse use{BoosterType::Rotate};
+            use.slot = slot, use.turns = turns;
+            Consider(best, use, p.board, held, p.goals);
+        }
+    }
+}
+
+// The booster for the placement the human means to make (the look-ahead's), when it is trouble.
+std::optional<BoosterUse> BoosterFor(const BotPosition& p, const HeadlessRules& rules, const HeadlessMove& meant) {
+    if (!Troubled(p.board, p.held, p.goals, meant)) return std::nullopt;
+    auto ready = [&](BoosterType type) {
+        const int slot = rules.SlotOf(type);
+        return slot >= 0 && p.ready[static_cast<std::size_t>(slot)];
+    };
+    std::optional<Rescue> best;
+    if (ready(BoosterType::Rotate)) ConsiderRotations(best, p, rules);
+    if (ready(BoosterType::Bomb)) ConsiderStrikes(best, p, BoosterType::Bomb);
+    if (ready(BoosterType::CrossThunder)) ConsiderStrikes(best, p, BoosterType::CrossThunder);
+    if (best) return best->use;
+    // New pieces are a gamble, taken only when nothing else helps.
+    if (ready(BoosterType::Refresh)) return BoosterUse{BoosterType::Refresh};
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<BoosterUse> ChooseBooster(const BotPosition& position, const HeadlessRules& rules) {
+    return BoosterFor(position, rules, LookAheadMove(position.board, position.held, position.goals));
+}
+
+BotPosition BotPosition::Of(const HeadlessGame& game) {
+    BotPosition p;
+    p.board = game.Board();
+    p.held = game.Held();
+    p.pieces = game.HeldPieces();
+    p.goals = BotGoals::Of(game);
+    for (std::size_t slot = 0; slot < p.ready.size(); ++slot) p.ready[slot] = !game.Over() && game.Stock().CanUse(static_cast<int>(slot));
+    return p;
+}
 
 const char* BotKindName(BotKind kind) {
     switch (kind) {
         case BotKind::Random: return "random";
         case BotKind::Greedy: return "greedy";
         case BotKind::LookAhead: return "lookahead";
+        case BotKind::Human: return "human";
     }
     return "greedy";
 }
 
 std::optional<BotKind> ParseBotKind(std::string_view name) {
-    for (BotKind kind : {BotKind::Random, BotKind::Greedy, BotKind::LookAhead})
+    for (BotKind kind : {BotKind::Random, BotKind::Greedy, BotKind::LookAhead, BotKind::Human})
         if (name == BotKindName(kind)) return kind;
     return std::nullopt;
 }
@@ -194,20 +300,56 @@ HeadlessMove BestPlacement(const BoardState& board, const Held& held, const BotG
     return lookAhead ? LookAheadMove(board, held, goals) : Best(Weigh(board, held, goals));
 }
 
-HeadlessMove ChooseMove(const HeadlessGame& game, BotKind kind, RandomSource& random) {
+HeadlessMove ChooseMove(const HeadlessGame& game, BotKind kind, RandomSource& random, const HumanStyle& human) {
     if (game.Over()) return {};
     if (kind == BotKind::Random) return RandomMove(game, random);
-    return BestPlacement(game.Board(), game.Held(), BotGoals::Of(game), kind == BotKind::LookAhead);
+    const BotGoals goals = BotGoals::Of(game);
+    if (kind == BotKind::Human && random.Value() < human.mistakeRate)
+        return MistakeMove(game.Board(), game.Held(), goals, human.mistakeTop, random);
+    return BestPlacement(game.Board(), game.Held(), goals, kind != BotKind::Greedy);
 }
 
-HeadlessResult PlayOut(HeadlessGame& game, BotKind kind, uint64_t botSeed, int maxTurns) {
+HeadlessResult PlayOut(HeadlessGame& game, BotKind kind, uint64_t botSeed, int maxTurns, const HumanStyle& human) {
     RandomSource random(static_cast<int>(botSeed ^ (botSeed >> 32)));
-    while (!game.Over() && game.Turns() < maxTurns) {
-        const HeadlessMove move = ChooseMove(game, kind, random);
+    const bool person = kind == BotKind::Human;
+    HeadlessResult result;
+    while (game.Turns() < maxTurns) {
+        if (game.Over()) {
+            if (!person || !game.SecondChanceOffered() || !(random.Value() < human.secondChanceRate)) break;
+            game.TakeSecondChance();
+            result.secondChance = true;
+            continue;
+        }
+        HeadlessMove move;
+        if (person) {
+            // What it means to play, out of trouble first if a booster helps; each booster at most
+            // once a turn, as each cools down once used.
+            BotPosition position = BotPosition::Of(game);
+            HeadlessMove meant = LookAheadMove(position.board, position.held, position.goals);
+            for (int uses = 0; uses < 4; ++uses) {
+                const std::optional<BoosterUse> booster = BoosterFor(position, game.Rules(), meant);
+                if (!booster || !game.Use(*booster) || game.Over()) break;
+                position = BotPosition::Of(game);
+                meant = LookAheadMove(position.board, position.held, position.goals);
+            }
+            if (game.Over()) continue;
+            const bool mistake = random.Value() < human.mistakeRate;
+            move = mistake ? MistakeMove(position.board, position.held, position.goals, human.mistakeTop, random) : meant;
+            result.mistakes += mistake;
+        } else {
+            move = ChooseMove(game, kind, random);
+        }
         if (!move.Valid()) break;
         game.Play(move);
     }
-    return {game.End(), game.Turns(), game.Score(), game.Diamonds(), game.AnimationSeconds(), game.FirstBombTurn()};
+    result.end = game.End();
+    result.turns = game.Turns();
+    result.score = game.Score();
+    result.diamonds = game.Diamonds();
+    result.animationSeconds = game.AnimationSeconds();
+    result.firstBombTurn = game.FirstBombTurn();
+    result.boostersUsed = game.BoostersUsed();
+    return result;
 }
 
 }  // namespace bf

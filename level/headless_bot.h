@@ -1,6 +1,8 @@
 // Players for headless games: a random legal move, a greedy player weighing every legal
-// placement (points, what the stage wants, time bombs, a tidy board, room for big pieces), and
-// the greedy player looking one placement further with the pieces it still holds.
+// placement (points, what the stage wants, time bombs, a tidy board, room for big pieces), the
+// greedy player looking one placement further with the pieces it still holds, and a human: the
+// look-ahead player who now and then misplaces a piece, reaches for a booster when in trouble and
+// may watch the video for the second chance.
 #pragma once
 
 #include <array>
@@ -14,8 +16,8 @@
 
 namespace bf {
 
-enum class BotKind : uint8_t { Random, Greedy, LookAhead };
-const char* BotKindName(BotKind kind);  // "random", "greedy", "lookahead"
+enum class BotKind : uint8_t { Random, Greedy, LookAhead, Human };
+const char* BotKindName(BotKind kind);  // "random", "greedy", "lookahead", "human"
 std::optional<BotKind> ParseBotKind(std::string_view name);
 
 // What a bot still wants: the colours a Collect stage needs, the points a Score stage needs.
@@ -27,8 +29,37 @@ struct BotGoals {
     static BotGoals Of(const HeadlessGame& game);
 };
 
-// The bot's placement in the game's position; an invalid move when nothing fits.
-HeadlessMove ChooseMove(const HeadlessGame& game, BotKind kind, RandomSource& random);
+// How the human plays around the look-ahead's choice.
+struct HumanStyle {
+    // With this chance a placement is a mistake: one drawn from the `mistakeTop` best by the
+    // greedy weighing instead of the look-ahead's choice.
+    double mistakeRate = 0.15;
+    int mistakeTop = 5;
+    // With this chance a loss is answered by watching the video for the second chance.
+    double secondChanceRate = 0.5;
+};
+
+// A position as a player weighs it: the board, the held pieces (as a turn places them, and as
+// dealt, which a rotation turns), what the stage still wants and which boosters may be used now.
+struct BotPosition {
+    BoardState board;
+    std::array<TurnPiece, HeadlessGame::kSlots> held{};
+    std::array<HeldPiece, HeadlessGame::kSlots> pieces{};
+    BotGoals goals;
+    std::array<bool, 4> ready{};  // by bar slot: one owned and cooled down
+
+    static BotPosition Of(const HeadlessGame& game);
+};
+
+// The bot's placement in the game's position; an invalid move when nothing fits. The human's
+// draws (a mistake or not) come from `random`.
+HeadlessMove ChooseMove(const HeadlessGame& game, BotKind kind, RandomSource& random, const HumanStyle& human = {});
+// What the human reaches for before placing, when the placement it means to make (the
+// look-ahead's) would leave the held pieces no room or let a time bomb go off: the booster
+// (rotate, the bomb or the thunder on its best cell; refresh when nothing else helps) after which
+// the best placement by the greedy weighing is out of trouble and weighs most. Nothing when it
+// is not in trouble or nothing helps.
+std::optional<BoosterUse> ChooseBooster(const BotPosition& position, const HeadlessRules& rules);
 // The greedy weighing (with `lookAhead`, one placement further) of every placement of the held
 // pieces on a board; also what the bot on the live game screen plays by.
 HeadlessMove BestPlacement(const BoardState& board, const std::array<TurnPiece, HeadlessGame::kSlots>& held,
@@ -41,10 +72,14 @@ struct HeadlessResult {
     int diamonds = 0;
     double animationSeconds = 0;
     int firstBombTurn = -1;
+    std::array<int, 4> boostersUsed{};  // by bar slot
+    bool secondChance = false;          // taken
+    int mistakes = 0;
 };
 
 // Plays the game out with the bot: until it is won or lost, or `maxTurns` turns were played.
-// The bot's own draws come from `botSeed`, so a game and a bot seed replay exactly.
-HeadlessResult PlayOut(HeadlessGame& game, BotKind kind, uint64_t botSeed, int maxTurns);
+// The bot's own draws come from `botSeed`, so a game and a bot seed replay exactly. Only the
+// human uses boosters and the second chance; the other bots lose at the first loss.
+HeadlessResult PlayOut(HeadlessGame& game, BotKind kind, uint64_t botSeed, int maxTurns, const HumanStyle& human = {});
 
 }  // namespace bf

@@ -8,12 +8,17 @@
 #include "level/lose_condition_monitor.h"
 #include "play/game_block_controller.h"
 #include "play/piece_deal.h"
+#include "profile/item_catalogue.h"
+#include "profile/user_data.h"
 
 namespace bf {
 namespace {
 
 constexpr int kSide = 10;
 constexpr int kBatchPieceCount = 9;
+constexpr double kThunderStepSeconds = 0.1;
+// The second chance clears around a cell drawn from 2 … side − 3, with range 2.
+constexpr int kSecondChanceMargin = 2, kSecondChanceRange = 2;
 
 // The seed folded into the int the random sources take.
 int FoldSeed(uint64_t seed) {
@@ -44,6 +49,13 @@ const HeadlessRules& HeadlessRules::Get() {
         }
         r.arcadeTiers = PieceSpawnPattern::data();
         PieceSpawnPattern::levelData();  // loaded here, so stages read it from any thread later
+        const auto& counters = ReferenceManager::Instance().blockItemsCollect();
+        for (std::size_t c = 0; c < r.boosters.size() && c < counters.size(); ++c) {
+            const ItemBlockData* counter = counters[c];
+            if (!counter || !counter->boosterReward) continue;
+            const BoosterItem& booster = *counter->boosterReward;
+            r.boosters[c] = {booster.boostType, booster.id, booster.cooldownTurns, counter->id, counter->requireAmount};
+        }
         return r;
     }();
     return rules;
@@ -53,6 +65,69 @@ const HeadlessRules::Shape& HeadlessRules::Piece(int id) const {
     static const Shape kNone{};
     if (shapes.empty()) return kNone;
     return shapes[static_cast<std::size_t>(std::clamp(id - 1, 0, static_cast<int>(shapes.size()) - 1))];
+}
+
+int HeadlessRules::SlotOf(BoosterType type) const {
+    for (std::size_t i = 0; i < boosters.size(); ++i)
+        if (type != BoosterType::None && boosters[i].type == type) return static_cast<int>(i);
+    return -1;
+}
+
+// ---- Boosters and held pieces ----------------------------------------------------------------
+
+BoosterStock BoosterStock::Of(const UserData& profile, const HeadlessRules& rules) {
+    auto owned = [&](int id) {
+        const ItemSaveData* item = profile.item_owned.Find(std::to_string(id));
+        return item ? std::max(0, item->owned_amount) : 0;
+    };
+    BoosterStock stock;
+    for (std::size_t i = 0; i < rules.boosters.size(); ++i) {
+        if (rules.boosters[i].type == BoosterType::None) continue;
+        stock.owned[i] = owned(rules.boosters[i].id);
+        stock.energy[i] = owned(rules.boosters[i].counterId);
+    }
+    return stock;
+}
+
+void BoosterStock::Book(int slot, const HeadlessRules& rules) {
+    const auto i = static_cast<std::size_t>(slot);
+    owned[i] = std::max(0, owned[i] - 1);
+    cooldown[i] = std::max(0, rules.boosters[i].cooldownTurns);
+}
+
+void BoosterStock::CountTurn() {
+    for (int& turns : cooldown) turns = std::max(0, turns - 1);
+}
+
+void BoosterStock::Collect(const LineClear& clear, const HeadlessRules& rules) {
+    for (std::size_t c = 0; c < rules.boosters.size(); ++c) {
+        const HeadlessRules::Booster& booster = rules.boosters[c];
+        if (booster.type == BoosterType::None) continue;
+        // One block at a time, as each energy ball counts when it lands: one booster a block at most.
+        for (int n = clear.Collected(static_cast<int>(c)); n > 0; --n) {
+            ++energy[c];
+            if (booster.requireAmount > 0 && energy[c] >= booster.requireAmount) {
+                energy[c] -= booster.requireAmount;
+                ++owned[c];
+            }
+        }
+    }
+}
+
+TurnPiece HeldPiece::Turn(const HeadlessRules& rules) const {
+    TurnPiece turn;
+    if (!id) return turn;
+    const HeadlessRules::Shape& shape = rules.Piece(id);
+    const PieceMask& mask = shape.masks[rotation & 3];
+    turn.mask = &mask;
+    for (int k = 0; k < mask.blocks; ++k) {
+        const CellMask bit = CellMask{1} << mask.offsets[k];
+        if (k == gemBlock) turn.gem |= bit, turn.gemValue = gemValue;
+        else if (shape.color >= BlockColor::Red && shape.color <= BlockColor::Yellow)
+            turn.AddPlain(static_cast<int>(shape.color) - 1, bit);
+        if ((frozenBlocks >> k) & 1u) turn.ice |= bit;
+    }
+    return turn;
 }
 
 const char* GameEndName(GameEnd end) {
@@ -132,24 +207,26 @@ void HeadlessGame::MakeBatch() {
     bf::MakeBatch(m_Batch, Pattern(), m_Shuffle, kBatchPieceCount, m_ShuffleSteps);
 }
 
-TurnPiece HeadlessGame::Decorate(int pieceId) {
+HeldPiece HeadlessGame::Decorate(int pieceId) {
     const HeadlessRules::Shape& shape = m_Rules->Piece(pieceId);
     PieceData data(pieceId);
     const bool randomRotate = GameBlockController::PieceIsRandomRotateFor(Mode(), m_Stage ? m_Stage->id : 0, m_Score);
     DecorateFreshPiece(data, shape.blocks, m_Stage ? 0.f : Const::DEFAULT_GEM_CHANCE, Pattern().iceBlockSpawnChance,
                        randomRotate, m_Random);
-    const PieceMask& mask = shape.masks[static_cast<int>(data.rotation) & 3];
-    TurnPiece held;
-    held.mask = &mask;
-    for (std::size_t k = 0; k < data.blocksData.size() && k < static_cast<std::size_t>(mask.blocks); ++k) {
+    HeldPiece held;
+    held.id = pieceId;
+    held.rotation = static_cast<int>(data.rotation) & 3;
+    for (std::size_t k = 0; k < data.blocksData.size() && k < 32; ++k) {
         const TileData& block = *data.blocksData[k];
-        const CellMask bit = CellMask{1} << mask.offsets[k];
-        if (block.type == BlockType::Gem) held.gem |= bit, held.gemValue = block.gem;
-        else if (shape.color >= BlockColor::Red && shape.color <= BlockColor::Yellow)
-            held.AddPlain(static_cast<int>(shape.color) - 1, bit);
-        if (block.mod == BlockModifier::Frozen) held.ice |= bit;
+        if (block.type == BlockType::Gem) held.gemBlock = static_cast<int>(k), held.gemValue = block.gem;
+        if (block.mod == BlockModifier::Frozen) held.frozenBlocks |= 1u << k;
     }
     return held;
+}
+
+void HeadlessGame::Hold(int slot, const HeldPiece& piece) {
+    m_HeldPieces[static_cast<std::size_t>(slot)] = piece;
+    m_Held[static_cast<std::size_t>(slot)] = piece.Turn(*m_Rules);
 }
 
 void HeadlessGame::DealSet() {
@@ -158,7 +235,7 @@ void HeadlessGame::DealSet() {
         // Quiet: a headless game may run on a worker thread, where the log's listeners must not run.
         const PieceRef data = TakeForSlot(m_Batch, s, false);
         if (!data) continue;
-        m_Held[static_cast<std::size_t>(s)] = Decorate(data->piece_id);
+        Hold(s, Decorate(data->piece_id));
         if (m_DealListener.call) m_DealListener.call(m_DealListener.context, TierInUse(), data->piece_id);
     }
 }
@@ -193,11 +270,15 @@ void HeadlessGame::Play(const HeadlessMove& move) {
     ++m_Turns;
     // Placement points first; the slot is freed and a new set dealt before the sweep.
     AddScore(turn.placementPoints);
-    m_Held[static_cast<std::size_t>(move.slot)] = TurnPiece{};
+    Hold(move.slot, {});
     if (std::none_of(m_Held.begin(), m_Held.end(), [](const TurnPiece& p) { return bool(p); })) DealSet();
+    // The bar counts the drop: the rotate mode ends, every cooldown is a turn shorter.
+    m_RotatePaid = false;
+    m_Stock.CountTurn();
 
     Apply(m_Board, piece, turn);
     m_Diamonds += turn.clear.diamonds;
+    m_Stock.Collect(turn.clear, *m_Rules);
     if (Collects()) {
         for (int c = 0; c < 4; ++c)
             m_CollectLeft[static_cast<std::size_t>(c)] =
@@ -219,11 +300,8 @@ void HeadlessGame::TurnEnd() {
         if (KillbombBlock::CountDown(left)) exploded = true;
         turns = static_cast<int16_t>(left);
     });
-    if (exploded) {
-        m_AnimationSeconds += LoseConditionMonitor::kExplosionSeconds;
-        m_End = GameEnd::TimeBomb;
-        return;
-    }
+    // The turn goes on around an explosion (the spawn count, a new bomb); only the no-move test
+    // waits, and the explosion's loss comes first.
     if (CanSpawnBomb() && --m_TurnsUntilBomb <= 0) {
         auto plainAt = [&](int i) { return ((b.normal >> BitBoard::Bit(i % kSide, i / kSide)) & 1) != 0; };
         const int cell = ChooseKillbombCell(kSide * kSide, plainAt, m_Random);
@@ -238,7 +316,82 @@ void HeadlessGame::TurnEnd() {
         }
         m_TurnsUntilBomb = LoseConditionMonitor::SpawnInterval(Difficult(), m_Random);
     }
+    if (exploded) {
+        m_AnimationSeconds += LoseConditionMonitor::kExplosionSeconds;
+        m_End = GameEnd::TimeBomb;
+        return;
+    }
+    NoMoveTest();
+}
+
+void HeadlessGame::NoMoveTest() {
     if (!AnyFits()) m_End = GameEnd::NoMove;
+}
+
+bool HeadlessGame::CanUse(BoosterType type) const { return !Over() && m_Stock.CanUse(m_Rules->SlotOf(type)); }
+
+bool HeadlessGame::Use(const BoosterUse& use) {
+    if (Over()) return false;
+    const int slot = m_Rules->SlotOf(use.type);
+    if (slot < 0) return false;
+    auto book = [&] {
+        m_Stock.Book(slot, *m_Rules);
+        ++m_BoostersUsed[static_cast<std::size_t>(slot)];
+    };
+    switch (use.type) {
+        case BoosterType::Bomb:
+        case BoosterType::CrossThunder: {
+            if (!m_Stock.CanUse(slot)) return false;
+            const bool bomb = use.type == BoosterType::Bomb;
+            const BoosterOutcome strike = bomb ? UseBomb(m_Board, use.x, use.y, 1, false) : UseThunder(m_Board, use.x, use.y);
+            if (!strike.onBoard) return false;
+            Apply(m_Board, strike);
+            if (!bomb) m_AnimationSeconds += kThunderStepSeconds * (1 + Popcount(strike.pausingWaves));
+            book();
+            NoMoveTest();
+            return true;
+        }
+        case BoosterType::Rotate: {
+            if (use.slot < 0 || use.slot >= kSlots || use.turns < 1 || use.turns > 3) return false;
+            HeldPiece piece = m_HeldPieces[static_cast<std::size_t>(use.slot)];
+            if (!piece) return false;
+            // Paid at the first turn; the pieces turn freely until the next drop.
+            if (!m_RotatePaid) {
+                if (!m_Stock.CanUse(slot)) return false;
+                book();
+                m_RotatePaid = true;
+            }
+            piece.rotation = (piece.rotation + use.turns) & 3;
+            Hold(use.slot, piece);
+            return true;
+        }
+        case BoosterType::Refresh:
+            if (!m_Stock.CanUse(slot)) return false;
+            m_RotatePaid = false;
+            for (int s = 0; s < kSlots; ++s) Hold(s, {});
+            DealSet();
+            book();
+            NoMoveTest();
+            return true;
+        case BoosterType::None: break;
+    }
+    return false;
+}
+
+void HeadlessGame::TakeSecondChance() {
+    if (!SecondChanceOffered()) return;
+    m_SecondChanceUsed = true;
+    // The exploded bombs' cells are emptied first, then the square is cleared, ice and all.
+    BoosterOutcome exploded;
+    ForEachBit(m_Board.bombs, [&](int bit) {
+        if (m_Board.bombTurns[static_cast<std::size_t>(bit)] <= 0) exploded.destroyed |= CellMask{1} << bit;
+    });
+    Apply(m_Board, exploded);
+    const int x = m_Random.Range(kSecondChanceMargin, kSide - kSecondChanceMargin);
+    const int y = m_Random.Range(kSecondChanceMargin, kSide - kSecondChanceMargin);
+    Apply(m_Board, UseBomb(m_Board, x, y, kSecondChanceRange, true));
+    m_End = GameEnd::Playing;
+    NoMoveTest();
 }
 
 }  // namespace bf

@@ -36,6 +36,9 @@ public:
     // or does not fit is kept aside (a file beside the preference store), logged, and a fresh
     // profile starts; the stored text is never overwritten before it is kept.
     static void Load();
+    // Reads a profile document as Load does (strictly; counters below their floor raised), into
+    // `out`; false with the reason when it cannot be read. The stored profile is not touched.
+    static bool ReadDocument(const std::string& text, UserData& out, std::string& problem);
     // Stamps the version, stores the document and hands the store to its writer thread; waits
     // while saves are held (below).
     static void Save();

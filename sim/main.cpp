@@ -9,6 +9,9 @@
 #include "platform/runtime/runtime.h"
 #include "platform/storage/resources.h"
 #include "play/piece_spawn_pattern.h"
+#include "sim/calibration.h"
+#include "sim/curve.h"
+#include "sim/player_profile.h"
 #include "sim/report.h"
 
 int main(int argc, char** argv) {
@@ -44,21 +47,47 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const std::optional<BoosterStock> stock = StartingStock(options->profile, rules, error);
+    if (!stock) {
+        std::fprintf(stderr, "brightfold-sim: %s\n", error.c_str());
+        return 1;
+    }
+
     std::vector<std::pair<std::string, std::string>> files;
-    if (options->arcade) {
-        const ArcadeRun run = RunArcade(rules, *options);
+    int exitCode = 0;
+    if (!options->calibrate.empty()) {
+        const std::optional<PlayLog> log = ReadPlayLog(options->calibrate, LevelStages::Count(), error);
+        if (!log) {
+            std::fprintf(stderr, "brightfold-sim: %s\n", error.c_str());
+            return 1;
+        }
+        const std::vector<BandFit> fits = Calibrate(rules, *log, *options, *stock);
+        std::printf("%s", CalibrationSummary(fits, *log).c_str());
+        files.push_back({"calibration.json", CalibrationJson(fits, *log, *options).dump(2) + "\n"});
+    } else if (options->arcade) {
+        const ArcadeRun run = RunArcade(rules, *options, *stock);
         const Json json = ArcadeJson(run, *options);
         std::printf("%s", ArcadeSummary(json).c_str());
         files.push_back({"arcade.json", json.dump(2) + "\n"});
         files.push_back({"arcade_games.csv", ArcadeGamesCsv(run)});
         files.push_back({"arcade_pieces.csv", ArcadePiecesCsv(run)});
     }
-    if (options->level) {
-        const auto stages = RunLevel(rules, *options);
-        const Json json = LevelJson(stages, *options);
+    if (options->level && options->calibrate.empty()) {
+        SimOptions run = *options;
+        // The curve is a property of the whole table.
+        if (run.checkCurve) run.firstStage = 1, run.lastStage = 0;
+        const auto stages = RunLevel(rules, run, *stock);
+        const Json json = LevelJson(stages, run);
         std::printf("%s", LevelSummary(json).c_str());
         files.push_back({"level.json", json.dump(2) + "\n"});
         files.push_back({"level_stages.csv", LevelStagesCsv(stages)});
+        if (run.checkCurve) {
+            std::vector<double> shares;
+            for (const Json& s : json["stages"]) shares.push_back(s.value("win_share", 0.0));
+            const std::vector<CurveMiss> misses = CheckCurve(shares);
+            std::printf("%s", CurveReport(misses).c_str());
+            if (!misses.empty()) exitCode = 1;
+        }
     }
     if (!options->out.empty()) {
         for (const auto& [name, text] : files)
@@ -67,5 +96,5 @@ int main(int argc, char** argv) {
                 return 1;
             }
     }
-    return 0;
+    return exitCode;
 }

@@ -15,12 +15,24 @@ Json QuantilesJson(const Quantiles& q) {
 
 Json SettingsJson(const SimOptions& o) {
     return Json{{"bot", BotKindName(o.bot)},
+                {"mistake_rate", o.human.mistakeRate},
+                {"mistake_top", o.human.mistakeTop},
+                {"second_chance_rate", o.human.secondChanceRate},
+                {"profile", o.profile.empty() ? "the lesson's end" : o.profile},
                 {"games", o.games},
                 {"seed", o.seed},
                 {"arcade_max_turns", o.arcadeMaxTurns},
                 {"level_max_turns", o.levelMaxTurns},
                 {"seconds_per_move", o.secondsPerMove},
                 {"arcade_tiers", PieceSpawnPattern::ArcadeSource()}};
+}
+
+// The bar slot's booster as the figures name it.
+std::string BoosterName(std::size_t slot) {
+    static const char* const kNames[] = {"none", "bomb", "rotate", "refresh", "thunder"};
+    const HeadlessRules::Booster& booster = HeadlessRules::Get().boosters[slot];
+    const auto type = static_cast<std::size_t>(booster.type);
+    return type < std::size(kNames) ? kNames[type] : "booster " + std::to_string(booster.id);
 }
 
 // "unfinished" for a game the turn limit stopped.
@@ -90,10 +102,15 @@ Json LevelJson(const std::vector<StageRun>& stages, const SimOptions& options) {
         }
         std::vector<double> winTurns, scores;
         std::map<std::string, int> causes{{"no_move", 0}, {"time_bomb", 0}, {"unfinished", 0}};
+        std::array<int, 4> boosters{};
+        int secondChances = 0, mistakes = 0;
         for (const HeadlessResult& r : s.games) {
             scores.push_back(r.score);
             if (r.end == GameEnd::Won) winTurns.push_back(r.turns);
             else ++causes[EndName(r.end)];
+            for (std::size_t b = 0; b < boosters.size(); ++b) boosters[b] += r.boostersUsed[b];
+            secondChances += r.secondChance;
+            mistakes += r.mistakes;
         }
         const Quantiles turns = QuantilesOf(winTurns);
         entry["games"] = s.games.size();
@@ -103,6 +120,13 @@ Json LevelJson(const std::vector<StageRun>& stages, const SimOptions& options) {
         entry["p90_turns_to_win"] = turns.p90;
         entry["mean_score"] = QuantilesOf(scores).mean;
         entry["lose_causes"] = causes;
+        const double games = static_cast<double>(std::max<std::size_t>(s.games.size(), 1));
+        Json used = Json::object();
+        for (std::size_t b = 0; b < boosters.size(); ++b) used[BoosterName(b)] = boosters[b];
+        entry["boosters_used"] = used;
+        entry["boosters_per_game"] = (boosters[0] + boosters[1] + boosters[2] + boosters[3]) / games;
+        entry["second_chances"] = secondChances;
+        entry["mistakes_per_game"] = mistakes / games;
         list.push_back(entry);
     }
     return Json{{"mode", "level"}, {"settings", SettingsJson(options)}, {"stages", list}};
@@ -135,14 +159,15 @@ std::string LevelStagesCsv(const std::vector<StageRun>& stages) {
     const Json level = LevelJson(stages, SimOptions{});
     std::string out =
         "stage,objective,lose_condition,difficult,games,wins,win_share,median_turns_to_win,p90_turns_to_win,mean_score,"
-        "no_move,time_bomb,unfinished\n";
+        "no_move,time_bomb,unfinished,boosters_per_game,second_chances\n";
     for (const Json& s : level["stages"]) {
         if (s.contains("unplayable")) continue;
-        out += fmt::format("{},{},{},{},{},{},{:.4f},{},{},{:.1f},{},{},{}\n", s["stage"].get<int>(), s["objective"].get<std::string>(),
+        out += fmt::format("{},{},{},{},{},{},{:.4f},{},{},{:.1f},{},{},{},{:.3f},{}\n", s["stage"].get<int>(), s["objective"].get<std::string>(),
                            s["lose_condition"].get<int>(), s["difficult"].get<int>(), s["games"].get<int>(), s["wins"].get<int>(),
                            s["win_share"].get<double>(), s["median_turns_to_win"].get<double>(), s["p90_turns_to_win"].get<double>(),
                            s["mean_score"].get<double>(), s["lose_causes"]["no_move"].get<int>(),
-                           s["lose_causes"]["time_bomb"].get<int>(), s["lose_causes"]["unfinished"].get<int>());
+                           s["lose_causes"]["time_bomb"].get<int>(), s["lose_causes"]["unfinished"].get<int>(),
+                           s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
     }
     return out;
 }
@@ -178,18 +203,25 @@ std::string ArcadeSummary(const Json& a) {
 }
 
 std::string LevelSummary(const Json& level) {
-    std::string out = fmt::format("Level, {} games per stage, bot {}, seed {}\n", level["settings"]["games"].get<int>(),
-                                  level["settings"]["bot"].get<std::string>(), level["settings"]["seed"].get<uint64_t>());
-    out += "  stage  objective  won    median turns  p90 turns  no move  time bomb  unfinished\n";
+    const Json& settings = level["settings"];
+    std::string out = fmt::format("Level, {} games per stage, bot {}, seed {}", settings["games"].get<int>(),
+                                  settings["bot"].get<std::string>(), settings["seed"].get<uint64_t>());
+    if (settings["bot"] == BotKindName(BotKind::Human))
+        out += fmt::format(" (mistakes {:.2f} of the best {}, second chance {:.2f}, starting as {})", settings["mistake_rate"].get<double>(),
+                           settings["mistake_top"].get<int>(), settings["second_chance_rate"].get<double>(),
+                           settings["profile"].get<std::string>());
+    out += "\n";
+    out += "  stage  objective  won    median turns  p90 turns  no move  time bomb  unfinished  boosters/game  2nd chances\n";
     for (const Json& s : level["stages"]) {
         if (s.contains("unplayable")) {
             out += fmt::format("  {:>5}  not played: {}\n", s["stage"].get<int>(), s["unplayable"].get<std::string>());
             continue;
         }
-        out += fmt::format("  {:>5}  {:<9}  {:>4.0f} %  {:>12.0f}  {:>9.0f}  {:>7}  {:>9}  {:>10}\n", s["stage"].get<int>(),
+        out += fmt::format("  {:>5}  {:<9}  {:>4.0f} %  {:>12.0f}  {:>9.0f}  {:>7}  {:>9}  {:>10}  {:>13.2f}  {:>11}\n", s["stage"].get<int>(),
                            s["objective"].get<std::string>(), 100 * s["win_share"].get<double>(), s["median_turns_to_win"].get<double>(),
                            s["p90_turns_to_win"].get<double>(), s["lose_causes"]["no_move"].get<int>(),
-                           s["lose_causes"]["time_bomb"].get<int>(), s["lose_causes"]["unfinished"].get<int>());
+                           s["lose_causes"]["time_bomb"].get<int>(), s["lose_causes"]["unfinished"].get<int>(),
+                           s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
     }
     return out;
 }

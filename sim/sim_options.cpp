@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "sim/curve.h"
+
 namespace bf {
 namespace {
 
 // Bounds that keep a run within memory and threads the machine can give.
-constexpr int kMaxGames = 1000000, kMaxJobs = 1024, kMaxTurns = 1000000;
+constexpr int kMaxGames = 1000000, kMaxJobs = 1024, kMaxTurns = 1000000, kMaxMistakeTop = 1000;
 
 template <class T>
 bool ReadNumber(const std::string& text, T& out) {
@@ -18,15 +20,16 @@ bool ReadNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* SimUsageLine() {
-    return "Usage: brightfold-sim [--mode arcade|level|both] [--bot random|greedy|lookahead] [--games N] [--seed N] "
+    return "Usage: brightfold-sim [--mode arcade|level|both] [--bot random|greedy|lookahead|human] [--games N] [--seed N] "
            "[--jobs N] [--stages A-B] [--max-turns N] [--level-max-turns N] [--seconds-per-move X] "
-           "[--piece-spawn-pattern N] [--out DIR] [--content DIR]";
+           "[--piece-spawn-pattern N] [--profile FILE] [--mistake-rate P] [--mistake-top K] [--second-chance-rate P] "
+           "[--check-curve] [--calibrate FILE] [--out DIR] [--content DIR]";
 }
 
 const char* SimUsageText() {
     return "  --mode arcade|level|both  what to play (arcade)\n"
-           "  --bot random|greedy|lookahead  the player (greedy)\n"
-           "  --games N                 Arcade games, or games per Level stage (200)\n"
+           "  --bot random|greedy|lookahead|human  the player (human)\n"
+           "  --games N                 Arcade games, or games per Level stage (200; 500 for --check-curve)\n"
            "  --seed N                  the run's seed: the same seed gives the same figures (1)\n"
            "  --jobs N                  worker threads (every core)\n"
            "  --stages A-B              the Level stages to play (all)\n"
@@ -34,6 +37,15 @@ const char* SimUsageText() {
            "  --level-max-turns N       a Level game stops unfinished after N turns (250)\n"
            "  --seconds-per-move X      the player's seconds per placement, for per-minute figures (3)\n"
            "  --piece-spawn-pattern N   the remote value choosing the Arcade tiers: 1 the alternate curve (0)\n"
+           "  --profile FILE            the player's profile (or the game's prefs.json) every game starts with:\n"
+           "                            its boosters and colour counters (a player who finished the lesson)\n"
+           "  --mistake-rate P          human: the share of placements that are mistakes (0.15)\n"
+           "  --mistake-top K           human: a mistake is one of the K best placements by the greedy weighing (5)\n"
+           "  --second-chance-rate P    human: the share of losses answered by the second chance (0.5)\n"
+           "  --check-curve             play the Level stages and check them against the designed curve;\n"
+           "                            exit code 1 naming the stages that miss it\n"
+           "  --calibrate FILE          fit the human's mistake rate per band of five stages to the Level\n"
+           "                            games of a player's analytics.jsonl\n"
            "  --out DIR                 write arcade.json, arcade_games.csv, arcade_pieces.csv, level.json,\n"
            "                            level_stages.csv there\n"
            "  --content DIR             folder of the packaged content\n"
@@ -43,6 +55,7 @@ const char* SimUsageText() {
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;
+    bool gamesGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string text;
@@ -64,6 +77,15 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             }
             return true;
         };
+        // A share in [0, 1].
+        auto share = [&](double& out) {
+            if (!value()) return false;
+            if (!ReadNumber(text, out) || !std::isfinite(out) || out < 0 || out > 1) {
+                error = a + " expects a number from 0 to 1, got '" + text + "'";
+                return false;
+            }
+            return true;
+        };
         if (a == "--help" || a == "-h") {
             o.showHelp = true;
         } else if (a == "--version") {
@@ -80,12 +102,22 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (!value()) return std::nullopt;
             const auto bot = ParseBotKind(text);
             if (!bot) {
-                error = "--bot expects random, greedy or lookahead, got '" + text + "'";
+                error = "--bot expects random, greedy, lookahead or human, got '" + text + "'";
                 return std::nullopt;
             }
             o.bot = *bot;
+        } else if (a == "--mistake-rate" || a == "--second-chance-rate") {
+            if (!share(a == "--mistake-rate" ? o.human.mistakeRate : o.human.secondChanceRate)) return std::nullopt;
+        } else if (a == "--mistake-top") {
+            if (!whole(1, kMaxMistakeTop, o.human.mistakeTop)) return std::nullopt;
+        } else if (a == "--profile" || a == "--calibrate") {
+            if (!value()) return std::nullopt;
+            (a == "--profile" ? o.profile : o.calibrate) = text;
+        } else if (a == "--check-curve") {
+            o.checkCurve = true;
         } else if (a == "--games") {
             if (!whole(1, kMaxGames, o.games)) return std::nullopt;
+            gamesGiven = true;
         } else if (a == "--seed") {
             if (!value()) return std::nullopt;
             if (!ReadNumber(text, o.seed)) {
@@ -126,6 +158,13 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             return std::nullopt;
         }
     }
+    if (o.checkCurve && !o.calibrate.empty()) {
+        error = "--check-curve and --calibrate are two runs; give one of them";
+        return std::nullopt;
+    }
+    // Both play the Level stages; the curve is drawn from 500 games a stage.
+    if (o.checkCurve || !o.calibrate.empty()) o.arcade = false, o.level = true;
+    if (o.checkCurve && !gamesGiven) o.games = kCurveGames;
     return o;
 }
 

@@ -13,8 +13,9 @@ namespace bf {
 struct SimOptions {
     bool arcade = true;              // --mode arcade|level|both
     bool level = false;
-    BotKind bot = BotKind::Greedy;   // --bot random|greedy|lookahead
-    int games = 200;                 // --games N: Arcade games, or games per stage
+    BotKind bot = BotKind::Human;    // --bot random|greedy|lookahead|human
+    HumanStyle human;                // --mistake-rate P, --mistake-top K, --second-chance-rate P
+    int games = 200;                 // --games N: Arcade games, or games per stage (500 for --check-curve)
     uint64_t seed = 1;               // --seed N
     int jobs = 0;                    // --jobs N; 0: every core
     int firstStage = 1, lastStage = 0;  // --stages A-B; 0: the last stage of the table
@@ -24,6 +25,9 @@ struct SimOptions {
     int pieceSpawnPattern = 0;       // --piece-spawn-pattern N: the remote value choosing the Arcade tier file
     std::string out;                 // --out DIR: write the CSV and JSON files there
     std::string content;             // --content DIR
+    std::string profile;             // --profile FILE: the player every game starts as
+    std::string calibrate;           // --calibrate FILE: fit the mistake rate to real plays
+    bool checkCurve = false;         // --check-curve: hold the Level stages to the designed curve
     bool showHelp = false;
     bool showVersion = false;  // --version
 };

@@ -79,7 +79,7 @@ struct DealCounter {
 
 }  // namespace
 
-ArcadeRun RunArcade(const HeadlessRules& rules, const SimOptions& options) {
+ArcadeRun RunArcade(const HeadlessRules& rules, const SimOptions& options, const BoosterStock& stock) {
     ArcadeRun run;
     for (const auto& tier : rules.arcadeTiers) run.tierGoals.push_back(tier.scoreGoal);
     const std::size_t tiers = std::max<std::size_t>(rules.arcadeTiers.size(), 1), ids = rules.shapes.size() + 1;
@@ -92,9 +92,10 @@ ArcadeRun RunArcade(const HeadlessRules& rules, const SimOptions& options) {
         const uint64_t seed = GameSeed(options.seed, 0, index);
         DealCounter counter{&perWorker[static_cast<std::size_t>(worker)]};
         HeadlessGame game(rules, seed, {&DealCounter::Count, &counter});
+        game.SetStock(stock);
         ArcadeGame& record = run.games[static_cast<std::size_t>(index)];
         record.seed = seed;
-        record.result = PlayOut(game, options.bot, seed + 1, options.arcadeMaxTurns);
+        record.result = PlayOut(game, options.bot, seed + 1, options.arcadeMaxTurns, options.human);
         record.minutes = (record.result.turns * options.secondsPerMove + record.result.animationSeconds) / 60.0;
     });
     run.dealt.assign(tiers, std::vector<int64_t>(ids));
@@ -104,7 +105,7 @@ ArcadeRun RunArcade(const HeadlessRules& rules, const SimOptions& options) {
     return run;
 }
 
-std::vector<StageRun> RunLevel(const HeadlessRules& rules, const SimOptions& options) {
+std::vector<StageRun> RunLevel(const HeadlessRules& rules, const SimOptions& options, const BoosterStock& stock) {
     std::vector<StageRun> stages;
     const int last = options.lastStage > 0 ? std::min(options.lastStage, LevelStages::Count()) : LevelStages::Count();
     for (int id = options.firstStage; id <= last; ++id) {
@@ -123,7 +124,9 @@ std::vector<StageRun> RunLevel(const HeadlessRules& rules, const SimOptions& opt
         const uint64_t seed = GameSeed(options.seed, stage.stage, index % perStage);
         auto game = HeadlessGame::ForStage(rules, *stage.data, seed);
         if (!game) return;  // the table's own check refuses such a board first
-        stage.games[static_cast<std::size_t>(index % perStage)] = PlayOut(*game, options.bot, seed + 1, options.levelMaxTurns);
+        game->SetStock(stock);
+        stage.games[static_cast<std::size_t>(index % perStage)] =
+            PlayOut(*game, options.bot, seed + 1, options.levelMaxTurns, options.human);
     });
     return stages;
 }

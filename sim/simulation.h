@@ -47,7 +47,8 @@ uint64_t GameSeed(uint64_t seed, int stream, int index);
 void RunParallel(int count, int jobs, const std::string& label, const std::function<void(int index, int worker)>& task);
 int JobCount(int jobs);
 
-ArcadeRun RunArcade(const HeadlessRules& rules, const SimOptions& options);
-std::vector<StageRun> RunLevel(const HeadlessRules& rules, const SimOptions& options);
+// Every game starts with the boosters and colour counters of `stock` and no cooldown.
+ArcadeRun RunArcade(const HeadlessRules& rules, const SimOptions& options, const BoosterStock& stock);
+std::vector<StageRun> RunLevel(const HeadlessRules& rules, const SimOptions& options, const BoosterStock& stock);
 
 }  // namespace bf
