@@ -114,6 +114,18 @@ void BoosterStock::Collect(const LineClear& clear, const HeadlessRules& rules) {
     }
 }
 
+HeldPiece HeldPiece::Of(const PieceData& data) {
+    HeldPiece held;
+    held.id = data.piece_id;
+    held.rotation = static_cast<int>(data.rotation) & 3;
+    for (std::size_t k = 0; k < data.blocksData.size() && k < 32; ++k) {
+        const TileData& block = *data.blocksData[k];
+        if (block.type == BlockType::Gem) held.gemBlock = static_cast<int>(k), held.gemValue = block.gem;
+        if (block.mod == BlockModifier::Frozen) held.frozenBlocks |= 1u << k;
+    }
+    return held;
+}
+
 TurnPiece HeldPiece::Turn(const HeadlessRules& rules) const {
     TurnPiece turn;
     if (!id) return turn;
@@ -213,15 +225,7 @@ HeldPiece HeadlessGame::Decorate(int pieceId) {
     const bool randomRotate = GameBlockController::PieceIsRandomRotateFor(Mode(), m_Stage ? m_Stage->id : 0, m_Score);
     DecorateFreshPiece(data, shape.blocks, m_Stage ? 0.f : Const::DEFAULT_GEM_CHANCE, Pattern().iceBlockSpawnChance,
                        randomRotate, m_Random);
-    HeldPiece held;
-    held.id = pieceId;
-    held.rotation = static_cast<int>(data.rotation) & 3;
-    for (std::size_t k = 0; k < data.blocksData.size() && k < 32; ++k) {
-        const TileData& block = *data.blocksData[k];
-        if (block.type == BlockType::Gem) held.gemBlock = static_cast<int>(k), held.gemValue = block.gem;
-        if (block.mod == BlockModifier::Frozen) held.frozenBlocks |= 1u << k;
-    }
-    return held;
+    return HeldPiece::Of(data);
 }
 
 void HeadlessGame::Hold(int slot, const HeldPiece& piece) {
@@ -381,17 +385,22 @@ bool HeadlessGame::Use(const BoosterUse& use) {
 void HeadlessGame::TakeSecondChance() {
     if (!SecondChanceOffered()) return;
     m_SecondChanceUsed = true;
-    // The exploded bombs' cells are emptied first, then the square is cleared, ice and all.
-    BoosterOutcome exploded;
-    ForEachBit(m_Board.bombs, [&](int bit) {
-        if (m_Board.bombTurns[static_cast<std::size_t>(bit)] <= 0) exploded.destroyed |= CellMask{1} << bit;
-    });
-    Apply(m_Board, exploded);
-    const int x = m_Random.Range(kSecondChanceMargin, kSide - kSecondChanceMargin);
-    const int y = m_Random.Range(kSecondChanceMargin, kSide - kSecondChanceMargin);
-    Apply(m_Board, UseBomb(m_Board, x, y, kSecondChanceRange, true));
+    SecondChanceClear(m_Board, m_Random);
     m_End = GameEnd::Playing;
     NoMoveTest();
+}
+
+void HeadlessGame::SecondChanceClear(BoardState& board, RandomSource& random) {
+    // The exploded bombs' cells are emptied first, then the square is cleared, ice and all.
+    BoosterOutcome exploded;
+    ForEachBit(board.bombs, [&](int bit) {
+        if (board.bombTurns[static_cast<std::size_t>(bit)] <= 0) exploded.destroyed |= CellMask{1} << bit;
+    });
+    Apply(board, exploded);
+    const int side = board.cells.Width();
+    const int x = random.Range(kSecondChanceMargin, side - kSecondChanceMargin);
+    const int y = random.Range(kSecondChanceMargin, board.cells.Height() - kSecondChanceMargin);
+    Apply(board, UseBomb(board, x, y, kSecondChanceRange, true));
 }
 
 }  // namespace bf

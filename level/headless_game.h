@@ -79,6 +79,8 @@ struct HeldPiece {
     int gemBlock = -1, gemValue = 0;
     uint32_t frozenBlocks = 0;  // bit k: block k is iced
 
+    // A dealt piece's record (the saved game's, or a live piece's).
+    static HeldPiece Of(const PieceData& data);
     explicit operator bool() const { return id != 0; }
     // The piece in its orientation, as a turn places it.
     TurnPiece Turn(const HeadlessRules& rules) const;
@@ -142,6 +144,8 @@ public:
     bool SecondChanceOffered() const { return (m_End == GameEnd::NoMove || m_End == GameEnd::TimeBomb) && !m_SecondChanceUsed; }
     void TakeSecondChance();
     bool SecondChanceUsed() const { return m_SecondChanceUsed; }
+    // What the second chance does to a board, drawing its cell from `random` as the game does.
+    static void SecondChanceClear(BoardState& board, RandomSource& random);
 
     const HeadlessRules& Rules() const { return *m_Rules; }
     GameEnd End() const { return m_End; }

@@ -2,8 +2,8 @@
 
 #include "platform/storage/files.h"
 #include "platform/storage/json_mapper.h"
-#include "profile/item_catalogue.h"
 #include "profile/user.h"
+#include "tutorial/place_piece_tutorial.h"
 
 namespace bf {
 namespace {
@@ -12,15 +12,6 @@ namespace {
 constexpr std::size_t kMaxProfileBytes = std::size_t{64} << 20;
 
 }  // namespace
-
-UserData LessonDoneProfile() {
-    UserData profile;
-    profile.Init();
-    const ReferenceManager& items = ReferenceManager::Instance();
-    for (const BoosterItem* booster : {items.boosterBomb, items.boosterRotate, items.boosterRefresh, items.boosterThunder})
-        if (booster) profile.UseItem(*booster);
-    return profile;
-}
 
 std::optional<UserData> ReadPlayerProfile(const std::filesystem::path& file, std::string& error) {
     const FileRead read = ReadRegularFile(file, kMaxProfileBytes);
@@ -42,7 +33,7 @@ std::optional<UserData> ReadPlayerProfile(const std::filesystem::path& file, std
 }
 
 std::optional<BoosterStock> StartingStock(const std::string& file, const HeadlessRules& rules, std::string& error) {
-    if (file.empty()) return BoosterStock::Of(LessonDoneProfile(), rules);
+    if (file.empty()) return BoosterStock::Of(PlacePieceTutorial::FinishedProfile(), rules);
     const std::optional<UserData> profile = ReadPlayerProfile(file, error);
     if (!profile) return std::nullopt;
     return BoosterStock::Of(*profile, rules);

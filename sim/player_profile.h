@@ -10,15 +10,12 @@
 
 namespace bf {
 
-// A player who has just finished the first-game lesson: the starting grant, less the one booster
-// of each kind the lesson has them use.
-UserData LessonDoneProfile();
-
 // A profile document (the text the game stores under "USER_DATA"), or the game's whole preference
 // file holding one; nothing, with a message naming the file, when it cannot be read.
 std::optional<UserData> ReadPlayerProfile(const std::filesystem::path& file, std::string& error);
 
-// The bar's counts the profile `file` gives (the lesson's end when `file` is empty).
+// The bar's counts the profile `file` gives; with no file, those of a player who has just
+// finished the first-game lesson.
 std::optional<BoosterStock> StartingStock(const std::string& file, const HeadlessRules& rules, std::string& error);
 
 }  // namespace bf

@@ -111,14 +111,31 @@ void PlacePieceTutorial::Init() {
     game->pieceGenerator->MakeNewPieces();
 
     UserData& profile = User::data();
-    const ReferenceManager& items = ReferenceManager::Instance();
-    for (const BoosterItem* booster : {items.boosterBomb, items.boosterRotate, items.boosterRefresh, items.boosterThunder})
-        if (booster && profile.GetItem(booster->id).owned_amount == 0) profile.AddItem(booster->id, 1);
+    for (const BoosterItem* booster : TaughtBoosters())
+        if (profile.GetItem(booster->id).owned_amount == 0) profile.AddItem(booster->id, 1);
 
     game->AddGameState(GameState::DontAddScore);
     ShowHint(StepHint(0));
     LogLessonEvent("Playgame_Tutorial_Begin");
     if (!HeldPieceFitsTarget()) EndEarly("the first piece cannot be placed on its target");
+}
+
+std::vector<const BoosterItem*> PlacePieceTutorial::TaughtBoosters() {
+    const ReferenceManager& items = ReferenceManager::Instance();
+    std::vector<const BoosterItem*> taught;
+    for (const BoosterItem* booster : {items.boosterBomb, items.boosterRotate, items.boosterRefresh, items.boosterThunder})
+        if (booster) taught.push_back(booster);
+    return taught;
+}
+
+UserData PlacePieceTutorial::FinishedProfile() {
+    UserData profile;
+    profile.Init();
+    for (const BoosterItem* booster : TaughtBoosters()) {
+        if (profile.GetItem(booster->id).owned_amount == 0) profile.GetItem(booster->id).owned_amount = 1;
+        profile.GetItem(booster->id).owned_amount -= 1;
+    }
+    return profile;
 }
 
 void PlacePieceTutorial::GoToStep(int step) {

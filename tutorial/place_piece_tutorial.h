@@ -14,6 +14,7 @@
 #include "base/piece_data.h"
 #include "platform/runtime/runtime.h"
 #include "platform/storage/json_mapper.h"
+#include "profile/user_data.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace bf {
@@ -67,6 +68,13 @@ public:
 
     void Init();
     void GoToStep(int step);
+
+    // The boosters the lesson teaches, one lesson each: one is given where none is owned, and its
+    // lesson spends it.
+    static std::vector<const BoosterItem*> TaughtBoosters();
+    // A new player's profile as the lesson leaves it: the starting grant, each taught booster
+    // given where none was owned and spent once (the balance simulator's player).
+    static UserData FinishedProfile();
     void OnSkipBtn();
     bool LoadBoard(int id);
 

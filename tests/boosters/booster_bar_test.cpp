@@ -443,6 +443,23 @@ TEST_F(BoosterBarTest, RefreshDealsAFullNewSetWhateverIsLeftInTheHold) {
     }
 }
 
+// New pieces that fit nowhere end the game as a drop leaving none would: the no-move test runs
+// after a refresh, or the game would wait for a move no piece can make.
+TEST_F(BoosterBarTest, ARefreshDealingPiecesThatFitNowhereOffersTheSecondChance) {
+    Cells checker;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if ((x + y) % 2 == 0) checker.insert({x, y});
+    Board(Map(checker));
+    Deal({1});
+    controller->pieceGenerator->MakeCustomBatch({std::make_shared<PieceData>(11), std::make_shared<PieceData>(11),
+                                                 std::make_shared<PieceData>(11)});
+    Run(R"({"advance": 0.5})");
+    Tap("BoosterRefresh");
+    Run(R"({"advance": 1})");
+    EXPECT_EQ(Top(), "PopupSecondChance");
+}
+
 TEST_F(BoosterBarTest, ClearedColouredBlocksSendBallsThatFillTheirSlotsBarAndGiveABooster) {
     // Row 9: three red and five blue blocks, a diamond, and the gap for a one-block piece.
     std::map<std::pair<int, int>, std::string> tokens{{{8, 9}, "20"}};

@@ -16,6 +16,7 @@
 #include "screens/home_controller.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/test_support.h"
+#include "tutorial/place_piece_tutorial.h"
 
 namespace bf {
 namespace {
@@ -100,27 +101,30 @@ TEST_F(LevelStagesTest, PastTheSeriesAStageFromTenToFortyNineIsDrawnAndKeptUntil
     }
 }
 
-// The bot wins every stage for at least one of 20 seeds. BF_LEVEL_CURVE=1 plays all 20 seeds of
-// every stage and prints the win shares of the curve table in docs/level.md.
+// The bot wins every stage for at least one of 20 seeds, as a player who has just finished the
+// lesson: with its boosters. BF_LEVEL_CURVE=1 plays all 20 seeds of every stage and prints the
+// bot's wins.
 TEST_F(LevelStagesTest, EveryStageIsWonByTheBotForOneOfTwentySeeds) {
     LevelStages::Init();
     ASSERT_EQ(LevelStages::Count(), Const::MAX_LEVEL);
     const bool curve = std::getenv("BF_LEVEL_CURVE") != nullptr;
     constexpr int kSeeds = 20, kMaxTurns = 250;
     for (int id = 1; id <= LevelStages::Count(); ++id) {
-        int wins = 0, played = 0;
+        int wins = 0, played = 0, boosters = 0;
         for (int seed = 1; seed <= kSeeds && (curve || wins == 0); ++seed) {
             Random::InitState(seed * 7919 + id);
+            User::data().item_owned = PlacePieceTutorial::FinishedProfile().item_owned;
             User::data().SetGameLevelID(id);
             OpenGame(R"({"gameMode": 1, "isContinue": false})");
             const LevelBot::Result result = LevelBot::Play(runtime, kMaxTurns);
             ++played;
             wins += result.won;
+            boosters += result.boostersUsed;
             Run(R"({"open": "Empty"})");
             Run(R"({"advance": 0.1})");
         }
         EXPECT_GT(wins, 0) << "stage " << id << " was never won";
-        if (curve) std::printf("stage %d: %d/%d\n", id, wins, played);
+        if (curve) std::printf("stage %d: %d/%d won, %d boosters used\n", id, wins, played, boosters);
     }
 }
 

@@ -6,12 +6,14 @@
 
 #include "sim/report.h"
 #include "tests/support/headless_fixture.h"
+#include "tutorial/place_piece_tutorial.h"
 
 namespace bf {
 namespace {
 
 class SimulatorTest : public test::HeadlessTest {
 protected:
+    const BoosterStock stock = BoosterStock::Of(PlacePieceTutorial::FinishedProfile(), rules);
     static SimOptions Options(int games, int jobs, uint64_t seed) {
         SimOptions o;
         o.games = games;
@@ -24,15 +26,15 @@ protected:
 
 TEST_F(SimulatorTest, ASeedReproducesEveryFigureWhateverTheThreads) {
     const SimOptions one = Options(24, 1, 5), many = Options(24, 6, 5), other = Options(24, 6, 6);
-    const Json a = ArcadeJson(RunArcade(rules, one), one), b = ArcadeJson(RunArcade(rules, many), one);
+    const Json a = ArcadeJson(RunArcade(rules, one, stock), one), b = ArcadeJson(RunArcade(rules, many, stock), one);
     EXPECT_EQ(a.dump(), b.dump());
-    EXPECT_NE(a["score"].dump(), ArcadeJson(RunArcade(rules, other), other)["score"].dump());
-    EXPECT_EQ(LevelJson(RunLevel(rules, one), one).dump(), LevelJson(RunLevel(rules, many), one).dump());
+    EXPECT_NE(a["score"].dump(), ArcadeJson(RunArcade(rules, other, stock), other)["score"].dump());
+    EXPECT_EQ(LevelJson(RunLevel(rules, one, stock), one).dump(), LevelJson(RunLevel(rules, many, stock), one).dump());
 }
 
 TEST_F(SimulatorTest, TheFiguresAddUp) {
     const SimOptions o = Options(30, 0, 2);
-    const ArcadeRun run = RunArcade(rules, o);
+    const ArcadeRun run = RunArcade(rules, o, stock);
     const Json arcade = ArcadeJson(run, o);
     EXPECT_EQ(arcade["ends"]["no_move"].get<int>() + arcade["ends"]["time_bomb"].get<int>() + arcade["ends"]["unfinished"].get<int>(), 30);
     // Every turn deals at most one piece, three per set: what was dealt is what was played, give or take a set.
@@ -45,7 +47,7 @@ TEST_F(SimulatorTest, TheFiguresAddUp) {
     const std::string games = ArcadeGamesCsv(run);
     EXPECT_EQ(std::count(games.begin(), games.end(), '\n'), 31);
 
-    const auto stages = RunLevel(rules, o);
+    const auto stages = RunLevel(rules, o, stock);
     const Json level = LevelJson(stages, o);
     ASSERT_EQ(level["stages"].size(), 4u);
     for (const Json& s : level["stages"]) {
