@@ -1,6 +1,9 @@
 // The headless game: the sweep's rules on the masks (ice, diamonds, colours), a seed replaying a
-// whole game, Level objectives and time bombs, and a broken stage board refused.
+// whole game, Level objectives and time bombs, the booster bar and the second chance, the human
+// player, and a broken stage board refused.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "level/headless_bot.h"
 #include "tests/support/headless_fixture.h"
@@ -147,6 +150,173 @@ TEST_F(HeadlessGameTest, ABombLeftAloneEndsTheGameByTimeBomb) {
     const HeadlessResult r = PlayOut(*game, BotKind::Random, 1, 100);
     EXPECT_EQ(r.end, GameEnd::TimeBomb);
     EXPECT_EQ(r.turns, turns);
+}
+
+// A board text map with `token` in the listed cells and empty cells elsewhere.
+std::string MapOf(const std::map<std::pair<int, int>, std::string>& cells) {
+    std::string map;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const auto it = cells.find({x, y});
+            map += (it == cells.end() ? "000" : it->second) + (x < 9 ? " " : "");
+        }
+        if (y < 9) map += ",\n";
+    }
+    return map;
+}
+
+class HeadlessBoosterTest : public HeadlessGameTest {
+protected:
+    int Slot(BoosterType type) const { return rules.SlotOf(type); }
+    // A stage on a board of red blocks in rows 5 to 9, column 0 empty: no move clears a line of it.
+    std::optional<HeadlessGame> Game(int owned) {
+        std::map<std::pair<int, int>, std::string> cells;
+        for (int y = 5; y < 10; ++y)
+            for (int x = 1; x < 10; ++x) cells[{x, y}] = "110";
+        LevelStageData stage = Stage(0, {100000}, 0, 0);
+        stage.board = MapOf(cells);
+        auto game = HeadlessGame::ForStage(rules, stage, 4);
+        BoosterStock stock;
+        stock.owned.fill(owned);
+        if (game) game->SetStock(stock);
+        return game;
+    }
+    // A placement in the empty rows that clears nothing.
+    static HeadlessMove Quiet(const HeadlessGame& game) {
+        for (int slot = 0; slot < HeadlessGame::kSlots; ++slot)
+            if (const TurnPiece& piece = game.Held()[static_cast<std::size_t>(slot)])
+                for (CellMask anchors = Anchors(game.Board(), piece); anchors; anchors &= anchors - 1) {
+                    const TurnOutcome o = PlayTurn(game.Board(), piece, LowestBit(anchors));
+                    if (o.clear.Lines() == 0 && (o.placed & game.Board().cells.RowMask(5)) == 0) return {slot, o.corner};
+                }
+        return {};
+    }
+};
+
+TEST_F(HeadlessBoosterTest, ABoosterIsUsedOnlyWhenOwnedAndCooledDownAndPaysNothing) {
+    auto none = Game(0);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->Use({BoosterType::Bomb, 5, 7})) << "none owned";
+    EXPECT_EQ(Popcount(none->Board().cells.Cells()), 45);
+
+    auto game = Game(2);
+    ASSERT_TRUE(game);
+    const int bomb = Slot(BoosterType::Bomb), cooldown = rules.boosters[static_cast<std::size_t>(bomb)].cooldownTurns;
+    ASSERT_GT(cooldown, 1);
+    ASSERT_TRUE(game->Use({BoosterType::Bomb, 5, 7}));
+    EXPECT_EQ(Popcount(game->Board().cells.Cells()), 45 - 9);
+    EXPECT_EQ(game->Score(), 0);
+    EXPECT_EQ(game->Stock().energy, (std::array<int, 4>{})) << "a booster's blocks feed no counter";
+    EXPECT_EQ(game->Stock().owned[static_cast<std::size_t>(bomb)], 1);
+    EXPECT_EQ(game->Stock().cooldown[static_cast<std::size_t>(bomb)], cooldown);
+    EXPECT_EQ(game->Turns(), 0) << "a booster is no turn";
+    // Cooling down: refused until as many drops as its cooldown.
+    for (int drop = 0; drop < cooldown; ++drop) {
+        EXPECT_FALSE(game->Use({BoosterType::Bomb, 5, 8})) << "drop " << drop;
+        const HeadlessMove move = Quiet(*game);
+        ASSERT_TRUE(move.Valid());
+        game->Play(move);
+    }
+    EXPECT_TRUE(game->Use({BoosterType::Bomb, 5, 8}));
+    EXPECT_EQ(game->Stock().owned[static_cast<std::size_t>(bomb)], 0);
+    EXPECT_EQ(game->BoostersUsed()[static_cast<std::size_t>(bomb)], 2);
+    EXPECT_FALSE(game->Use({BoosterType::Bomb, 20, 3})) << "off the board";
+
+    // The thunder takes its row and column whole.
+    ASSERT_TRUE(game->Use({BoosterType::CrossThunder, 3, 9}));
+    EXPECT_EQ(game->Board().cells.Cells() & game->Board().cells.RowMask(9), 0);
+    EXPECT_EQ(game->Board().cells.Cells() & game->Board().cells.ColumnMask(3), 0);
+}
+
+TEST_F(HeadlessBoosterTest, RotateIsPaidAtItsFirstTurnAndRefreshDealsANewSet) {
+    auto game = Game(1);
+    ASSERT_TRUE(game);
+    const auto slot = static_cast<std::size_t>(Slot(BoosterType::Rotate));
+    const HeldPiece before = game->HeldPieces()[0];
+    ASSERT_TRUE(game->Use({BoosterType::Rotate, 0, 0, 0, 1}));
+    ASSERT_TRUE(game->Use({BoosterType::Rotate, 0, 0, 0, 2})) << "free until the next drop";
+    EXPECT_EQ(game->HeldPieces()[0].rotation, (before.rotation + 3) & 3);
+    EXPECT_EQ(game->Held()[0].mask, &rules.Piece(before.id).masks[(before.rotation + 3) & 3]);
+    EXPECT_EQ(game->Stock().owned[slot], 0);
+    EXPECT_EQ(game->BoostersUsed()[slot], 1);
+    game->Play(Quiet(*game));
+    EXPECT_FALSE(game->Use({BoosterType::Rotate, 0, 0, 1, 1})) << "a drop ends the rotate mode";
+
+    auto held = [&] {
+        int n = 0;
+        for (const HeldPiece& piece : game->HeldPieces()) n += bool(piece);
+        return n;
+    };
+    ASSERT_EQ(held(), HeadlessGame::kSlots - 1);
+    ASSERT_TRUE(game->Use({BoosterType::Refresh}));
+    EXPECT_EQ(held(), HeadlessGame::kSlots) << "a full set, whatever was left";
+    EXPECT_FALSE(game->Use({BoosterType::Refresh})) << "none left";
+}
+
+TEST_F(HeadlessBoosterTest, ClearedBlocksFeedTheirColoursCounterAndAFullCounterGivesItsBooster) {
+    const auto red = static_cast<std::size_t>(0);
+    const int need = rules.boosters[red].requireAmount;
+    ASSERT_GT(need, 1);
+    BoosterStock stock;
+    stock.energy[red] = need - 1;
+    LineClear clear;
+    clear.collected[0] = (CellMask{1} << (need + 1)) - 1;  // need + 1 red blocks at once
+    stock.Collect(clear, rules);
+    // Each block counts as its energy ball lands: the first fills the counter, the rest fill it again.
+    EXPECT_EQ(stock.owned[red], 2);
+    EXPECT_EQ(stock.energy[red], 0);
+    stock.CountTurn();
+    EXPECT_EQ(stock.cooldown, (std::array<int, 4>{}));
+}
+
+TEST_F(HeadlessBoosterTest, ALossOffersTheSecondChanceOnceWhichClearsAndPlaysOn) {
+    // A bomb in the corner, going off after 12 turns (difficulty 2), and an iced square in the middle.
+    LevelStageData stage = Stage(0, {100000}, 0, 2);
+    std::map<std::pair<int, int>, std::string> cells{{{0, 0}, "310"}};
+    for (int x = 3; x < 6; ++x)
+        for (int y = 3; y < 6; ++y) cells[{x, y}] = "111";
+    stage.board = MapOf(cells);
+    auto game = HeadlessGame::ForStage(rules, stage, 2);
+    ASSERT_TRUE(game);
+    while (!game->Over()) game->Play(Quiet(*game));
+    ASSERT_EQ(game->End(), GameEnd::TimeBomb);
+    EXPECT_EQ(game->Turns(), 12);
+    ASSERT_TRUE(game->SecondChanceOffered());
+    const int iced = Popcount(game->Board().ice);
+    game->TakeSecondChance();
+    EXPECT_FALSE(game->Over());
+    EXPECT_EQ(game->Board().bombs, 0) << "the exploded bomb's cell is emptied";
+    // The square of a cell of 2 … 7 reaches the middle, and takes iced blocks whole.
+    EXPECT_LT(Popcount(game->Board().ice), iced);
+    EXPECT_FALSE(game->SecondChanceOffered());
+    EXPECT_TRUE(game->SecondChanceUsed());
+}
+
+TEST_F(HeadlessGameTest, TheHumanErrsAtItsRateUsesBoostersInTroubleAndTakesTheSecondChanceAtItsRate) {
+    LevelStageData stage = Stage(0, {600}, 2, 2);
+    int mistakes[2] = {}, turns[2] = {}, boosters = 0, chances[2] = {}, losses[2] = {};
+    for (uint64_t seed = 1; seed <= 16; ++seed) {
+        for (int style = 0; style < 2; ++style) {
+            HumanStyle human;
+            human.mistakeRate = style;  // never, always
+            human.secondChanceRate = style;
+            auto game = HeadlessGame::ForStage(rules, stage, seed);
+            ASSERT_TRUE(game);
+            BoosterStock stock;
+            stock.owned.fill(3);
+            game->SetStock(stock);
+            const HeadlessResult r = PlayOut(*game, BotKind::Human, seed, 250, human);
+            mistakes[style] += r.mistakes, turns[style] += r.turns, chances[style] += r.secondChance;
+            losses[style] += r.end != GameEnd::Won;
+            for (int used : r.boostersUsed) boosters += used;
+        }
+    }
+    EXPECT_EQ(mistakes[0], 0);
+    EXPECT_EQ(mistakes[1], turns[1]);
+    EXPECT_EQ(chances[0], 0);
+    EXPECT_GT(chances[1], 0);
+    EXPECT_GT(losses[1], losses[0]) << "a human who always errs loses more";
+    EXPECT_GT(boosters, 0);
 }
 
 TEST_F(HeadlessGameTest, ABoardThatDoesNotParseIsRefusedWithItsMessage) {

@@ -3,26 +3,57 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "core/game_links.h"
+#include "core/reference_block.h"
 #include "level/level_mode.h"
+#include "level/level_stages.h"
 #include "level/lose_condition_monitor.h"
 #include "level/objective_displays.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/preference_store.h"
+#include "platform/storage/resources.h"
 #include "platform/ui/locate.h"
 #include "profile/game_save.h"
+#include "play/piece_spawn_pattern.h"
 #include "profile/user.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/legibility.h"
+#include "tests/support/test_support.h"
 
 namespace bf {
 namespace {
 
 class LevelModeTest : public test::GameScreenTest {
 protected:
+    // A table of the tests' own, so that they hold whatever the shipped stages become: every stage
+    // a Score of 500 on an empty board; stage 5 collects 10 green and 6 yellow; stage 35 has time
+    // bombs at difficulty 2 and red blocks for them on its bottom row.
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        Json table = Json::array();
+        for (int id = 1; id <= Const::MAX_LEVEL; ++id) {
+            Json stage{{"id", id},         {"objective_id", 0}, {"objective_values", {500}}, {"lose_condition", 0},
+                       {"difficult", 0}, {"board", ""},       {"piece_pattern_id", 1}};
+            if (id == 5) stage["objective_id"] = 1, stage["objective_values"] = {0, 10, 0, 6}, stage["piece_pattern_id"] = 5;
+            if (id == 35) stage["lose_condition"] = 2, stage["difficult"] = 2, stage["board"] = test::Map(test::Row(9, {0}));
+            table.push_back(stage);
+        }
+        std::ofstream((dir / "stages.json").string()) << table.dump();
+        // The patterns and pieces a stage is checked against come from the packaged content.
+        PieceSpawnPattern::levelData();
+        ReferenceBlock::Instance();
+        Resources::SetRoot(dir);
+        LevelStages::Init("stages.json");
+        Resources::SetRoot(test::ContentDir());
+    }
+    void TearDown() override {
+        LevelStages::Init();
+        GameScreenTest::TearDown();
+    }
     void OpenLevel(int level) {
         User::data().SetGameLevelID(level);
         OpenGame(R"({"gameMode": 1, "isContinue": false})");

@@ -1,9 +1,15 @@
 // The balance simulator: a seed reproduces every figure whatever the number of threads, the
-// figures add up, bad options get the usage line and exit code 2, and the files are written.
+// figures add up, bad options get the usage line and exit code 2, the files are written, the
+// player's profile is read, and the curve's rules name the stages that miss them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 
+#include "profile/user.h"
+#include "sim/curve.h"
+#include "sim/player_profile.h"
 #include "sim/report.h"
 #include "tests/support/headless_fixture.h"
 #include "tutorial/place_piece_tutorial.h"
@@ -74,6 +80,8 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithAMessage) {
         {"--games", "0"},     {"--games", "ten"},  {"--games", "99999999999"}, {"--jobs", "100000"},  {"--bot", "smart"},     {"--mode", "endless"}, {"--stages", "9-3"},
         {"--stages", "0-4"},  {"--jobs", "-2"},    {"--seed", "-1"},       {"--seconds-per-move", "nan"},
         {"--piece-spawn-pattern", "2"}, {"--frobnicate"},     {"--out"},           {"--games", "--seed"},
+        {"--mistake-rate", "1.5"}, {"--second-chance-rate", "-0.1"}, {"--mistake-top", "0"}, {"--profile"},
+        {"--check-curve", "--calibrate", "plays.jsonl"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -87,6 +95,80 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithAMessage) {
     EXPECT_EQ(o->bot, BotKind::LookAhead);
     EXPECT_EQ(o->firstStage, 7);
     EXPECT_EQ(o->lastStage, 7);
+
+    // The human is the default player; the curve is read from 500 games a stage unless told.
+    const auto plain = ParseSimOptions({}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->bot, BotKind::Human);
+    EXPECT_EQ(plain->games, 200);
+    EXPECT_DOUBLE_EQ(plain->human.mistakeRate, 0.15);
+    EXPECT_EQ(plain->human.mistakeTop, 5);
+    EXPECT_DOUBLE_EQ(plain->human.secondChanceRate, 0.5);
+    const auto curve = ParseSimOptions({"--check-curve", "--mistake-rate", "0.2"}, error);
+    ASSERT_TRUE(curve) << error;
+    EXPECT_EQ(curve->games, kCurveGames);
+    EXPECT_TRUE(curve->level && !curve->arcade);
+    EXPECT_DOUBLE_EQ(curve->human.mistakeRate, 0.2);
+    EXPECT_EQ(ParseSimOptions({"--check-curve", "--games", "40"}, error)->games, 40);
+}
+
+TEST(SimulatorCurve, EachRuleNamesTheStagesThatMissIt) {
+    // A curve that holds: bands falling by 0.06, each tenth stage 0.25 under its band, the next one back up.
+    std::vector<double> good(50);
+    for (int s = 1; s <= 50; ++s) good[static_cast<std::size_t>(s - 1)] = 0.99 - 0.06 * ((s - 1) / 5) - (s % 10 == 0 ? 0.25 : 0);
+    good[49] = 0.30;
+    for (int s = 46; s < 50; ++s) good[static_cast<std::size_t>(s - 1)] = 0.40;
+    for (int s = 41; s <= 45; ++s) good[static_cast<std::size_t>(s - 1)] = 0.48;
+    ASSERT_TRUE(CheckCurve(good).empty()) << CurveReport(CheckCurve(good));
+    EXPECT_EQ(CurveReport({}), "The curve holds.\n");
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, double>> change;  // stage, share
+        std::vector<int> missing;
+    };
+    const Case cases[] = {
+        {"a hard start", {{3, 0.85}}, {3}},
+        {"a band no harder than the one before", {{12, 0.99}, {13, 0.99}, {14, 0.99}, {15, 0.99}}, {11, 12, 13, 14, 15}},
+        {"a peak as easy as a stage before it, and so no breather after it", {{30, 0.70}}, {30, 31}},
+        {"no breather after a peak", {{31, 0.50}}, {31}},
+        {"a stage below a quarter", {{43, 0.2}}, {43}},
+        {"the last band above 45 %", {{47, 0.5}}, {47}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> shares = good;
+        for (auto [stage, share] : c.change) shares[static_cast<std::size_t>(stage - 1)] = share;
+        std::set<int> missing;
+        for (const CurveMiss& m : CheckCurve(shares)) missing.insert(m.stages.begin(), m.stages.end());
+        EXPECT_EQ(missing, std::set<int>(c.missing.begin(), c.missing.end())) << CurveReport(CheckCurve(shares));
+    }
+}
+
+TEST_F(SimulatorTest, APlayerProfileIsReadAsADocumentOrFromThePreferenceFile) {
+    test::TempDir dir;
+    UserData profile = PlacePieceTutorial::FinishedProfile();
+    profile.GetItem(rules.boosters[0].id).owned_amount = 7;
+    profile.GetItem(rules.boosters[0].counterId).owned_amount = 12;
+    const std::string document = ToJsonValue(profile).dump();
+    std::ofstream((dir.Path() / "profile.json").string()) << document;
+    std::ofstream((dir.Path() / "prefs.json").string()) << Json{{"OPEN_COUNT", 3}, {User::kPrefKey, document}}.dump();
+    std::ofstream((dir.Path() / "broken.json").string()) << R"({"gems_owned": "many"})";
+    for (const char* name : {"profile.json", "prefs.json"}) {
+        std::string error;
+        const auto read = StartingStock((dir.Path() / name).string(), rules, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->owned[0], 7) << name;
+        EXPECT_EQ(read->energy[0], 12) << name;
+        EXPECT_EQ(read->cooldown, (std::array<int, 4>{}));
+    }
+    std::string error;
+    EXPECT_FALSE(StartingStock((dir.Path() / "broken.json").string(), rules, error));
+    EXPECT_NE(error.find("broken.json is not a profile"), std::string::npos) << error;
+    EXPECT_FALSE(StartingStock((dir.Path() / "none.json").string(), rules, error));
+    EXPECT_NE(error.find("none.json does not exist"), std::string::npos) << error;
+    // No file: a player who has just finished the lesson.
+    EXPECT_EQ(StartingStock("", rules, error)->owned, stock.owned);
 }
 
 TEST(SimulatorBinary, RefusesABadOptionWithTheUsageLineAndExitCode2) {
