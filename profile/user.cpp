@@ -227,7 +227,6 @@ void User::LoadDocument() {
 const User::LoadReport& User::LastLoad() { return g_LastLoad; }
 
 bool User::ReadDocument(const std::string& text, UserData& out, std::string& problem) {
-    JsonMapperSetup::Initialize();
     std::vector<std::string> changes;
     return ReadProfile(text, out, problem, changes);
 }

@@ -450,11 +450,12 @@ TEST_F(BoosterBarTest, ARefreshDealingPiecesThatFitNowhereOffersTheSecondChance)
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             if ((x + y) % 2 == 0) checker.insert({x, y});
+    Deal({1});  // first: the board's own no-move test asks the held pieces
     Board(Map(checker));
-    Deal({1});
     controller->pieceGenerator->MakeCustomBatch({std::make_shared<PieceData>(11), std::make_shared<PieceData>(11),
                                                  std::make_shared<PieceData>(11)});
     Run(R"({"advance": 0.5})");
+    ASSERT_EQ(Top(), "GameBlock");
     Tap("BoosterRefresh");
     Run(R"({"advance": 1})");
     EXPECT_EQ(Top(), "PopupSecondChance");

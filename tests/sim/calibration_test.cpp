@@ -5,6 +5,7 @@
 
 #include "level/level_bot.h"
 #include "platform/services/analytics_platform.h"
+#include "profile/user.h"
 #include "sim/calibration.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/headless_fixture.h"
