@@ -180,7 +180,6 @@ HeadlessMove MistakeMove(const BoardState& board, const Held& held, const BotGoa
     return candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(k)))].move;
 }
 
-
 // ---- The human's boosters ------------------------------------------------------------------
 
 // Trouble a placement leaves: a time bomb going off at this turn's end, or held pieces that no
@@ -203,7 +202,8 @@ struct Rescue {
     float value = -std::numeric_limits<float>::infinity();
 };
 
-void Consider(std::optional<Rescue>& best, const BoosterUse& use, const BoardState& board, const Held& held, const BotGoals& goals) {
+void Consider(std::optional<Rescue>& best, const BoosterUse& use, const BoardState& board, const Held& held,
+              const BotGoals& goals) {
     const std::vector<Candidate> candidates = Weigh(board, held, goals);
     const Candidate* placement = BestOf(candidates);
     if (!placement || Troubled(board, held, goals, placement->move)) return;
@@ -214,7 +214,8 @@ void Consider(std::optional<Rescue>& best, const BoosterUse& use, const BoardSta
 void ConsiderStrikes(std::optional<Rescue>& best, const BotPosition& p, BoosterType type) {
     for (int y = 0; y < p.board.cells.Height(); ++y)
         for (int x = 0; x < p.board.cells.Width(); ++x) {
-            const BoosterOutcome strike = type == BoosterType::Bomb ? UseBomb(p.board, x, y, 1, false) : UseThunder(p.board, x, y);
+            const BoosterOutcome strike =
+                type == BoosterType::Bomb ? UseBomb(p.board, x, y, 1, false) : UseThunder(p.board, x, y);
             if (!strike.destroyed) continue;
             BoardState after = p.board;
             Apply(after, strike);
@@ -268,7 +269,8 @@ BotPosition BotPosition::Of(const HeadlessGame& game) {
     p.held = game.Held();
     p.pieces = game.HeldPieces();
     p.goals = BotGoals::Of(game);
-    for (std::size_t slot = 0; slot < p.ready.size(); ++slot) p.ready[slot] = !game.Over() && game.Stock().CanUse(static_cast<int>(slot));
+    for (std::size_t slot = 0; slot < p.ready.size(); ++slot)
+        p.ready[slot] = !game.Over() && game.Stock().CanUse(static_cast<int>(slot));
     return p;
 }
 

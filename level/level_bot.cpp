@@ -118,11 +118,13 @@ bool LevelBot::UseBooster(Runtime& runtime, GameBlockController& controller, con
     switch (use.type) {
         case BoosterType::Bomb:
         case BoosterType::CrossThunder:
-            RunCommand("dragBooster", Json{{"booster", use.type == BoosterType::Bomb ? "bomb" : "thunder"}, {"cell", {use.x, use.y}}});
+            RunCommand("dragBooster",
+                       Json{{"booster", use.type == BoosterType::Bomb ? "bomb" : "thunder"}, {"cell", {use.x, use.y}}});
             break;
         case BoosterType::Rotate: {
-            BlockPiece* piece =
-                use.slot >= 0 && use.slot < HeadlessGame::kSlots ? controller.pieceGenerator->holdingPieces[static_cast<std::size_t>(use.slot)].Get() : nullptr;
+            BlockPiece* piece = use.slot >= 0 && use.slot < HeadlessGame::kSlots
+                                    ? controller.pieceGenerator->holdingPieces[static_cast<std::size_t>(use.slot)].Get()
+                                    : nullptr;
             if (!piece || !RunCommand("tap", Json{{"object", "BoosterRotate"}}).empty()) return false;
             Ref<BlockPiece> turned(piece);
             // A tap turns the piece a quarter; one while its turn still runs adds none.

@@ -160,12 +160,14 @@ std::vector<BandFit> Calibrate(const HeadlessRules& rules, const PlayLog& log, c
 std::string CalibrationSummary(const std::vector<BandFit>& fits, const PlayLog& log) {
     std::string out = fmt::format("Calibration: {} Level games read", log.games.size());
     if (log.arcadeGames) out += fmt::format(", {} Arcade games left out", log.arcadeGames);
-    if (log.unknownStage) out += fmt::format(", {} lost games past the table left out (their stage is not logged)", log.unknownStage);
+    if (log.unknownStage)
+        out += fmt::format(", {} lost games past the table left out (their stage is not logged)", log.unknownStage);
     if (log.unreadLines) out += fmt::format(", {} lines that are not records skipped", log.unreadLines);
     out += "\n  stages  games  player won  mistake rate  simulator won  fit error  median turns to win (player / simulator)\n";
     for (const BandFit& f : fits)
-        out += fmt::format("  {:>2}-{:<3}  {:>5}  {:>8.1f} %  {:>12.3f}  {:>11.1f} %  {:>9.3f}  {:>10.0f} / {:.0f}\n", f.first, f.last, f.games,
-                           100 * f.playerShare, f.rate, 100 * f.simShare, f.error, f.playerMedianTurns, f.simMedianTurns);
+        out += fmt::format("  {:>2}-{:<3}  {:>5}  {:>8.1f} %  {:>12.3f}  {:>11.1f} %  {:>9.3f}  {:>10.0f} / {:.0f}\n", f.first,
+                           f.last, f.games, 100 * f.playerShare, f.rate, 100 * f.simShare, f.error, f.playerMedianTurns,
+                           f.simMedianTurns);
     if (fits.empty()) out += "  no Level game ended in the file: nothing to fit\n";
     return out;
 }

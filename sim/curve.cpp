@@ -8,11 +8,11 @@
 namespace bf {
 namespace {
 
-constexpr int kBand = 5;             // stages rise in bands of five
-constexpr int kPeakEvery = 10;       // every tenth stage is a peak
-constexpr double kEasyStart = 0.90;  // stages 1–5 are won at least this often
-constexpr double kBreather = 0.15;   // the stage after a peak is this much easier at least
-constexpr double kFloor = 0.25;      // no stage below
+constexpr int kBand = 5;                               // stages rise in bands of five
+constexpr int kPeakEvery = 10;                         // every tenth stage is a peak
+constexpr double kEasyStart = 0.90;                    // stages 1–5 are won at least this often
+constexpr double kBreather = 0.15;                     // the stage after a peak is this much easier at least
+constexpr double kFloor = 0.25;                        // no stage below
 constexpr int kLastBandFirst = 46, kLastBandEnd = 50;  // the series' last band …
 constexpr double kLastBandTop = 0.45;                  // … stays between the floor and this
 
@@ -51,7 +51,8 @@ std::vector<CurveMiss> CheckCurve(const std::vector<double>& shares) {
     for (int peak = kPeakEvery; peak <= n; peak += kPeakEvery) {
         for (int s = peak - 4; s < peak; ++s)
             if (s >= 1 && share(s) <= share(peak))
-                miss(fmt::format("stage {} ({}) is a peak: lower than stage {} ({})", peak, Percent(share(peak)), s, Percent(share(s))),
+                miss(fmt::format("stage {} ({}) is a peak: lower than stage {} ({})", peak, Percent(share(peak)), s,
+                                 Percent(share(s))),
                      {peak});
         if (peak + 1 <= n && share(peak + 1) < share(peak) + kBreather)
             miss(fmt::format("stage {} ({}) is a breather after the peak {} ({}): {} points above it", peak + 1,

@@ -162,9 +162,10 @@ std::string LevelStagesCsv(const std::vector<StageRun>& stages) {
         "no_move,time_bomb,unfinished,boosters_per_game,second_chances\n";
     for (const Json& s : level["stages"]) {
         if (s.contains("unplayable")) continue;
-        out += fmt::format("{},{},{},{},{},{},{:.4f},{},{},{:.1f},{},{},{},{:.3f},{}\n", s["stage"].get<int>(), s["objective"].get<std::string>(),
-                           s["lose_condition"].get<int>(), s["difficult"].get<int>(), s["games"].get<int>(), s["wins"].get<int>(),
-                           s["win_share"].get<double>(), s["median_turns_to_win"].get<double>(), s["p90_turns_to_win"].get<double>(),
+        out += fmt::format("{},{},{},{},{},{},{:.4f},{},{},{:.1f},{},{},{},{:.3f},{}\n", s["stage"].get<int>(),
+                           s["objective"].get<std::string>(), s["lose_condition"].get<int>(), s["difficult"].get<int>(),
+                           s["games"].get<int>(), s["wins"].get<int>(), s["win_share"].get<double>(),
+                           s["median_turns_to_win"].get<double>(), s["p90_turns_to_win"].get<double>(),
                            s["mean_score"].get<double>(), s["lose_causes"]["no_move"].get<int>(),
                            s["lose_causes"]["time_bomb"].get<int>(), s["lose_causes"]["unfinished"].get<int>(),
                            s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
@@ -207,9 +208,9 @@ std::string LevelSummary(const Json& level) {
     std::string out = fmt::format("Level, {} games per stage, bot {}, seed {}", settings["games"].get<int>(),
                                   settings["bot"].get<std::string>(), settings["seed"].get<uint64_t>());
     if (settings["bot"] == BotKindName(BotKind::Human))
-        out += fmt::format(" (mistakes {:.2f} of the best {}, second chance {:.2f}, starting as {})", settings["mistake_rate"].get<double>(),
-                           settings["mistake_top"].get<int>(), settings["second_chance_rate"].get<double>(),
-                           settings["profile"].get<std::string>());
+        out += fmt::format(" (mistakes {:.2f} of the best {}, second chance {:.2f}, starting as {})",
+                           settings["mistake_rate"].get<double>(), settings["mistake_top"].get<int>(),
+                           settings["second_chance_rate"].get<double>(), settings["profile"].get<std::string>());
     out += "\n";
     out += "  stage  objective  won    median turns  p90 turns  no move  time bomb  unfinished  boosters/game  2nd chances\n";
     for (const Json& s : level["stages"]) {
@@ -217,11 +218,11 @@ std::string LevelSummary(const Json& level) {
             out += fmt::format("  {:>5}  not played: {}\n", s["stage"].get<int>(), s["unplayable"].get<std::string>());
             continue;
         }
-        out += fmt::format("  {:>5}  {:<9}  {:>4.0f} %  {:>12.0f}  {:>9.0f}  {:>7}  {:>9}  {:>10}  {:>13.2f}  {:>11}\n", s["stage"].get<int>(),
-                           s["objective"].get<std::string>(), 100 * s["win_share"].get<double>(), s["median_turns_to_win"].get<double>(),
-                           s["p90_turns_to_win"].get<double>(), s["lose_causes"]["no_move"].get<int>(),
-                           s["lose_causes"]["time_bomb"].get<int>(), s["lose_causes"]["unfinished"].get<int>(),
-                           s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
+        out += fmt::format(
+            "  {:>5}  {:<9}  {:>4.0f} %  {:>12.0f}  {:>9.0f}  {:>7}  {:>9}  {:>10}  {:>13.2f}  {:>11}\n", s["stage"].get<int>(),
+            s["objective"].get<std::string>(), 100 * s["win_share"].get<double>(), s["median_turns_to_win"].get<double>(),
+            s["p90_turns_to_win"].get<double>(), s["lose_causes"]["no_move"].get<int>(), s["lose_causes"]["time_bomb"].get<int>(),
+            s["lose_causes"]["unfinished"].get<int>(), s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
     }
     return out;
 }

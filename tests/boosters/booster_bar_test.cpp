@@ -452,8 +452,8 @@ TEST_F(BoosterBarTest, ARefreshDealingPiecesThatFitNowhereOffersTheSecondChance)
             if ((x + y) % 2 == 0) checker.insert({x, y});
     Deal({1});  // first: the board's own no-move test asks the held pieces
     Board(Map(checker));
-    controller->pieceGenerator->MakeCustomBatch({std::make_shared<PieceData>(11), std::make_shared<PieceData>(11),
-                                                 std::make_shared<PieceData>(11)});
+    controller->pieceGenerator->MakeCustomBatch(
+        {std::make_shared<PieceData>(11), std::make_shared<PieceData>(11), std::make_shared<PieceData>(11)});
     Run(R"({"advance": 0.5})");
     ASSERT_EQ(Top(), "GameBlock");
     Tap("BoosterRefresh");

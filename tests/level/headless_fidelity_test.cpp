@@ -61,21 +61,23 @@ protected:
     // they strike most, a turn of the first held piece, a refresh.
     std::optional<BoosterUse> NextBooster(const LevelBot::Position& p, int turn) const {
         const HeadlessRules& rules = HeadlessRules::Get();
-        static constexpr BoosterType kOrder[] = {BoosterType::Bomb, BoosterType::CrossThunder, BoosterType::Rotate, BoosterType::Refresh};
+        static constexpr BoosterType kOrder[] = {BoosterType::Bomb, BoosterType::CrossThunder, BoosterType::Rotate,
+                                                 BoosterType::Refresh};
         const BoosterType type = kOrder[turn % 4];
         const int slot = rules.SlotOf(type);
         if (slot < 0 || !p.ready[static_cast<std::size_t>(slot)]) return std::nullopt;
         BoosterUse use{type};
         if (type == BoosterType::Rotate) {
-            use.slot = static_cast<int>(std::find_if(p.pieces.begin(), p.pieces.end(), [](const HeldPiece& h) { return bool(h); }) -
-                                        p.pieces.begin());
+            use.slot = static_cast<int>(
+                std::find_if(p.pieces.begin(), p.pieces.end(), [](const HeldPiece& h) { return bool(h); }) - p.pieces.begin());
             return use.slot < HeadlessGame::kSlots ? std::optional(use) : std::nullopt;
         }
         if (type == BoosterType::Refresh) return use;
         int most = 0;
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x) {
-                const BoosterOutcome strike = type == BoosterType::Bomb ? UseBomb(p.board, x, y, 1, false) : UseThunder(p.board, x, y);
+                const BoosterOutcome strike =
+                    type == BoosterType::Bomb ? UseBomb(p.board, x, y, 1, false) : UseThunder(p.board, x, y);
                 if (const int n = Popcount(strike.destroyed | strike.thawed); n > most) most = n, use.x = x, use.y = y;
             }
         return most > 0 ? std::optional(use) : std::nullopt;
@@ -123,13 +125,15 @@ TEST_F(HeadlessFidelityTest, EveryTurnOfRealStagesIsPredictedByTheHeadlessRules)
                     turned.rotation = (turned.rotation + use->turns) & 3;
                 }
                 stock.Book(rules.SlotOf(use->type), rules);
-                ASSERT_TRUE(LevelBot::UseBooster(runtime, *controller, *use)) << when << ", booster " << static_cast<int>(use->type);
+                ASSERT_TRUE(LevelBot::UseBooster(runtime, *controller, *use))
+                    << when << ", booster " << static_cast<int>(use->type);
                 ++boostersUsed;
                 const LevelBot::Position after = LevelBot::Read(*controller);
                 ExpectBoard(after.board, expected, when + ", after a booster");
                 ExpectStock(stock, when + ", after a booster");
                 if (use->type == BoosterType::Rotate) {
-                    EXPECT_EQ(after.held[static_cast<std::size_t>(use->slot)].mask->cells, turned.Turn(rules).mask->cells) << when;
+                    EXPECT_EQ(after.held[static_cast<std::size_t>(use->slot)].mask->cells, turned.Turn(rules).mask->cells)
+                        << when;
                 }
                 if (!ReadyForDrop()) break;
                 before = LevelBot::Read(*controller);

@@ -17,8 +17,8 @@
 #include "platform/storage/preference_store.h"
 #include "platform/storage/resources.h"
 #include "platform/ui/locate.h"
-#include "profile/game_save.h"
 #include "play/piece_spawn_pattern.h"
+#include "profile/game_save.h"
 #include "profile/user.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/legibility.h"
@@ -36,7 +36,7 @@ protected:
         GameScreenTest::SetUp();
         Json table = Json::array();
         for (int id = 1; id <= Const::MAX_LEVEL; ++id) {
-            Json stage{{"id", id},         {"objective_id", 0}, {"objective_values", {500}}, {"lose_condition", 0},
+            Json stage{{"id", id},       {"objective_id", 0}, {"objective_values", {500}}, {"lose_condition", 0},
                        {"difficult", 0}, {"board", ""},       {"piece_pattern_id", 1}};
             if (id == 5) stage["objective_id"] = 1, stage["objective_values"] = {0, 10, 0, 6}, stage["piece_pattern_id"] = 5;
             if (id == 35) stage["lose_condition"] = 2, stage["difficult"] = 2, stage["board"] = test::Map(test::Row(9, {0}));

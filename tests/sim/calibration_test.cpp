@@ -58,8 +58,7 @@ TEST(PlayLogParse, GamesGoOnWhenContinuedAndWhatIsNotARecordIsCounted) {
     std::string text = line("custom_key", "game_detail", {{"value", "7-1234"}}) + stat + stat + "not a record\n" +
                        // the player leaves for another game and comes back to this one
                        line("custom_key", "game_detail", {{"value", "8-99"}}) + stat +
-                       line("custom_key", "game_detail", {{"value", "7-1234"}}) + stat +
-                       line("event", "Playgame_CollectColor") +
+                       line("custom_key", "game_detail", {{"value", "7-1234"}}) + stat + line("event", "Playgame_CollectColor") +
                        // past the table: a win names the stage drawn, a loss does not
                        line("custom_key", "game_detail", {{"value", "61-5"}}) + stat +
                        line("event", "Playgame_WinLevel", {{"level", 23}}) + line("event", "Playgame_CollectColor") + stat +

@@ -77,10 +77,25 @@ TEST(SimulatorQuantiles, InterpolateBetweenRanks) {
 
 TEST(SimulatorOptions, BadOptionsAreRefusedWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--games", "0"},     {"--games", "ten"},  {"--games", "99999999999"}, {"--jobs", "100000"},  {"--bot", "smart"},     {"--mode", "endless"}, {"--stages", "9-3"},
-        {"--stages", "0-4"},  {"--jobs", "-2"},    {"--seed", "-1"},       {"--seconds-per-move", "nan"},
-        {"--piece-spawn-pattern", "2"}, {"--frobnicate"},     {"--out"},           {"--games", "--seed"},
-        {"--mistake-rate", "1.5"}, {"--second-chance-rate", "-0.1"}, {"--mistake-top", "0"}, {"--profile"},
+        {"--games", "0"},
+        {"--games", "ten"},
+        {"--games", "99999999999"},
+        {"--jobs", "100000"},
+        {"--bot", "smart"},
+        {"--mode", "endless"},
+        {"--stages", "9-3"},
+        {"--stages", "0-4"},
+        {"--jobs", "-2"},
+        {"--seed", "-1"},
+        {"--seconds-per-move", "nan"},
+        {"--piece-spawn-pattern", "2"},
+        {"--frobnicate"},
+        {"--out"},
+        {"--games", "--seed"},
+        {"--mistake-rate", "1.5"},
+        {"--second-chance-rate", "-0.1"},
+        {"--mistake-top", "0"},
+        {"--profile"},
         {"--check-curve", "--calibrate", "plays.jsonl"},
     };
     for (const auto& args : bad) {
