@@ -73,7 +73,7 @@ void BoosterControl::OnItemUse(BoosterWorldSpace& slot) {
         BoosterWorldSpace* refreshSlot = refresh ? refresh->m_BoosterWorldSpace.Get() : nullptr;
         if (reference.boosterRefresh && refreshSlot) DoneUseBooster(*reference.boosterRefresh, *refreshSlot);
         // New pieces that fit nowhere are a loss, as after a drop: no move could ever come.
-        if (GameBlockController* controller = game.Get()) controller->CheckPossibleMoves();
+        if (GameBlockController* controller = GameBlockController::instance) controller->CheckPossibleMoves();
     } else if (itemUsing == BoosterType::Rotate) {
         GameLinks::Get().useRotateBoosterEventHandler.Invoke();
         mode = Mode::SelectPieceToRotate;
