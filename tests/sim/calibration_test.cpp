@@ -54,7 +54,7 @@ TEST_F(PlayLogTest, TheGamesOwnEventsTellEachLevelGameItsStageResultAndTurns) {
 
 TEST(PlayLogParse, GamesGoOnWhenContinuedAndWhatIsNotARecordIsCounted) {
     auto line = [](const char* kind, const char* name, Json parameters = Json::object()) {
-        return AnalyticsPlatform::MakeRecord("2024-05-01T09:30:00.000Z", kind, name, std::move(parameters)).dump() + "\n";
+        return AnalyticsPlatform::RecordLine("2024-05-01T09:30:00.000Z", kind, name, parameters.dump()) + "\n";
     };
     const std::string stat = line("event", "Playgame_Stat", {{"RowsClearInAMove", "0"}});
     std::string text = line("custom_key", "game_detail", {{"value", "7-1234"}}) + stat + stat + "not a record\n" +
@@ -91,7 +91,7 @@ TEST_F(CalibrationTest, AFileOfGamesWithAKnownMistakeRateGivesTheRateBack) {
     players.firstStage = kFirst, players.lastStage = kFirst + 4;
     std::string text;
     auto line = [&](const char* kind, const char* name, Json parameters = Json::object()) {
-        text += AnalyticsPlatform::MakeRecord("2024-05-01T09:30:00.000Z", kind, name, std::move(parameters)).dump() + "\n";
+        text += AnalyticsPlatform::RecordLine("2024-05-01T09:30:00.000Z", kind, name, parameters.dump()) + "\n";
     };
     int n = 0;
     for (const StageRun& stage : RunLevel(rules, players, stock))
