@@ -69,11 +69,9 @@ void BoosterControl::OnItemUse(BoosterWorldSpace& slot) {
         if (mode == Mode::RotatePiece) mode = Mode::Normal;  // the old pieces go anyway
         if (GameBlockController* controller = GameBlockController::instance) controller->pieceGenerator->RemoveAllPiece();
         itemUsing = BoosterType::None;
-        BoosterRefresh* refresh = boosterRefresh.Get();
-        BoosterWorldSpace* refreshSlot = refresh ? refresh->m_BoosterWorldSpace.Get() : nullptr;
+        BoosterWorldSpace* refreshSlot = boosterRefresh ? boosterRefresh->m_BoosterWorldSpace.Get() : nullptr;
         if (reference.boosterRefresh && refreshSlot) DoneUseBooster(*reference.boosterRefresh, *refreshSlot);
-        // New pieces that fit nowhere are a loss, as after a drop: no move could ever come.
-        if (GameBlockController* controller = GameBlockController::instance) controller->CheckPossibleMoves();
+        if (auto* game = GameBlockController::instance) game->CheckPossibleMoves();  // the new set may fit nowhere
     } else if (itemUsing == BoosterType::Rotate) {
         GameLinks::Get().useRotateBoosterEventHandler.Invoke();
         mode = Mode::SelectPieceToRotate;

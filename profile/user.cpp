@@ -226,11 +226,6 @@ void User::LoadDocument() {
 
 const User::LoadReport& User::LastLoad() { return g_LastLoad; }
 
-bool User::ReadDocument(const std::string& text, UserData& out, std::string& problem) {
-    std::vector<std::string> changes;
-    return ReadProfile(text, out, problem, changes);
-}
-
 std::string User::DataToString() { return ToJson(data()); }
 
 void User::Save() {
@@ -372,6 +367,11 @@ std::string User::AdoptMoved(UserData moved) {
     Log::Info("Profile: progress moved in from another device; the one it replaced is kept in {}", keptIn);
     Save();
     return keptIn;
+}
+
+bool User::ReadDocument(const std::string& text, UserData& out, std::string& problem) {
+    std::vector<std::string> changes;
+    return ReadProfile(text, out, problem, changes);
 }
 
 }  // namespace bf
