@@ -12,4 +12,9 @@ namespace bf {
 // at most a tenth of a second, so conditions and frame-driven code still run a few times a second.
 double IdleWait(Runtime& runtime, long framesDrawnBefore, double frameSeconds);
 
+// Called while a window is still after drawing: the pages the allocator holds free (a closed
+// screen's objects, texts and documents) go back to the system, at most once a second; false
+// when it is too soon (ask again on a later still step). Nothing where the C library cannot.
+bool ReturnFreedMemory();
+
 }  // namespace bf

@@ -74,6 +74,7 @@ int RunWindowLoop(Runtime& runtime) {
     bool quit = false;
     FrameLog log;
     RenderSystem& render = runtime.Service<RenderSystem>();
+    bool trimWanted = false;  // frames were drawn since the allocator last gave pages back
     while (!quit) {
         const auto start = Clock::now();
         log.Begin();
@@ -92,9 +93,11 @@ int RunWindowLoop(Runtime& runtime) {
         log.End();
         // Nothing changes: sleep until an event comes or the next wait ends.
         if (const double idle = IdleWait(runtime, drawn, frame); idle > 0) {
+            if (trimWanted && ReturnFreedMemory()) trimWanted = false;
             Display::WaitForEvent(idle);
             continue;
         }
+        trimWanted = true;
         // A frame held back for its pictures showed nothing: make the rest of them at once.
         if (render.FramesDrawn() == drawn && render.PicturesPending()) continue;
         // Vsync usually holds the present; when it does not, sleep out the rest of the frame.
