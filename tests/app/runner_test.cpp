@@ -200,7 +200,8 @@ TEST(RunnerProcess, ASecondStartInAWindowBringsTheRunningGameForward) {
 // The packaged scenarios: a new player's first game as the lesson (with a mouse, and with a
 // finger), an Arcade game from the start screen to its loss, a Level game from Home to the next
 // level, an Arcade game's boosters, a visit to the shop, and an empty screen for the runtime alone;
-// the lesson, an Arcade game and a Level win once more with the keyboard alone and with a pad alone.
+// the lesson, an Arcade game and a Level win once more with the keyboard alone and with a pad alone;
+// the daily challenge, and a first game seen again on the Statistics page.
 TEST(RunnerProcess, PackagedScenariosPass) {
     for (const char* script :
          {"tests/scripts/arcade_to_lose.jsonl", "tests/scripts/level_one_to_win.jsonl", "tests/scripts/empty_screen.jsonl",
@@ -208,7 +209,7 @@ TEST(RunnerProcess, PackagedScenariosPass) {
           "tests/scripts/boosters.jsonl", "tests/scripts/shop.jsonl", "tests/scripts/arcade_by_keys.jsonl",
           "tests/scripts/arcade_by_pad.jsonl", "tests/scripts/first_game_lesson_by_keys.jsonl",
           "tests/scripts/first_game_lesson_by_pad.jsonl", "tests/scripts/level_one_to_win_by_keys.jsonl",
-          "tests/scripts/level_one_to_win_by_pad.jsonl", "tests/scripts/daily.jsonl"}) {
+          "tests/scripts/level_one_to_win_by_pad.jsonl", "tests/scripts/daily.jsonl", "tests/scripts/statistics.jsonl"}) {
         test::TempDir dir;
         auto run = test::RunGame({"--headless", "--script", (test::ContentDir().parent_path() / script).string(), "--user-data",
                                   (dir / "ud").string(), "--seed", "7"});

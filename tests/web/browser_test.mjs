@@ -9,7 +9,7 @@
 //   language switched to Japanese, its letters drawn.
 // - 412 x 915 phone: a Level stage won, a booster dragged onto the board, a shop purchase.
 // - 390 x 844, new players: the lesson's first steps with a finger where its hand shows; the
-//   shop's and Settings' lists scrolled by a finger, Settings → Ads.
+//   shop's and Settings' lists scrolled by a finger, Settings → Ads, Home → Statistics.
 // - 844 x 390 phone on its side, with a notch: the canvas in the safe area, a game.
 // - 450 x 800 desktop: played by keyboard and by a game controller made in the page.
 // - 768 x 1024 tablet: turned on its side; offline, from the service worker.
@@ -493,6 +493,17 @@ try {
         `a tap on the settings' ADS button opens the ad promise (${topScreen(opened)})`);
   await sleep(800);  // the panel rises in
   await lists.screenshot({ path: path.join(outDir, "phone_ads.png") });
+  // Home's STATS opens the player's record with a tap.
+  await lists.reload({ waitUntil: "load" });
+  await ready(lists);
+  await home(lists);
+  await sleep(1500);
+  await tapHomeButton(lists, "StatisticsButton", (s) => topScreen(s) === "Statistics");
+  await sleep(800);  // the panel rises in
+  const record = await dump(lists);
+  check(topScreen(record) === "Statistics" && record.stats.page.StatsGamesArcade,
+        `a tap on Home's STATS opens the statistics (${topScreen(record)})`);
+  await lists.screenshot({ path: path.join(outDir, "phone_stats.png") });
   await lists.close();
 
   // The keyboard and a game controller, through the page's own key events and the Gamepad API
