@@ -10,8 +10,10 @@
 #include <set>
 #include <vector>
 
+#include "base/civil_date.h"
 #include "platform/runtime/log.h"
 #include "profile/item_catalogue.h"
+#include "profile/user.h"
 
 namespace bf {
 namespace {
@@ -37,7 +39,19 @@ enum Tag : std::uint32_t {
     GameLevelSource = 9,
     BestArcade = 10,
     GamesFinished = 11,
+    DailyStreak = 12,
+    DailyStreakBest = 13,
+    DailyLastDone = 14,    // its day number (days since 1970)
+    DailyDoneBefore = 15,  // bit k: the day k days before the last one done was done too
+    GamesByMode = 16,      // (mode, games finished) pairs
+    ArcadeScoreTotal = 17,
+    LinesClearedAtOnce = 18,  // the counts, from one line at once
+    GemsEarned = 19,
+    GemsSpent = 20,
 };
+
+// How far back from the last day done the calendar's ticks travel: a month's page.
+constexpr int kDailyDaysCarried = 31;
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     static const std::array<std::uint32_t, 256> table = [] {
@@ -110,12 +124,15 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<int> Int() {
+    std::optional<std::int64_t> Int64() {
         const auto raw = Varint();
         if (!raw) return std::nullopt;
-        const std::int64_t value = static_cast<std::int64_t>(*raw >> 1) ^ -static_cast<std::int64_t>(*raw & 1);
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-        return static_cast<int>(value);
+        return static_cast<std::int64_t>(*raw >> 1) ^ -static_cast<std::int64_t>(*raw & 1);
+    }
+    std::optional<int> Int() {
+        const auto value = Int64();
+        if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(*value);
     }
     // The next `size` bytes as a reader of their own.
     std::optional<Reader> Take(std::uint64_t size) {
@@ -137,7 +154,9 @@ void PutField(Bytes& out, Tag tag, const Bytes& value) {
     out.insert(out.end(), value.begin(), value.end());
 }
 
-void PutIntField(Bytes& out, Tag tag, std::int64_t value) {
+// A value at its default (what a profile without the field reads as) is left out.
+void PutIntField(Bytes& out, Tag tag, std::int64_t value, std::int64_t fallback = 0) {
+    if (value == fallback) return;
     Bytes field;
     PutInt(field, value);
     PutField(out, tag, field);
@@ -146,6 +165,7 @@ void PutIntField(Bytes& out, Tag tag, std::int64_t value) {
 // Pairs of a dictionary keyed by a number ("11"); a key that is no number is left out.
 template <typename Dict, typename ValueOf>
 void PutPairsField(Bytes& out, Tag tag, const Dict& dict, ValueOf valueOf) {
+    if (dict.Empty()) return;
     Bytes field;
     for (const auto& [key, value] : dict) {
         char* end = nullptr;
@@ -163,22 +183,58 @@ void PutPairsField(Bytes& out, Tag tag, const Dict& dict, ValueOf valueOf) {
 Bytes Payload(const UserData& p) {
     Bytes out;
     PutIntField(out, GemsOwned, p.gems_owned);
-    PutIntField(out, SkinInUse, p.skin_block_using);
+    const UserData fresh;
+    PutIntField(out, SkinInUse, p.skin_block_using, fresh.skin_block_using);
     PutPairsField(out, ItemsOwned, p.item_owned, [](const ItemSaveData& item) { return item.owned_amount; });
     PutPairsField(out, UpgradesUnlocked, p.diamond_upgrade_unlocked, [](const ItemSaveData& item) { return item.owned_amount; });
     PutIntField(out, GemsAcquired, p.total_gem_acquired);
     const double seconds = std::isfinite(p.total_time_played) ? std::floor(p.total_time_played) : 0.0;
     PutIntField(out, SecondsPlayed, static_cast<std::int64_t>(std::clamp(seconds, 0.0, double(std::numeric_limits<int>::max()))));
     PutPairsField(out, BoostersUsed, p.total_boosters_used, [](int uses) { return uses; });
-    PutIntField(out, GameLevel, p.game_level);
-    PutIntField(out, GameLevelSource, p.game_level_source_id);
+    PutIntField(out, GameLevel, p.game_level, fresh.game_level);
+    PutIntField(out, GameLevelSource, p.game_level_source_id, fresh.game_level_source_id);
     PutIntField(out, BestArcade, p.highscore_arcade);
     PutIntField(out, GamesFinished, p.games_finished);
+    PutIntField(out, DailyStreak, p.daily_streak);
+    PutIntField(out, DailyStreakBest, p.daily_streak_best);
+    if (const auto last = CivilDate::Parse(p.daily_last_done)) {
+        PutIntField(out, DailyLastDone, last->DayNumber());
+        std::uint64_t before = 0;
+        for (const auto& [key, day] : p.daily_days) {
+            const auto date = CivilDate::Parse(key);
+            const std::int64_t back = date ? last->DayNumber() - date->DayNumber() : -1;
+            if (day.done && back >= 0 && back < kDailyDaysCarried) before |= std::uint64_t(1) << back;
+        }
+        if (before != 1) {  // more than the last day itself
+            Bytes field;
+            PutVarint(field, before);
+            PutField(out, DailyDoneBefore, field);
+        }
+    }
+    const PlayerStatistics& stats = p.statistics;
+    PutPairsField(out, GamesByMode, stats.games_by_mode, [](int games) { return games; });
+    PutIntField(out, ArcadeScoreTotal, stats.arcade_score_total);
+    if (!stats.lines_cleared_at_once.empty()) {
+        Bytes lines;
+        for (int count : stats.lines_cleared_at_once) PutInt(lines, count);
+        PutField(out, LinesClearedAtOnce, lines);
+    }
+    PutIntField(out, GemsEarned, stats.gems_earned);
+    PutIntField(out, GemsSpent, stats.gems_spent);
     return out;
 }
 
-// One field's value into the moved profile; false when it does not read as its tag says.
-bool ReadField(Tag tag, Reader value, UserData& p) {
+// The day done `back` days before the last one: a record that says so (its games and score
+// stay on the other device).
+void MarkDailyDone(UserData& p, const CivilDate& last, int back) {
+    DailyDayRecord& day = p.daily_days[last.AddDays(-back).Text()];
+    day.games = std::max(day.games, 1);
+    day.done = true;
+}
+
+// One field's value into the moved profile; false when it does not read as its tag says. The
+// done days before the last one (tag 15) wait in `doneBefore` until the last one is known.
+bool ReadField(Tag tag, Reader value, UserData& p, std::uint64_t& doneBefore) {
     auto single = [&](int& into) {
         const auto v = value.Int();
         if (!v || !value.AtEnd()) return false;
@@ -216,6 +272,39 @@ bool ReadField(Tag tag, Reader value, UserData& p) {
         case GameLevelSource: return single(p.game_level_source_id);
         case BestArcade: return single(p.highscore_arcade);
         case GamesFinished: return single(p.games_finished);
+        case DailyStreak: return single(p.daily_streak);
+        case DailyStreakBest: return single(p.daily_streak_best);
+        case DailyLastDone: {
+            const auto day = value.Int64();
+            // Years 1 to 9999, as the profile's dates are.
+            if (!day || !value.AtEnd() || *day < -719162 || *day > 2932896) return false;
+            p.daily_last_done = CivilDate::FromDayNumber(*day).Text();
+            return true;
+        }
+        case DailyDoneBefore: {
+            const auto bits = value.Varint();
+            if (!bits || !value.AtEnd()) return false;
+            doneBefore = *bits;
+            return true;
+        }
+        case GamesByMode: return pairs([&](int mode, int games) { p.statistics.games_by_mode[std::to_string(mode)] = games; });
+        case ArcadeScoreTotal: {
+            const auto total = value.Int64();
+            if (!total || !value.AtEnd()) return false;
+            p.statistics.arcade_score_total = *total;
+            return true;
+        }
+        case LinesClearedAtOnce:
+            while (!value.AtEnd()) {
+                const auto count = value.Int();
+                if (!count ||
+                    p.statistics.lines_cleared_at_once.size() >= static_cast<std::size_t>(PlayerStatistics::kMostLinesCounted))
+                    return false;
+                p.statistics.lines_cleared_at_once.push_back(*count);
+            }
+            return true;
+        case GemsEarned: return single(p.statistics.gems_earned);
+        case GemsSpent: return single(p.statistics.gems_spent);
     }
     return true;  // a later field: skipped
 }
@@ -225,21 +314,6 @@ PortableSave::Reading Refused(PortableSave::Refusal refusal, std::string detail)
     reading.refusal = refusal;
     reading.detail = std::move(detail);
     return reading;
-}
-
-// The values the game's own floors allow (the profile's load raises them; a code must not need it).
-std::string BelowFloor(const UserData& p) {
-    if (p.gems_owned < 0) return "gems_owned";
-    if (p.highscore_arcade < 0) return "highscore_arcade";
-    if (p.game_level < 1) return "game_level";
-    if (p.games_finished < 0) return "games_finished";
-    for (const auto& [key, item] : p.item_owned)
-        if (item.owned_amount < 0) return "item " + key;
-    for (const auto& [key, item] : p.diamond_upgrade_unlocked)
-        if (item.owned_amount < 0) return "upgrade " + key;
-    for (const auto& [key, uses] : p.total_boosters_used)
-        if (uses < 0) return "booster uses " + key;
-    return {};
 }
 
 }  // namespace
@@ -333,6 +407,7 @@ PortableSave::Reading PortableSave::Read(std::string_view code) {
     reading.moved.game_level = 1;
     Reader fields(bytes.data() + kHeaderBytes, payloadSize);
     std::set<std::uint64_t> seen;
+    std::uint64_t doneBefore = 0;
     while (!fields.AtEnd()) {
         const auto tag = fields.Varint();
         const auto size = tag ? fields.Varint() : std::nullopt;
@@ -340,11 +415,18 @@ PortableSave::Reading PortableSave::Read(std::string_view code) {
         if (!value) return Refused(Refusal::Contents, "a field runs past the end");
         if (!seen.insert(*tag).second) return Refused(Refusal::Contents, "field " + std::to_string(*tag) + " twice");
         if (*tag > std::numeric_limits<std::uint32_t>::max()) continue;
-        if (!ReadField(static_cast<Tag>(*tag), *value, reading.moved))
+        if (!ReadField(static_cast<Tag>(*tag), *value, reading.moved, doneBefore))
             return Refused(Refusal::Contents, "field " + std::to_string(*tag) + " does not read");
     }
-    if (auto below = BelowFloor(reading.moved); !below.empty())
-        return Refused(Refusal::Contents, below + " is below what the game allows");
+    if (const auto last = CivilDate::Parse(reading.moved.daily_last_done)) {
+        for (int back = 0; back < kDailyDaysCarried; ++back)
+            if (back == 0 || (doneBefore >> back) & 1) MarkDailyDone(reading.moved, *last, back);
+    } else if (doneBefore != 0) {
+        return Refused(Refusal::Contents, "done days without the last one");
+    }
+    // The profile's own floors: a code never needs the load's repair.
+    if (const auto below = User::RaiseCountersToFloor(reading.moved); !below.empty())
+        return Refused(Refusal::Contents, below.front() + " is below what the game allows");
     return reading;
 }
 

@@ -374,4 +374,10 @@ bool User::ReadDocument(const std::string& text, UserData& out, std::string& pro
     return ReadProfile(text, out, problem, changes);
 }
 
+std::vector<std::string> User::RaiseCountersToFloor(UserData& profile) {
+    std::vector<std::string> changes;
+    RepairCounters(profile, changes);
+    return changes;
+}
+
 }  // namespace bf

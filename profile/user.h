@@ -74,6 +74,9 @@ public:
     // promise: saved at once, so the time between two holds across a restart right after one.
     static void CountInterstitialShown(const std::string& today, std::int64_t at);
 
+    // The load's repair for a profile from elsewhere: counters below their floor (a negative
+    // diamond count) raised to it, each change named.
+    static std::vector<std::string> RaiseCountersToFloor(UserData& profile);
     // Replaces the profile with progress moved from another device (PortableSave): the current
     // document is kept aside first, the way an unreadable one is, this device's own fields stay,
     // and the result is saved. Returns where the old document is kept.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "base/civil_date.h"
 #include "profile/user.h"
 #include "tests/profile/profile_fixture.h"
 
@@ -36,6 +37,20 @@ protected:
         p.interstitials_today = 3;
         p.interstitials_day = "2027-01-03";
         p.interstitial_last_shown = 1800000000;
+        p.daily_streak = 4;
+        p.daily_streak_best = 9;
+        p.daily_last_done = "2027-01-02";
+        p.daily_days["2026-11-01"] = {1, 800, true, 30};  // older than a month's page: stays
+        p.daily_days["2026-12-31"] = {3, 950, true, 30};
+        p.daily_days["2027-01-02"] = {1, 700, true, 40};
+        p.daily_days["2027-01-03"] = {2, 100, false, 0};  // not done: stays
+        p.statistics.games_by_mode["2"] = 30;
+        p.statistics.games_by_mode["1"] = 12;
+        p.statistics.arcade_score_total = 123456789012;
+        p.statistics.arcade_recent_scores = {10, 20, 30};
+        p.statistics.lines_cleared_at_once = {5, 3, 1};
+        p.statistics.gems_earned = 500;
+        p.statistics.gems_spent = 200;
         p.NewGame(10, 10, GameMode::Arcade);
         p.GetCurrentSave()->score = 555;
         return p;
@@ -46,7 +61,7 @@ TEST_F(PortableSaveTest, TheProgressRoundTripsAndTheDeviceStaysBehind) {
     const UserData& played = Played();
     const std::string code = PortableSave::Export(played);
     for (char c : code) EXPECT_TRUE(c == '-' || std::isdigit(static_cast<unsigned char>(c)) || std::isupper(c)) << code;
-    EXPECT_LT(code.size(), 140u) << code;  // short enough to type
+    EXPECT_LT(code.size(), 220u) << code;  // short enough to type
 
     const PortableSave::Reading reading = PortableSave::Read(code);
     ASSERT_TRUE(reading.ok()) << reading.detail;
@@ -62,6 +77,20 @@ TEST_F(PortableSaveTest, TheProgressRoundTripsAndTheDeviceStaysBehind) {
     EXPECT_EQ(moved.game_level_source_id, played.game_level_source_id);
     EXPECT_EQ(moved.highscore_arcade, 98765);
     EXPECT_EQ(moved.games_finished, 42);
+    EXPECT_EQ(moved.daily_streak, 4);
+    EXPECT_EQ(moved.daily_streak_best, 9);
+    EXPECT_EQ(moved.daily_last_done, "2027-01-02");
+    // The calendar's ticks of the last month's page, without their games and scores.
+    ASSERT_EQ(moved.daily_days.Size(), 2u);
+    ASSERT_TRUE(moved.daily_days.Find("2026-12-31") && moved.daily_days.Find("2027-01-02"));
+    EXPECT_TRUE(moved.daily_days.Find("2026-12-31")->done);
+    EXPECT_TRUE(moved.DailyDone(*CivilDate::Parse("2027-01-02")));
+    EXPECT_EQ(moved.statistics.games_by_mode, played.statistics.games_by_mode);
+    EXPECT_EQ(moved.statistics.arcade_score_total, 123456789012);
+    EXPECT_EQ(moved.statistics.lines_cleared_at_once, (std::vector<int>{5, 3, 1}));
+    EXPECT_EQ(moved.statistics.gems_earned, 500);
+    EXPECT_EQ(moved.statistics.gems_spent, 200);
+    EXPECT_TRUE(moved.statistics.arcade_recent_scores.empty());  // the chart starts again
     // This device's switches, ad clock and game in progress do not travel.
     EXPECT_FALSE(moved.preferences.left_handed);
     EXPECT_EQ(moved.interstitials_today, 0);
@@ -88,6 +117,19 @@ TEST_F(PortableSaveTest, TheCodeHoldsNothingOfTheDevice) {
     p.interstitial_last_shown = 7;
     p.save_games.Clear();
     EXPECT_EQ(PortableSave::Export(p), code);
+}
+
+// What a new player's profile holds is its defaults: the code is short, and reads back to them.
+TEST_F(PortableSaveTest, ANewProfilesCodeIsShortAndReadsAsANewProfile) {
+    LoadFresh();
+    const std::string code = PortableSave::Export(User::data());
+    EXPECT_LT(code.size(), 60u) << code;
+    const PortableSave::Reading reading = PortableSave::Read(code);
+    ASSERT_TRUE(reading.ok()) << reading.detail;
+    UserData moved = reading.moved;
+    PortableSave::KeepDeviceFields(User::data(), moved);
+    moved.version = User::data().version;
+    EXPECT_EQ(ToJson(moved), ToJson(User::data()));
 }
 
 TEST_F(PortableSaveTest, ATypedCodeForgivesCaseSpacesAndLookAlikes) {
@@ -146,6 +188,8 @@ TEST_F(PortableSaveTest, AFrameIsReadOnlyWhenItsVersionAndFieldsAreSound) {
         {"a value too long for its field", 1, {1, 2, 2, 2}, Refusal::Contents},
         {"diamonds below zero", 1, {1, 1, 1}, Refusal::Contents},
         {"an odd pair list", 1, {3, 1, 22}, Refusal::Contents},
+        {"a last day done past the year 9999", 1, {14, 4, 0xFE, 0xFF, 0xFF, 0x0F}, Refusal::Contents},
+        {"done days without the last one", 1, {15, 1, 3}, Refusal::Contents},
         {"a later field is skipped", 1, {99, 2, 7, 7, 1, 1, 20}, Refusal::None},
     };
     for (const auto& c : cases) {
