@@ -1,7 +1,8 @@
 // The docs' links into the code land on what they name: a link [`Name`](../FILE#LN "CODE") holds
 // only while line N of FILE still holds CODE. The title is the code itself, not the shown name, so
 // a link cannot pass on a line that merely mentions the name. A change that moves the code is told
-// the lines the code is at now, so the walk is mended, not dropped.
+// the lines the code is at now, and tools/docs/relink.py moves the links there, so the walk is
+// mended, not dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,7 +58,7 @@ TEST(DocsAnchorsTest, EveryLinkIntoTheCodeLandsOnTheLineItNames) {
         }
     }
     EXPECT_GT(links, 0) << "no [`Name`](../FILE#LN \"CODE\") link found in docs/";
-    EXPECT_TRUE(report.empty()) << report;
+    EXPECT_TRUE(report.empty()) << report << "(tools/docs/relink.py moves each link to the nearest line holding its code)";
 }
 
 }  // namespace
