@@ -6,6 +6,11 @@
 
 reads arcade_games.csv and level_stages.csv (whichever the run wrote) and writes
 arcade_scores.png, arcade_survival.png, level_win_share.png and level_difficulty.png.
+
+    tools/sim/plots.py --curve BEFORE_DIR AFTER_DIR docs/simulator
+
+draws level_curve.png: the win share per stage of two Level runs (say, the table before and
+after a tuning) against the designed curve's bounds, with each band of five's mean.
 Uses Debian's matplotlib (python3-matplotlib, see scripts/deps.sh), hence /usr/bin/python3.
 """
 import csv
@@ -130,7 +135,40 @@ def level_plots(stages, out, note):
     save(fig, out, "level_difficulty.png")
 
 
+# The designed curve's bounds (sim/curve.cpp).
+EASY_START, FLOOR, LAST_BAND_TOP = 90, 25, 45
+
+
+def curve_plot(before, after, out):
+    fig, ax = plt.subplots(figsize=(9, 4.8))
+    ax.axhspan(0, FLOOR, color=BOMB_EDGE, alpha=0.08, linewidth=0)
+    ax.axhline(EASY_START, xmin=0, xmax=5.5 / 51, color="#333333", linewidth=1, linestyle=":")
+    ax.fill_between([45.5, 50.5], FLOOR, LAST_BAND_TOP, color=COLLECT_COLOUR, alpha=0.15, linewidth=0)
+    for rows, colour, label in ((before, "#999999", "before"), (after, SCORE_COLOUR, "designed")):
+        ids = [int(r["stage"]) for r in rows]
+        share = [100 * float(r["win_share"]) for r in rows]
+        ax.plot(ids, share, color=colour, marker="o", markersize=3.5, linewidth=1.5, label=f"{label}: win share")
+        for first in range(1, len(ids) + 1, 5):
+            band = share[first - 1:first + 4]
+            ax.hlines(sum(band) / len(band), first - 0.4, first + len(band) - 0.6, color=colour, linewidth=3, alpha=0.5)
+        peaks = [i for i in ids if i % 10 == 0]
+        ax.scatter(peaks, [share[i - 1] for i in peaks], s=60, facecolors="none", edgecolors=colour, linewidths=1.5)
+    ax.set_xlim(0.5, 50.5)
+    ax.set_ylim(0, 102)
+    ax.set_xticks([1] + list(range(5, 51, 5)))
+    ax.set_xlabel("stage (bars: each band of five's mean; circles: the peaks)")
+    ax.set_ylabel("games won (%)")
+    ax.grid(alpha=0.3)
+    ax.legend(loc="lower left", fontsize=9)
+    ax.set_title(f"Level curve, {after[0]['games']} games a stage, human bot: before and as designed")
+    save(fig, out, "level_curve.png")
+
+
 def main(argv):
+    if len(argv) == 5 and argv[1] == "--curve":
+        os.makedirs(argv[4], exist_ok=True)
+        curve_plot(*(read_csv(os.path.join(d, "level_stages.csv")) for d in argv[2:4]), argv[4])
+        return 0
     if len(argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
