@@ -75,6 +75,7 @@ struct HeadlessResult {
     std::array<int, 4> boostersUsed{};  // by bar slot
     bool secondChance = false;          // taken
     int mistakes = 0;
+    int targetTurn = -1;  // a daily game's turn that reached its target; −1: never
 };
 
 // Plays the game out with the bot: until it is won or lost, or `maxTurns` turns were played.

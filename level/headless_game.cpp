@@ -10,6 +10,7 @@
 #include "play/piece_deal.h"
 #include "profile/item_catalogue.h"
 #include "profile/user_data.h"
+#include "profile/daily_challenge.h"
 
 namespace bf {
 namespace {
@@ -194,6 +195,20 @@ std::optional<HeadlessGame> HeadlessGame::ForStage(const HeadlessRules& rules, c
     return game;
 }
 
+HeadlessGame HeadlessGame::ForDaily(const HeadlessRules& rules, const CivilDate& date, uint64_t seed, DealListener listener) {
+    HeadlessGame game(rules, seed, nullptr, listener);
+    game.m_DailySeed = DailyChallenge::Seed(date);
+    game.m_Shuffle.Reset(*game.m_DailySeed);
+    game.m_ScoreTarget = DailyChallenge::Target(date);
+    const std::vector<TileData> cells = DailyChallenge::Board(date, kSide, kSide);
+    TileGrid grid = MakeTileGrid(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) *grid[x][y] = cells[static_cast<std::size_t>(y * kSide + x)];
+    game.m_Board = BoardState::Of(grid);
+    game.Start();
+    return game;
+}
+
 void HeadlessGame::Start() {
     DealSet();
     m_TurnsUntilBomb = LoseConditionMonitor::FirstSpawnCount(Difficult(), m_Random);
@@ -223,8 +238,11 @@ HeldPiece HeadlessGame::Decorate(int pieceId) {
     const HeadlessRules::Shape& shape = m_Rules->Piece(pieceId);
     PieceData data(pieceId);
     const bool randomRotate = GameBlockController::PieceIsRandomRotateFor(Mode(), m_Stage ? m_Stage->id : 0, m_Score);
+    // A daily piece draws from its date and its number, as the game's piece supply draws it.
+    std::optional<RandomSource> daily;
+    if (m_DailySeed) daily.emplace(DailyChallenge::PieceSeed(*m_DailySeed, m_PiecesDealt++));
     DecorateFreshPiece(data, shape.blocks, m_Stage ? 0.f : Const::DEFAULT_GEM_CHANCE, Pattern().iceBlockSpawnChance,
-                       randomRotate, m_Random);
+                       randomRotate, daily ? *daily : m_Random);
     return HeldPiece::Of(data);
 }
 
@@ -252,6 +270,7 @@ bool HeadlessGame::IsLegal(const HeadlessMove& move) const {
 
 void HeadlessGame::AddScore(int points) {
     m_Score += points;
+    if (m_DailySeed && m_TargetTurn < 0 && m_Score >= m_ScoreTarget) m_TargetTurn = m_Turns;
     CheckObjective();
 }
 

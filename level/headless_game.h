@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/civil_date.h"
 #include "base/const.h"
 #include "base/piece_data.h"
 #include "core/turn.h"
@@ -122,6 +123,11 @@ public:
     static std::optional<HeadlessGame> ForStage(const HeadlessRules& rules, const LevelStageData& stage, uint64_t seed,
                                                 std::string* error = nullptr, DealListener listener = {});
 
+    // The daily challenge of `date`: its board, its deal and each piece's diamond, ice and turn from
+    // the date alone, as every player gets them; no time bombs. `seed` only seeds what a daily game
+    // does not use.
+    static HeadlessGame ForDaily(const HeadlessRules& rules, const CivilDate& date, uint64_t seed = 0, DealListener listener = {});
+
     // One whole turn: place, deal when the last slot empties, sweep, line points, time bombs,
     // the no-move test. The move must be legal (one of the held piece's anchors).
     void Play(const HeadlessMove& move);
@@ -150,7 +156,7 @@ public:
     const HeadlessRules& Rules() const { return *m_Rules; }
     GameEnd End() const { return m_End; }
     bool Over() const { return m_End != GameEnd::Playing; }
-    GameMode Mode() const { return m_Stage ? GameMode::Level : GameMode::Arcade; }
+    GameMode Mode() const { return m_Stage ? GameMode::Level : m_DailySeed ? GameMode::Daily : GameMode::Arcade; }
     const BoardState& Board() const { return m_Board; }
     const std::array<TurnPiece, kSlots>& Held() const { return m_Held; }
     // The held pieces as dealt: ids, orientations, the blocks' diamond and ice.
@@ -168,6 +174,8 @@ public:
     const std::array<int, 4>& CollectLeft() const { return m_CollectLeft; }
     bool Collects() const { return m_Stage && m_Stage->ObjectiveType() == LevelStageData::ObjectiveTypes::CollectColor; }
     int ScoreTarget() const { return m_ScoreTarget; }
+    // Daily: the turn whose points first reached the target, −1 before.
+    int TargetTurn() const { return m_TargetTurn; }
     // Difficulty as the time bombs read it: the stage's, or score ÷ 1000 − 1 in Arcade.
     int Difficult() const;
 
@@ -207,6 +215,9 @@ private:
     double m_AnimationSeconds = 0;
     std::array<int, 4> m_CollectLeft{};
     DealListener m_DealListener;
+    std::optional<int> m_DailySeed;  // a daily game's date seed
+    int m_PiecesDealt = 0;
+    int m_TargetTurn = -1;
 };
 
 }  // namespace bf

@@ -89,6 +89,13 @@ int main(int argc, char** argv) {
             if (!misses.empty()) exitCode = 1;
         }
     }
+    if (options->dailyFrom) {
+        const auto days = RunDaily(rules, *options, *stock);
+        const Json json = DailyJson(days, *options);
+        std::printf("%s", DailySummary(json).c_str());
+        files.push_back({"daily.json", json.dump(2) + "\n"});
+        files.push_back({"daily_days.csv", DailyDaysCsv(days)});
+    }
     if (!options->out.empty()) {
         for (const auto& [name, text] : files)
             if (!WriteReportFile(options->out, name, text, error)) {

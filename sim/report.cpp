@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 
+#include "profile/daily_challenge.h"
+
 namespace bf {
 namespace {
 
@@ -132,6 +134,29 @@ Json LevelJson(const std::vector<StageRun>& stages, const SimOptions& options) {
     return Json{{"mode", "level"}, {"settings", SettingsJson(options)}, {"stages", list}};
 }
 
+Json DailyJson(const std::vector<DailyRun>& days, const SimOptions& options) {
+    static const char* const kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    Json list = Json::array();
+    for (const DailyRun& day : days) {
+        std::vector<double> scores, targetTurns;
+        for (const HeadlessResult& r : day.games) {
+            scores.push_back(r.score);
+            if (r.targetTurn >= 0) targetTurns.push_back(r.targetTurn);
+        }
+        const Quantiles score = QuantilesOf(scores), turns = QuantilesOf(targetTurns);
+        list.push_back(Json{{"date", day.date.Text()},
+                            {"weekday", kWeekdays[day.date.Weekday()]},
+                            {"seed", DailyChallenge::Seed(day.date)},
+                            {"target", day.target},
+                            {"games", day.games.size()},
+                            {"reached", targetTurns.size()},
+                            {"reach_share", day.games.empty() ? 0.0 : double(targetTurns.size()) / double(day.games.size())},
+                            {"median_turns_to_target", turns.p50},
+                            {"score", QuantilesJson(score)}});
+    }
+    return Json{{"mode", "daily"}, {"settings", SettingsJson(options)}, {"days", list}};
+}
+
 std::string ArcadeGamesCsv(const ArcadeRun& run) {
     std::string out = "game,seed,score,turns,diamonds,minutes,end\n";
     for (std::size_t i = 0; i < run.games.size(); ++i) {
@@ -170,6 +195,17 @@ std::string LevelStagesCsv(const std::vector<StageRun>& stages) {
                            s["lose_causes"]["time_bomb"].get<int>(), s["lose_causes"]["unfinished"].get<int>(),
                            s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
     }
+    return out;
+}
+
+std::string DailyDaysCsv(const std::vector<DailyRun>& days) {
+    const Json daily = DailyJson(days, SimOptions{});
+    std::string out = "date,weekday,target,games,reached,reach_share,median_turns_to_target,median_score,p10_score,p90_score\n";
+    for (const Json& d : daily["days"])
+        out += fmt::format("{},{},{},{},{},{:.4f},{},{:.0f},{:.0f},{:.0f}\n", d["date"].get<std::string>(),
+                           d["weekday"].get<std::string>(), d["target"].get<int>(), d["games"].get<int>(), d["reached"].get<int>(),
+                           d["reach_share"].get<double>(), d["median_turns_to_target"].get<double>(), d["score"]["p50"].get<double>(),
+                           d["score"]["p10"].get<double>(), d["score"]["p90"].get<double>());
     return out;
 }
 
@@ -224,6 +260,18 @@ std::string LevelSummary(const Json& level) {
             s["p90_turns_to_win"].get<double>(), s["lose_causes"]["no_move"].get<int>(), s["lose_causes"]["time_bomb"].get<int>(),
             s["lose_causes"]["unfinished"].get<int>(), s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
     }
+    return out;
+}
+
+std::string DailySummary(const Json& daily) {
+    std::string out = fmt::format("Daily challenge, {} games a day, bot {}, seed {}\n", daily["settings"]["games"].get<int>(),
+                                  daily["settings"]["bot"].get<std::string>(), daily["settings"]["seed"].get<uint64_t>());
+    out += "  date        day  target  reached  median turns to it  median score  p10 score  p90 score\n";
+    for (const Json& d : daily["days"])
+        out += fmt::format("  {}  {}  {:>6}  {:>5.0f} %  {:>18.0f}  {:>12.0f}  {:>9.0f}  {:>9.0f}\n", d["date"].get<std::string>(),
+                           d["weekday"].get<std::string>(), d["target"].get<int>(), 100 * d["reach_share"].get<double>(),
+                           d["median_turns_to_target"].get<double>(), d["score"]["p50"].get<double>(),
+                           d["score"]["p10"].get<double>(), d["score"]["p90"].get<double>());
     return out;
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 // Bounds that keep a run within memory and threads the machine can give.
 constexpr int kMaxGames = 1000000, kMaxJobs = 1024, kMaxTurns = 1000000, kMaxMistakeTop = 1000;
+constexpr int kMaxDailyDays = 3660;  // ten years of days
 
 template <class T>
 bool ReadNumber(const std::string& text, T& out) {
@@ -22,7 +23,7 @@ bool ReadNumber(const std::string& text, T& out) {
 const char* SimUsageLine() {
     return "Usage: brightfold-sim [--mode arcade|level|both] [--bot random|greedy|lookahead|human] [--games N] [--seed N] "
            "[--jobs N] [--stages A-B] [--max-turns N] [--level-max-turns N] [--seconds-per-move X] "
-           "[--piece-spawn-pattern N] [--profile FILE] [--mistake-rate P] [--mistake-top K] [--second-chance-rate P] "
+           "[--daily FROM..TO] [--piece-spawn-pattern N] [--profile FILE] [--mistake-rate P] [--mistake-top K] [--second-chance-rate P] "
            "[--check-curve] [--calibrate FILE] [--out DIR] [--content DIR]";
 }
 
@@ -36,6 +37,8 @@ const char* SimUsageText() {
            "  --max-turns N             an Arcade game stops unfinished after N turns (3000)\n"
            "  --level-max-turns N       a Level game stops unfinished after N turns (250)\n"
            "  --seconds-per-move X      the player's seconds per placement, for per-minute figures (3)\n"
+           "  --daily FROM..TO          the daily challenge of each date (YYYY-MM-DD), --games games a day;\n"
+           "                            only that, unless --mode is given too\n"
            "  --piece-spawn-pattern N   the remote value choosing the Arcade tiers: 1 the alternate curve (0)\n"
            "  --profile FILE            the player's profile (or the game's prefs.json) every game starts with:\n"
            "                            its boosters and colour counters (a player who finished the lesson)\n"
@@ -47,7 +50,7 @@ const char* SimUsageText() {
            "  --calibrate FILE          fit the human's mistake rate per band of five stages to the Level\n"
            "                            games of a player's analytics.jsonl\n"
            "  --out DIR                 write arcade.json, arcade_games.csv, arcade_pieces.csv, level.json,\n"
-           "                            level_stages.csv there\n"
+           "                            level_stages.csv, daily.json, daily_days.csv there\n"
            "  --content DIR             folder of the packaged content\n"
            "  --version                 print the version and exit\n"
            "  --help                    this text\n";
@@ -56,6 +59,7 @@ const char* SimUsageText() {
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;
     bool gamesGiven = false;
+    bool modeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string text;
@@ -98,6 +102,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             }
             o.arcade = text != "level";
             o.level = text != "arcade";
+            modeGiven = true;
         } else if (a == "--bot") {
             if (!value()) return std::nullopt;
             const auto bot = ParseBotKind(text);
@@ -145,6 +150,18 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
                 error = "--seconds-per-move expects a number of 0 or more, got '" + text + "'";
                 return std::nullopt;
             }
+        } else if (a == "--daily") {
+            if (!value()) return std::nullopt;
+            const std::size_t dots = text.find("..");
+            const auto from = CivilDate::Parse(text.substr(0, dots));
+            const auto to = dots == std::string::npos ? from : CivilDate::Parse(text.substr(dots + 2));
+            if (!from || !to || *to < *from || to->DayNumber() - from->DayNumber() >= kMaxDailyDays) {
+                error = "--daily expects FROM..TO, two dates YYYY-MM-DD with FROM <= TO and at most " +
+                        std::to_string(kMaxDailyDays) + " days (or one date), got '" + text + "'";
+                return std::nullopt;
+            }
+            o.dailyFrom = from;
+            o.dailyTo = to;
         } else if (a == "--piece-spawn-pattern") {
             if (!whole(0, 1, o.pieceSpawnPattern)) return std::nullopt;
         } else if (a == "--out") {
@@ -165,6 +182,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
     // Both play the Level stages; the curve is drawn from 500 games a stage.
     if (o.checkCurve || !o.calibrate.empty()) o.arcade = false, o.level = true;
     if (o.checkCurve && !gamesGiven) o.games = kCurveGames;
+    if (o.dailyFrom && !modeGiven) o.arcade = o.level = false;
     return o;
 }
 

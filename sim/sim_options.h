@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/civil_date.h"
 #include "level/headless_bot.h"
 
 namespace bf {
@@ -22,6 +23,9 @@ struct SimOptions {
     int arcadeMaxTurns = 3000;       // --max-turns N (Arcade); a Level game stops at --level-max-turns
     int levelMaxTurns = 250;
     double secondsPerMove = 3.0;     // --seconds-per-move X: the player's time for one placement
+    // --daily FROM..TO: the daily challenge of each date, --games games each; without --mode it
+    // is the only thing played.
+    std::optional<CivilDate> dailyFrom, dailyTo;
     int pieceSpawnPattern = 0;       // --piece-spawn-pattern N: the remote value choosing the Arcade tier file
     std::string out;                 // --out DIR: write the CSV and JSON files there
     std::string content;             // --content DIR

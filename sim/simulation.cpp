@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "level/level_stages.h"
+#include "profile/daily_challenge.h"
 
 namespace bf {
 
@@ -129,6 +130,29 @@ std::vector<StageRun> RunLevel(const HeadlessRules& rules, const SimOptions& opt
             PlayOut(*game, options.bot, seed + 1, options.levelMaxTurns, options.human);
     });
     return stages;
+}
+
+std::vector<DailyRun> RunDaily(const HeadlessRules& rules, const SimOptions& options, const BoosterStock& stock) {
+    std::vector<DailyRun> days;
+    if (!options.dailyFrom || !options.dailyTo) return days;
+    for (CivilDate d = *options.dailyFrom; d <= *options.dailyTo; d = d.AddDays(1)) {
+        DailyRun day;
+        day.date = d;
+        day.target = DailyChallenge::Target(d);
+        day.games.resize(static_cast<std::size_t>(options.games));
+        days.push_back(std::move(day));
+    }
+    const int perDay = options.games;
+    // Stream −1 − k for the k-th day: apart from Arcade (0) and the stages (1 …).
+    RunParallel(static_cast<int>(days.size()) * perDay, options.jobs, "Daily", [&](int index, int) {
+        DailyRun& day = days[static_cast<std::size_t>(index / perDay)];
+        const uint64_t seed = GameSeed(options.seed, -1 - index / perDay, index % perDay);
+        HeadlessGame game = HeadlessGame::ForDaily(rules, day.date, seed);
+        game.SetStock(stock);
+        day.games[static_cast<std::size_t>(index % perDay)] =
+            PlayOut(game, options.bot, seed + 1, options.arcadeMaxTurns, options.human);
+    });
+    return days;
 }
 
 }  // namespace bf

@@ -39,6 +39,12 @@ struct StageRun {
     std::vector<HeadlessResult> games;
 };
 
+struct DailyRun {
+    CivilDate date;
+    int target = 0;
+    std::vector<HeadlessResult> games;  // the same board and deal; the bot's own draws differ
+};
+
 // The seed of game `index` of `stream` (0: Arcade, k: Level stage k) in a run seeded `seed`.
 uint64_t GameSeed(uint64_t seed, int stream, int index);
 
@@ -50,5 +56,7 @@ int JobCount(int jobs);
 // Every game starts with the boosters and colour counters of `stock` and no cooldown.
 ArcadeRun RunArcade(const HeadlessRules& rules, const SimOptions& options, const BoosterStock& stock);
 std::vector<StageRun> RunLevel(const HeadlessRules& rules, const SimOptions& options, const BoosterStock& stock);
+// Every date of --daily, --games games each (a game stops unfinished after --max-turns).
+std::vector<DailyRun> RunDaily(const HeadlessRules& rules, const SimOptions& options, const BoosterStock& stock);
 
 }  // namespace bf

@@ -2,6 +2,8 @@
 // and the day's game kept apart from Arcade.
 #include <gtest/gtest.h>
 
+
+#include "level/headless_game.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/preference_store.h"
 #include "play/new_piece_generator.h"
@@ -54,6 +56,28 @@ TEST_F(DailyGameTest, EveryNewGameOfADateGetsTheSameBoardAndPieces) {
     Run(R"({"daily": {"today": "2027-01-15"}})");
     OpenGame(R"({"gameMode": 3, "isContinue": false})");
     EXPECT_NE(Dealt(), first);
+}
+
+// The simulator's daily game is the one players get: the same board and the same first set,
+// diamonds and ice included.
+TEST_F(DailyGameTest, TheSimulatorsDailyGameDealsWhatThePlayerIsDealt) {
+    OpenGame(R"({"gameMode": 3, "isContinue": false})");
+    const HeadlessRules& rules = HeadlessRules::Get();
+    const HeadlessGame headless = HeadlessGame::ForDaily(rules, Today(), 99);
+    const BoardState board = BoardState::Of(controller->boardGrid->tilesData);
+    EXPECT_EQ(headless.Board().normal, board.normal);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(headless.Board().plain[c], board.plain[c]);
+    EXPECT_EQ(headless.ScoreTarget(), DailyChallenge::Target(Today()));
+    const auto& held = controller->CurrentSave()->pieces_holding;
+    for (std::size_t s = 0; s < HeadlessGame::kSlots; ++s) {
+        ASSERT_TRUE(held[s]);
+        const TurnPiece& piece = headless.Held()[s];
+        EXPECT_EQ(piece.mask, &rules.Piece(held[s]->piece_id).masks[static_cast<int>(held[s]->rotation) & 3]) << s;
+        int gems = 0, ice = 0;
+        for (const TileRef& block : held[s]->blocksData) gems += block->type == BlockType::Gem, ice += block->mod == BlockModifier::Frozen;
+        EXPECT_EQ(Popcount(piece.gem), gems) << s;
+        EXPECT_EQ(Popcount(piece.ice), ice) << s;
+    }
 }
 
 TEST_F(DailyGameTest, ReachingTheTargetAtATurnsEndCompletesTheDayOnceAndSavesIt) {

@@ -10,6 +10,7 @@
 #include "profile/user.h"
 #include "sim/curve.h"
 #include "sim/player_profile.h"
+#include "profile/daily_challenge.h"
 #include "sim/report.h"
 #include "tests/support/headless_fixture.h"
 #include "tutorial/place_piece_tutorial.h"
@@ -65,6 +66,26 @@ TEST_F(SimulatorTest, TheFiguresAddUp) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5);
 }
 
+TEST_F(SimulatorTest, TheDailyRunReportsEveryDateWithItsTargetAndReproduces) {
+    SimOptions o = Options(3, 1, 4);
+    o.bot = BotKind::Random;
+    o.dailyFrom = CivilDate::Parse("2027-01-04");
+    o.dailyTo = CivilDate::Parse("2027-01-10");
+    const auto days = RunDaily(rules, o, stock);
+    const Json daily = DailyJson(days, o);
+    ASSERT_EQ(daily["days"].size(), 7u);
+    EXPECT_EQ(daily["days"][0]["weekday"], "Mon");
+    for (const Json& d : daily["days"]) {
+        EXPECT_EQ(d["target"].get<int>(), DailyChallenge::Target(*CivilDate::Parse(d["date"].get<std::string>())));
+        EXPECT_LE(d["reached"].get<int>(), 3);
+    }
+    SimOptions many = o;
+    many.jobs = 5;
+    EXPECT_EQ(DailyJson(RunDaily(rules, many, stock), o).dump(), daily.dump());
+    const std::string csv = DailyDaysCsv(days);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8);
+}
+
 TEST(SimulatorQuantiles, InterpolateBetweenRanks) {
     const Quantiles q = QuantilesOf({40, 10, 30, 20, 50});
     EXPECT_DOUBLE_EQ(q.mean, 30);
@@ -97,6 +118,10 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithAMessage) {
         {"--mistake-top", "0"},
         {"--profile"},
         {"--check-curve", "--calibrate", "plays.jsonl"},
+        {"--daily", "2027-01-10..2027-01-04"},
+        {"--daily", "2027-02-30"},
+        {"--daily", "2027-01-01..2040-01-01"},
+        {"--daily", "today"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -125,6 +150,15 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithAMessage) {
     EXPECT_TRUE(curve->level && !curve->arcade);
     EXPECT_DOUBLE_EQ(curve->human.mistakeRate, 0.2);
     EXPECT_EQ(ParseSimOptions({"--check-curve", "--games", "40"}, error)->games, 40);
+    // --daily alone plays only the dates; with --mode it plays those too.
+    const auto daily = ParseSimOptions({"--daily", "2027-01-01..2027-01-31"}, error);
+    ASSERT_TRUE(daily) << error;
+    EXPECT_FALSE(daily->arcade || daily->level);
+    EXPECT_EQ(daily->dailyTo->day, 31);
+    const auto both = ParseSimOptions({"--daily", "2027-01-01", "--mode", "arcade"}, error);
+    ASSERT_TRUE(both) << error;
+    EXPECT_TRUE(both->arcade);
+    EXPECT_EQ(*both->dailyFrom, *both->dailyTo);
 }
 
 TEST(SimulatorCurve, EachRuleNamesTheStagesThatMissIt) {
@@ -202,6 +236,14 @@ TEST(SimulatorBinary, WritesTheFiguresAsJsonAndCsv) {
     for (const char* name : {"arcade.json", "arcade_games.csv", "arcade_pieces.csv", "level.json", "level_stages.csv"})
         EXPECT_TRUE(std::filesystem::exists(dir.Path() / name)) << name;
     EXPECT_EQ(Json::parse(test::ReadFile(dir.Path() / "level.json"))["stages"].size(), 3u);
+
+    const test::ProcessResult d = test::RunProgram(BF_SIM_BINARY, {"--daily", "2027-01-04..2027-01-05", "--games", "2", "--content",
+                                                                   test::ContentDir().string(), "--out", dir.Path().string()});
+    ASSERT_EQ(d.exitCode, 0) << d.output;
+    EXPECT_NE(d.output.find("Daily challenge, 2 games a day"), std::string::npos) << d.output;
+    EXPECT_EQ(d.output.find("Arcade,"), std::string::npos) << d.output;
+    EXPECT_EQ(Json::parse(test::ReadFile(dir.Path() / "daily.json"))["days"].size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "daily_days.csv"));
 }
 
 }  // namespace
