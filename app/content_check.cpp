@@ -10,6 +10,7 @@
 #include "platform/services/remote_values.h"
 #include "platform/storage/resources.h"
 #include "play/piece_spawn_pattern.h"
+#include "profile/daily_challenge.h"
 #include "profile/item_catalogue.h"
 #include "services/ads/custom_mediation.h"
 #include "services/localisation/localizes.h"
@@ -64,6 +65,7 @@ std::vector<std::string> CheckContent() {
     ReferenceManager::Instance().CheckContent();  // reports each fault itself
     AdNetworkSetting::Reload();
     AdNetworkSetting::Instance();
+    DailyChallenge::Reload();
     Localizes::CheckTable();
     CheckItemTexts();
     CheckTutorialContent();

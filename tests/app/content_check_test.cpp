@@ -56,6 +56,7 @@ TEST(ContentCheck, EachFaultIsNamedByFileAndJsonPath) {
     Json stages = content.Read("Data/LevelStages.json");
     stages[1]["objective_id"] = "score";
     content.Write("Data/LevelStages.json", stages);
+    content.Write("Data/DailyChallenge.json", Json{{"targets", {1000, 0, 1200}}});
 
     const auto result = test::RunGame({"--check-content", "--content", content.Root().string()});
     EXPECT_EQ(result.exitCode, 1) << result.output;
@@ -72,6 +73,8 @@ TEST(ContentCheck, EachFaultIsNamedByFileAndJsonPath) {
              "AdNetworkSetting.json: adNetworks[1]: 7 is not an ad network",
              "Items/Unlisted.json",
              "RemoteConfig.json: the value of \"ads_priority\" is not text",
+             "Data/DailyChallenge.json: targets: needs seven targets, Monday first",
+             "Data/DailyChallenge.json: targets[1]: a target must be above 0",
          })
         EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
     // Only the faults are listed, not the progress of loading.
