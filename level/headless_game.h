@@ -126,7 +126,8 @@ public:
     // The daily challenge of `date`: its board, its deal and each piece's diamond, ice and turn from
     // the date alone, as every player gets them; no time bombs. `seed` only seeds what a daily game
     // does not use.
-    static HeadlessGame ForDaily(const HeadlessRules& rules, const CivilDate& date, uint64_t seed = 0, DealListener listener = {});
+    static HeadlessGame ForDaily(const HeadlessRules& rules, const CivilDate& date, uint64_t seed = 0,
+                                 DealListener listener = {});
 
     // One whole turn: place, deal when the last slot empties, sweep, line points, time bombs,
     // the no-move test. The move must be legal (one of the held piece's anchors).

@@ -203,9 +203,9 @@ std::string DailyDaysCsv(const std::vector<DailyRun>& days) {
     std::string out = "date,weekday,target,games,reached,reach_share,median_turns_to_target,median_score,p10_score,p90_score\n";
     for (const Json& d : daily["days"])
         out += fmt::format("{},{},{},{},{},{:.4f},{},{:.0f},{:.0f},{:.0f}\n", d["date"].get<std::string>(),
-                           d["weekday"].get<std::string>(), d["target"].get<int>(), d["games"].get<int>(), d["reached"].get<int>(),
-                           d["reach_share"].get<double>(), d["median_turns_to_target"].get<double>(), d["score"]["p50"].get<double>(),
-                           d["score"]["p10"].get<double>(), d["score"]["p90"].get<double>());
+                           d["weekday"].get<std::string>(), d["target"].get<int>(), d["games"].get<int>(),
+                           d["reached"].get<int>(), d["reach_share"].get<double>(), d["median_turns_to_target"].get<double>(),
+                           d["score"]["p50"].get<double>(), d["score"]["p10"].get<double>(), d["score"]["p90"].get<double>());
     return out;
 }
 
@@ -268,10 +268,10 @@ std::string DailySummary(const Json& daily) {
                                   daily["settings"]["bot"].get<std::string>(), daily["settings"]["seed"].get<uint64_t>());
     out += "  date        day  target  reached  median turns to it  median score  p10 score  p90 score\n";
     for (const Json& d : daily["days"])
-        out += fmt::format("  {}  {}  {:>6}  {:>5.0f} %  {:>18.0f}  {:>12.0f}  {:>9.0f}  {:>9.0f}\n", d["date"].get<std::string>(),
-                           d["weekday"].get<std::string>(), d["target"].get<int>(), 100 * d["reach_share"].get<double>(),
-                           d["median_turns_to_target"].get<double>(), d["score"]["p50"].get<double>(),
-                           d["score"]["p10"].get<double>(), d["score"]["p90"].get<double>());
+        out += fmt::format("  {}  {}  {:>6}  {:>5.0f} %  {:>18.0f}  {:>12.0f}  {:>9.0f}  {:>9.0f}\n",
+                           d["date"].get<std::string>(), d["weekday"].get<std::string>(), d["target"].get<int>(),
+                           100 * d["reach_share"].get<double>(), d["median_turns_to_target"].get<double>(),
+                           d["score"]["p50"].get<double>(), d["score"]["p10"].get<double>(), d["score"]["p90"].get<double>());
     return out;
 }
 

@@ -2,7 +2,6 @@
 // and the day's game kept apart from Arcade.
 #include <gtest/gtest.h>
 
-
 #include "level/headless_game.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/storage/preference_store.h"
@@ -74,7 +73,8 @@ TEST_F(DailyGameTest, TheSimulatorsDailyGameDealsWhatThePlayerIsDealt) {
         const TurnPiece& piece = headless.Held()[s];
         EXPECT_EQ(piece.mask, &rules.Piece(held[s]->piece_id).masks[static_cast<int>(held[s]->rotation) & 3]) << s;
         int gems = 0, ice = 0;
-        for (const TileRef& block : held[s]->blocksData) gems += block->type == BlockType::Gem, ice += block->mod == BlockModifier::Frozen;
+        for (const TileRef& block : held[s]->blocksData)
+            gems += block->type == BlockType::Gem, ice += block->mod == BlockModifier::Frozen;
         EXPECT_EQ(Popcount(piece.gem), gems) << s;
         EXPECT_EQ(Popcount(piece.ice), ice) << s;
     }
