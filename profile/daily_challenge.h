@@ -16,7 +16,7 @@ namespace bf {
 
 struct DailyChallengeData {
     // The target score by weekday, Monday first: the week grows harder towards its end.
-    std::vector<int> targets{1200, 1400, 1600, 1800, 2000, 2200, 2500};
+    std::vector<int> targets{1500, 2000, 2500, 3000, 3500, 4000, 5000};
     DailyReward reward{20, 5, 30};
     // How many blocks the starting board holds, at least and at most.
     int boardBlocksMin = 10;
