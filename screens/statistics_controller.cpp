@@ -133,15 +133,13 @@ void AddFigure(GameObject* row, const StatisticsRow& figure) {
 }
 
 // The last scores as bars, oldest on the left, the latest in gold; the highest is written at the top
-// of the scale, and the figures in words under it.
+// of the scale, and the figures in words under it. With no game yet the panel says so, once.
 void AddChart(GameObject* row, const StatisticsRow& chart, const std::vector<int>& scores) {
     RectTransform* caption = ui::Element("StatsRecentCaption", row, {0, 1}, {1, 1}, {0.5f, 1}, {0, kChartCaption}, {0, 0});
     AddLine(caption, chart.label, 38, ui::kPanelText, TextAlign::Left, true);
     RectTransform* panel =
         ui::Element("StatsRecentBars", row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kListWidth, kChartHeight}, {0, -kChartCaption});
     ui::AddImage(panel, ui::UiSprite("panel_dark"), 64, 1.1f);
-    RectTransform* figures = ui::Element("StatsRecentFigures", row, {0, 0}, {1, 0}, {0.5f, 0}, {0, kChartFigures}, {0, 0});
-    AddLine(figures, chart.value, 36, ui::kPanelText, TextAlign::Center, false);
 
     constexpr float kLeft = 40, kRight = 40, kTop = 70, kBottom = 36;
     const float plotWidth = kListWidth - kLeft - kRight, plotHeight = kChartHeight - kTop - kBottom;
@@ -155,6 +153,8 @@ void AddChart(GameObject* row, const StatisticsRow& chart, const std::vector<int
         text->fontStyle = FontStyle::Regular;
         return;
     }
+    RectTransform* figures = ui::Element("StatsRecentFigures", row, {0, 0}, {1, 0}, {0.5f, 0}, {0, kChartFigures}, {0, 0});
+    AddLine(figures, chart.value, 36, ui::kPanelText, TextAlign::Center, false);
     const int high = std::max(1, *std::max_element(scores.begin(), scores.end()));
     RectTransform* top = ui::Element("StatsRecentTop", p, {0, 1}, {1, 1}, {0.5f, 0.5f}, {-(kLeft + kRight) + 16, 2}, {0, -kTop});
     Fill(top, Color(1, 1, 1, 0.15f));

@@ -102,6 +102,7 @@ TEST_F(StatisticsScreenTest, ANewPlayerSeesNothingPlayedAndAWordWhereTheChartWil
     Click("StatisticsButton");
     Advance(1);
     EXPECT_NE(runtime.FindActiveObject("StatsRecentEmpty"), nullptr);
+    EXPECT_EQ(runtime.FindActiveObject("StatsRecentFigures"), nullptr);  // said once, in the chart
     EXPECT_EQ(runtime.FindActiveObject("StatsRecentBar0"), nullptr);
     const Json stats = ScriptRegistry::Dump()["stats"];
     EXPECT_EQ(stats["page"]["StatsArcadeAverage"][1], "-");
