@@ -9,6 +9,7 @@
 #include "profile/user.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/localisation/localizes.h"
+#include "ui/qr_code.h"
 #include "ui/screen_builder.h"
 #include "ui/toast.h"
 
@@ -36,6 +37,31 @@ std::string CodeLines(const std::string& code) {
 
 MoveProgressController* Open() { return dynamic_cast<MoveProgressController*>(ScreenManager::TopController()); }
 
+constexpr float kQrSide = 700;  // with its quiet zone
+constexpr int kQrQuietModules = 4;
+
+// The QR code as a white square with its dark modules drawn as the runs of each row.
+void AddQrPicture(GameObject* parent, const QrCode& qr) {
+    RectTransform* square = ui::Centered("MoveProgressQrPicture", parent, {kQrSide, kQrSide}, {0, 40});
+    ui::AddImage(square, "")->color = Color::White();
+    const float module = kQrSide / static_cast<float>(qr.Size() + 2 * kQrQuietModules);
+    for (int y = 0; y < qr.Size(); ++y)
+        for (int x = 0; x < qr.Size();) {
+            if (!qr.Dark(x, y)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < qr.Size() && qr.Dark(end, y)) ++end;
+            const Vector2 at{(static_cast<float>(x + kQrQuietModules)) * module,
+                             -(static_cast<float>(y + kQrQuietModules)) * module};
+            RectTransform* run = ui::Element("QrRun", square->gameObject, {0, 1}, {0, 1}, {0, 1},
+                                             {static_cast<float>(end - x) * module, module}, at);
+            ui::AddImage(run, "")->color = Color::Black();
+            x = end;
+        }
+}
+
 }  // namespace
 
 std::string MoveProgressController::RefusalText(PortableSave::Refusal refusal) {
@@ -56,6 +82,10 @@ void MoveProgressController::OnActive(const std::any& data) {
     ScreenController::OnActive(data);
     m_Code = PortableSave::Export(User::data());
     if (Label* l = codeText.Get()) l->SetText(CodeLines(m_Code));
+    if (GameObject* panel = qrPanel.Get()) {
+        if (const auto qr = QrCode::Encode(m_Code)) AddQrPicture(panel, *qr);
+        else Log::Error("Move progress: a code of {} signs makes no QR code", m_Code.size());
+    }
     AnalyticsManager::LogScreenView("Setting", "MoveProgress");
     AnalyticsManager::LogEvent("Setting_MoveProgress_Exported", "way", "code");
 }
@@ -65,6 +95,10 @@ void MoveProgressController::OnKeyBack() {
         OnCancelPreview();
         return;
     }
+    if (QrOpen()) {
+        qrCard->SetActive(false);
+        return;
+    }
     DialogController::OnKeyBack();
 }
 
@@ -72,6 +106,18 @@ void MoveProgressController::OnCopyButton() {
     const bool copied = Os::SetClipboardText(m_Code);
     Toast::Show(copied ? "Code copied" : "The code could not be copied");
     if (copied) AnalyticsManager::LogEvent("Setting_MoveProgress_Exported", "way", "copy");
+}
+
+void MoveProgressController::OnQrButton() {
+    GameObject* card = qrCard.Get();
+    if (!card || QrOpen()) return;
+    AnalyticsManager::LogEvent("Setting_MoveProgress_Exported", "way", "qr");
+    card->SetActive(true);
+}
+
+bool MoveProgressController::QrOpen() const {
+    const GameObject* card = qrCard.Get();
+    return card && card->ActiveSelf();
 }
 
 void MoveProgressController::ShowMessage(const std::string& id) {
@@ -190,6 +236,32 @@ GameObject* AddPreview(GameObject& root, MoveProgressController* controller) {
     return dimRect->gameObject;
 }
 
+// The card over the dialog with the code as a QR code and how to use it.
+GameObject* AddQrCard(GameObject& root, MoveProgressController* controller) {
+    Ref<MoveProgressController> self(controller);
+    RectTransform* dimRect = ui::Fill("MoveProgressQr", &root);
+    Image* dim = ui::AddImage(dimRect, "");
+    dim->color = Color(0.05f, 0.03f, 0.15f, 0.6f);
+    dim->raycastTarget = true;
+    dimRect->gameObject->AddComponent<FocusScope>();
+    const float height = 1300;
+    RectTransform* card = ui::Centered("MoveProgressQrPanel", dimRect->gameObject, {860, height}, {0, 0});
+    ui::AddImage(card, ui::UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
+    ui::AddPanelTitle(card->gameObject, "SCAN ON YOUR OTHER DEVICE");
+    controller->qrPanel = card->gameObject;
+    Label* hint =
+        AddLine(card->gameObject, "MoveProgressQrHint", "Scan it with the other device's camera, then paste the code there.",
+                {740, 110}, {0, -height / 2 + 255}, 34);
+    hint->autoSize = true;
+    ui::ButtonParts close = ui::AddButton(card->gameObject, "MoveProgressQrCloseButton", "button_secondary", {520, 130},
+                                          {0, -height / 2 + 115}, "CLOSE", 56, [self] {
+                                              if (self) self->OnKeyBack();
+                                          });
+    FocusFirst(*close.button->gameObject);
+    dimRect->gameObject->SetActive(false);
+    return dimRect->gameObject;
+}
+
 ScreenController* BuildMoveProgress(GameObject& root) {
     ui::AddScreenCanvas(root);
     auto* controller = root.AddComponent<MoveProgressController>();
@@ -214,9 +286,12 @@ ScreenController* BuildMoveProgress(GameObject& root) {
     code->autoSize = true;
     controller->codeText = code;
     ui::ButtonParts copy =
-        ui::AddButton(p, "MoveProgressCopyButton", "button_blue", {520, 130}, {0, top - 730}, "COPY CODE", 52, [self] {
+        ui::AddButton(p, "MoveProgressCopyButton", "button_blue", {370, 130}, {-200, top - 730}, "COPY CODE", 48, [self] {
             if (self) self->OnCopyButton();
         });
+    ui::AddButton(p, "MoveProgressQrButton", "button_blue", {370, 130}, {200, top - 730}, "QR CODE", 48, [self] {
+        if (self) self->OnQrButton();
+    });
     FocusFirst(*copy.button->gameObject);
 
     // To this device: a field for another device's code.
@@ -256,6 +331,7 @@ ScreenController* BuildMoveProgress(GameObject& root) {
     });
 
     controller->preview = AddPreview(root, controller);
+    controller->qrCard = AddQrCard(root, controller);
     return controller;
 }
 

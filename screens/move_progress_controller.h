@@ -20,6 +20,8 @@ public:
     Ref<TextInput> codeInput;
     Ref<Label> importMessage;
     Ref<GameObject> preview;  // the card over the dialog while a code waits for the player's yes
+    Ref<GameObject> qrCard;   // the card with this device's code as a QR code
+    Ref<GameObject> qrPanel;  // where the code's QR picture is drawn as the screen opens
     Ref<Label> previewDiamonds, previewBest, previewStage, previewBoosters, previewSkins;
 
     std::string SceneName() const override { return "MoveProgress"; }
@@ -29,6 +31,9 @@ public:
     // This device's code, as shown.
     const std::string& Code() const { return m_Code; }
     void OnCopyButton();
+    // The code as a QR code, to scan with the other device's camera.
+    void OnQrButton();
+    bool QrOpen() const;
     // Reads the field: the preview of a sound code, or the reason it is refused.
     void OnCheckButton();
     // The previewed progress replaces this device's; Home opens with it.

@@ -13,13 +13,14 @@ mapfile -t BUILD_PACKAGES < <(
     grep -v -e '^$' -e '^debhelper-compat$')
 
 # The developers' tools besides: the compiler set, the sound and plot tools, the fuzzers' clang,
-# and the window tests' X server and pointer.
+# the window tests' X server and pointer, and the QR code test's reader.
 TOOL_PACKAGES=(
   build-essential
   sox libsox-fmt-all
   python3-matplotlib
   clang-14 libclang-rt-14-dev
   xvfb xdotool
+  zbar-tools
 )
 PACKAGING_PACKAGES=(debhelper devscripts lintian appstream desktop-file-utils fakeroot dpkg-dev debootstrap)
 

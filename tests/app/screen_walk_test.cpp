@@ -73,6 +73,7 @@ const Opening kOpenings[] = {
     // A sound code in the field: its preview over the dialog.
     {"MoveProgress", "Setting", nullptr, 1, R"({"importProgress": "0400-R081-2G1G-85G6-3010-G086-XEF7-M6R"})",
      "MoveProgressPreviewPanel"},
+    {"MoveProgress", "Setting", nullptr, 1, R"({"tap": {"object": "MoveProgressQrButton"}})", "MoveProgressQrPanel"},
     {"Popup", "Home", R"({"type": 1, "title": "Give up", "text": "Do you want to give up?"})", 1},
     // The longest message it shows: storage_notices.h.
     {"Popup", "Home",
