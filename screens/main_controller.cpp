@@ -49,7 +49,12 @@ void MainController::StartNotifyOnAppFocus() {
     focus.Start();
 }
 
-Routine MainController::AnimateIn() { co_await ui::ShowAll(Ref<GameObject>(gameObject)); }
+// The content fades in while the start sequence already runs: the fade adds nothing to the wait
+// before Home.
+Routine MainController::AnimateIn() {
+    m_FadeIn = ui::ShowAll(Ref<GameObject>(gameObject));
+    co_return;
+}
 
 Routine MainController::CoStart() {
     ScreenManager::Instance().dialogDim = Color(0, 0, 0, 0.6f);

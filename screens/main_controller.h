@@ -41,7 +41,7 @@ public:
 private:
     Routine CoStart();
     bool m_Started = false;
-    Routine m_Start;
+    Routine m_FadeIn, m_Start;
 };
 
 void RegisterMainScene();

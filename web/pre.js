@@ -218,13 +218,15 @@
     }
   });
 
-  // The game's loop pauses while nothing changes (app/window_loop_web.cpp): every input, resize
-  // and visibility change asks it for frames again, before SDL's own handlers queue the event.
+  // The game's loop pauses while nothing changes (app/window_loop_web.cpp): every input, resize,
+  // visibility change and pad plugged in or out asks it for frames again, before SDL's own
+  // handlers queue the event (a plugged pad then keeps the frames: its presses are polled).
   function wake() {
     if (Module.calledRun && Module._BfWake) Module._BfWake();
   }
   ["pointerdown", "pointermove", "pointerup", "pointercancel", "touchstart", "touchmove", "touchend", "touchcancel",
-   "mousedown", "mousemove", "mouseup", "wheel", "keydown", "keyup", "resize", "focus", "blur"].forEach(function (type) {
+   "mousedown", "mousemove", "mouseup", "wheel", "keydown", "keyup", "resize", "focus", "blur",
+   "gamepadconnected", "gamepaddisconnected"].forEach(function (type) {
     window.addEventListener(type, wake, { capture: true, passive: true });
   });
 

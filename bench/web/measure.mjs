@@ -106,6 +106,7 @@ async function closeAd(page) {
     if (tries > 100) fail("the ad does not close");
     await sleep(100);
   }
+  await waitFor(page, "the ad to close", (s) => !s.ads.showing, 10);
 }
 // The page's clock at each touch's end and at the moments the game reached (marked by polling).
 const PAGE_HOOKS = () => {
@@ -115,7 +116,9 @@ const PAGE_HOOKS = () => {
 
 // A finger taps Arcade as soon as Home is there and again until Home takes it; the figure is
 // the page's time at the end of the tap that was taken.
-async function firstAcceptedTap(page, button = "ArcadeButton") {
+// `homeThere` gets the page's time when Home was first found on top.
+async function firstAcceptedTap(page, button = "ArcadeButton", homeThere = () => {}) {
+  let found = false;
   for (let taps = 0; taps < 400; ++taps) {
     const point = await canvasPoint(page, button);
     const state = point && (await dump(page));
@@ -123,6 +126,8 @@ async function firstAcceptedTap(page, button = "ArcadeButton") {
       await sleep(20);
       continue;
     }
+    if (!found) homeThere(await page.evaluate(() => performance.now()));
+    found = true;
     await page.touchscreen.tap(point.x, point.y);
     const tappedAt = await page.evaluate(() => window.bfTouchEnds[window.bfTouchEnds.length - 1]);
     // Taken: Home leaves (or the game is on its way) within a few frames.
@@ -161,7 +166,7 @@ async function oneRun(browser, run) {
 
   // The first visit: a player taps Arcade as soon as Home can take it.
   await page.goto(url, { waitUntil: "domcontentloaded" });
-  figures.acceptedTapMs = Math.round(await firstAcceptedTap(page));
+  figures.acceptedTapMs = Math.round(await firstAcceptedTap(page, "ArcadeButton", (t) => (figures.homeThereMs = Math.round(t))));
   figures.firstFrameMs = Math.round(await page.evaluate(() => window.bfFirstFrame));
   await waitFor(page, "the game dealt", (s) => s.screens[0] === "GameBlock" && s.holding?.some(Boolean));
   figures.gameDealtMs = Math.round(await page.evaluate(() => performance.now()));
@@ -257,6 +262,7 @@ const figures = {
   load: fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" "),
   firstVisit: {
     startScreenDrawnMs: pick(runs, "firstFrameMs"),
+    homeThereMs: pick(runs, "homeThereMs"),
     homeTakesTapMs: pick(runs, "acceptedTapMs"),
     gameDealtMs: pick(runs, "gameDealtMs"),
     arrivedMs: Object.fromEntries(Object.keys(runs[0].firstVisitArrivals).map((f) => [f, median(runs.map((r) => r.firstVisitArrivals[f]))])),
