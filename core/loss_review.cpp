@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/block.h"
-#include "core/block_piece.h"
 #include "core/board_rules.h"
 #include "core/reference_block.h"
 #include "platform/runtime/log.h"
@@ -134,14 +132,7 @@ bool AnyFits(const BoardState& board, const ReviewHand& hand) {
 
 bool PlayReviewDrop(BoardState& board, const TurnPiece& piece, int corner) {
     Apply(board, piece, PlayTurn(board, piece, corner));
-    bool exploded = false;
-    ForEachBit(board.bombs, [&](int bit) {
-        int16_t& turns = board.bombTurns[static_cast<std::size_t>(bit)];
-        int left = turns;
-        if (KillbombBlock::CountDown(left)) exploded = true;
-        turns = static_cast<int16_t>(left);
-    });
-    return !exploded;
+    return !CountDownTimeBombs(board);
 }
 
 PlayedTurn PlayedTurnOf(const BoardState& before, const std::vector<PieceRef>& held, int slot, int corner) {

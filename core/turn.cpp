@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/block.h"
+#include "core/block_piece.h"
 #include "core/board_rules.h"
 
 namespace bf {
@@ -170,5 +172,16 @@ void Apply(BoardState& board, const TurnPiece& piece, const TurnOutcome& turn) {
 }
 
 void Apply(BoardState& board, const BoosterOutcome& strike) { Remove(board, strike.destroyed, strike.thawed); }
+
+bool CountDownTimeBombs(BoardState& board) {
+    bool exploded = false;
+    ForEachBit(board.bombs, [&](int bit) {
+        int16_t& turns = board.bombTurns[static_cast<std::size_t>(bit)];
+        int left = turns;
+        if (KillbombBlock::CountDown(left)) exploded = true;
+        turns = static_cast<int16_t>(left);
+    });
+    return exploded;
+}
 
 }  // namespace bf

@@ -105,5 +105,7 @@ BoosterOutcome UseThunder(const BoardState& board, int x, int y);
 // The board after a move's answer.
 void Apply(BoardState& board, const TurnPiece& piece, const TurnOutcome& turn);
 void Apply(BoardState& board, const BoosterOutcome& strike);
+// A turn's end for the time bombs: each counts one turn down; true when one goes off.
+bool CountDownTimeBombs(BoardState& board);
 
 }  // namespace bf

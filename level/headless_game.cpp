@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/block.h"
 #include "core/board_rules.h"
 #include "core/reference_block.h"
 #include "level/lose_condition_monitor.h"
@@ -316,13 +315,7 @@ void HeadlessGame::Play(const HeadlessMove& move) {
 
 void HeadlessGame::TurnEnd() {
     BoardState& b = m_Board;
-    bool exploded = false;
-    ForEachBit(b.bombs, [&](int bit) {
-        int16_t& turns = b.bombTurns[static_cast<std::size_t>(bit)];
-        int left = turns;
-        if (KillbombBlock::CountDown(left)) exploded = true;
-        turns = static_cast<int16_t>(left);
-    });
+    const bool exploded = CountDownTimeBombs(b);
     // The turn goes on around an explosion (the spawn count, a new bomb); only the no-move test
     // waits, and the explosion's loss comes first.
     if (CanSpawnBomb() && --m_TurnsUntilBomb <= 0) {

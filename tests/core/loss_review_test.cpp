@@ -7,7 +7,6 @@
 
 #include <random>
 
-#include "core/block.h"
 #include "core/block_piece.h"
 #include "core/board_rules.h"
 #include "core/survival_search.h"
@@ -58,11 +57,7 @@ struct RecordedGame {
         save.last_turns.Add(PlayedTurnOf(board, save.pieces_holding, slot, corner));
         Apply(board, piece->Turn(), turn);
         save.pieces_holding[static_cast<std::size_t>(slot)] = nullptr;
-        ForEachBit(board.bombs, [&](int bit) {
-            int turns = board.bombTurns[static_cast<std::size_t>(bit)];
-            exploded = KillbombBlock::CountDown(turns) || exploded;
-            board.bombTurns[static_cast<std::size_t>(bit)] = static_cast<int16_t>(turns);
-        });
+        exploded = CountDownTimeBombs(board) || exploded;
     }
     // The record's board becomes the board played to (through the record's own text form).
     const GameSave& End() {
@@ -325,13 +320,7 @@ bool PlainSearch(const LossReview& review, const BoardState& board, uint32_t lef
             if (found) return;
             BoardState next = board;
             Apply(next, piece, PlayTurn(next, piece, corner));
-            bool exploded = false;
-            ForEachBit(next.bombs, [&](int bit) {
-                int turns = next.bombTurns[static_cast<std::size_t>(bit)];
-                exploded = KillbombBlock::CountDown(turns) || exploded;
-                next.bombTurns[static_cast<std::size_t>(bit)] = static_cast<int16_t>(turns);
-            });
-            if (!exploded) found = PlainSearch(review, next, left & ~(1u << p));
+            if (!CountDownTimeBombs(next)) found = PlainSearch(review, next, left & ~(1u << p));
         });
         if (found) return true;
     }
