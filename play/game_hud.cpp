@@ -108,10 +108,13 @@ GameHudParts BuildGameHud(GameObject& root, GameBlockController& controller) {
         *first = false;
     };
     Ref<RectTransform> trophyRef(trophy), bestRect(bestNumber);
-    controller.highScoreText = [bestRef, trophyRef, bestRect](int s) {
+    controller.highScoreText = [bestRef, trophyRef, bestRect, &controller](int s) {
         NumberLabel* n = bestRef.Get();
         if (!n) return;
         n->SetValue(s);
+        // A daily game shows its target there, marked as a target rather than a best.
+        if (Image* mark = trophyRef ? trophyRef->GetComponent<Image>() : nullptr)
+            mark->sprite.path = UiSprite(controller.IsDailyMode() ? "objective" : "trophy");
         // Trophy and number stay centred together whatever the number's width.
         Label* label = n->GetComponent<Label>();
         RectTransform* icon = trophyRef.Get();
