@@ -372,7 +372,7 @@ def main():
     path = write_table(chosen)
     print(f"wrote {len(chosen)} stages to {os.path.relpath(path, ROOT)}")
     if args.tune:
-        check = subprocess.run(["nice", args.sim, "--check-curve", "--jobs", str(args.jobs)], capture_output=True, text=True)
+        check = subprocess.run(["nice", args.sim, "--check-curve", "--jobs", str(args.jobs), "--content", CONTENT], capture_output=True, text=True)
         print(check.stdout.splitlines()[-1] if check.stdout else check.stderr)
         return check.returncode
     return 0
