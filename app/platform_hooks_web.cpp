@@ -15,6 +15,7 @@
 #include "platform/runtime/script_registry.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/services/local_notifications.h"
+#include "platform/services/progress_file.h"
 #include "platform/storage/json_mapper.h"
 #include "platform/storage/late_content.h"
 #include "platform/storage/preference_store.h"
@@ -136,6 +137,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BfHandOver() {
 // its folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void BfContentArrived(const char* path) {
     bf::LateContent::Arrived(path);
+    bf::WakeWindowLoop();
+}
+
+// Called by the file picker of "Move my progress" with the chosen file's text (status 0), or
+// nothing when it was too large (1) or could not be read (2).
+extern "C" EMSCRIPTEN_KEEPALIVE void BfProgressFileChosen(const char* text, int status) {
+    if (status == 0) bf::ProgressFile::Chosen(std::string(text), "");
+    else
+        bf::ProgressFile::Chosen(std::nullopt,
+                                 status == 1 ? "the file is too large for a progress code" : "the file cannot be read");
     bf::WakeWindowLoop();
 }
 

@@ -3,10 +3,12 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/services/os.h"
+#include "platform/services/progress_file.h"
 #include "platform/storage/files.h"
 #include "platform/ui/focus.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
+#include "screens/popup_data.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/localisation/localizes.h"
 #include "ui/qr_code.h"
@@ -113,6 +115,38 @@ void MoveProgressController::OnQrButton() {
     if (!card || QrOpen()) return;
     AnalyticsManager::LogEvent("Setting_MoveProgress_Exported", "way", "qr");
     card->SetActive(true);
+}
+
+void MoveProgressController::OnSaveFileButton() {
+    const ProgressFile::Saved saved = ProgressFile::Save(m_Code);
+    if (!saved.ok) {
+        Log::Warning("Move progress: the code could not be saved as a file ({})", saved.why);
+        ScreenManager::Add("Popup", PopupData(PopupType::OK, "The file could not be saved.", nullptr, nullptr));
+        return;
+    }
+    AnalyticsManager::LogEvent("Setting_MoveProgress_Exported", "way", "file");
+    ScreenManager::Add("Popup",
+                       PopupData(PopupType::OK, Localizes::Format("Saved as a file: {0}", saved.where), nullptr, nullptr));
+}
+
+void MoveProgressController::OnOpenFileButton() {
+    if (Closing() || PreviewOpen()) return;
+    Ref<MoveProgressController> self(this);
+    ProgressFile::Open([self](std::optional<std::string> text, const std::string& why) {
+        MoveProgressController* screen = self.Get();
+        if (!screen || screen->Closing()) return;
+        if (!text) {
+            Log::Warning("Move progress: no file opened ({})", why);
+            AnalyticsManager::LogEvent("Setting_MoveProgress_Refused", "reason", "no_file");
+            // Where the desktop looks for it is where the player puts it.
+            const std::string folder = ProgressFile::Folder().string();
+            screen->ShowMessage(folder.empty() ? Localizes::GetString("This file cannot be opened.")
+                                               : Localizes::Format("Put the progress file in {0}, then try again.", folder));
+            return;
+        }
+        if (TextInput* input = screen->codeInput.Get()) input->SetText(*text);
+        screen->OnCheckButton();
+    });
 }
 
 bool MoveProgressController::QrOpen() const {
@@ -285,12 +319,16 @@ ScreenController* BuildMoveProgress(GameObject& root) {
     code->fontStyle = FontStyle::Bold;
     code->autoSize = true;
     controller->codeText = code;
+    // Three ways to take it along: the code copied, its QR code, a file.
     ui::ButtonParts copy =
-        ui::AddButton(p, "MoveProgressCopyButton", "button_blue", {370, 130}, {-200, top - 730}, "COPY CODE", 48, [self] {
+        ui::AddButton(p, "MoveProgressCopyButton", "button_blue", {250, 130}, {-265, top - 730}, "COPY CODE", 40, [self] {
             if (self) self->OnCopyButton();
         });
-    ui::AddButton(p, "MoveProgressQrButton", "button_blue", {370, 130}, {200, top - 730}, "QR CODE", 48, [self] {
+    ui::AddButton(p, "MoveProgressQrButton", "button_blue", {250, 130}, {0, top - 730}, "QR CODE", 40, [self] {
         if (self) self->OnQrButton();
+    });
+    ui::AddButton(p, "MoveProgressSaveFileButton", "button_blue", {250, 130}, {265, top - 730}, "SAVE FILE", 40, [self] {
+        if (self) self->OnSaveFileButton();
     });
     FocusFirst(*copy.button->gameObject);
 
@@ -326,7 +364,10 @@ ScreenController* BuildMoveProgress(GameObject& root) {
     message->fontStyle = FontStyle::Regular;
     message->autoSize = true;
     controller->importMessage = message;
-    ui::AddButton(p, "MoveProgressCheckButton", "button_primary", {520, 140}, {0, top - 1380}, "CHECK CODE", 56, [self] {
+    ui::AddButton(p, "MoveProgressOpenFileButton", "button_blue", {370, 140}, {-200, top - 1380}, "OPEN FILE", 48, [self] {
+        if (self) self->OnOpenFileButton();
+    });
+    ui::AddButton(p, "MoveProgressCheckButton", "button_primary", {370, 140}, {200, top - 1380}, "CHECK CODE", 48, [self] {
         if (self) self->OnCheckButton();
     });
 

@@ -34,6 +34,11 @@ public:
     // The code as a QR code, to scan with the other device's camera.
     void OnQrButton();
     bool QrOpen() const;
+    // The code as a new file (the desktop's documents folder, a browser's download); a popup says where.
+    void OnSaveFileButton();
+    // Another device's file (the desktop: the newest in that folder; a browser: the file picker)
+    // into the field, checked as CHECK CODE does.
+    void OnOpenFileButton();
     // Reads the field: the preview of a sound code, or the reason it is refused.
     void OnCheckButton();
     // The previewed progress replaces this device's; Home opens with it.

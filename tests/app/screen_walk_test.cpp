@@ -74,6 +74,8 @@ const Opening kOpenings[] = {
     {"MoveProgress", "Setting", nullptr, 1, R"({"importProgress": "0400-R081-2G1G-85G6-3010-G086-XEF7-M6R"})",
      "MoveProgressPreviewPanel"},
     {"MoveProgress", "Setting", nullptr, 1, R"({"tap": {"object": "MoveProgressQrButton"}})", "MoveProgressQrPanel"},
+    // A file that could not be opened: the line that says where to put it, at its longest.
+    {"MoveProgress", "Setting", nullptr, 1, R"({"tap": {"object": "MoveProgressOpenFileButton"}})"},
     {"Popup", "Home", R"({"type": 1, "title": "Give up", "text": "Do you want to give up?"})", 1},
     // The longest message it shows: storage_notices.h.
     {"Popup", "Home",
