@@ -685,7 +685,7 @@ void Draw2D::EndFrame() {
     g_Clips.clear();
     ApplyClip();
     TextureCache::Get().EndFrame();
-    detail::EvictTextRuns();
+    detail::EvictUnusedText();
     ++g_Frame;
 }
 

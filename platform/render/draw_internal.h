@@ -28,5 +28,6 @@ const std::vector<SDL_Rect>& RedrawnRegions();
 namespace bf::detail {
 // Frames drawn so far; caches drop what has not been used for a while.
 unsigned long FrameNumber();
-void EvictTextRuns();
+// Glyph runs and font sizes not drawn or measured for a while go.
+void EvictUnusedText();
 }  // namespace bf::detail

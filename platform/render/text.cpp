@@ -33,12 +33,18 @@ constexpr int kFontCount = 7;
 constexpr int kFallbackRegular = 3, kFallbackBold = 4, kCjkRegular = 5, kCjkBold = 6;
 // Noto Sans CJK, the largest, is about 20 MB.
 constexpr std::size_t kMaxFontBytes = std::size_t{64} << 20;
+// About ten seconds of frames: a label that changes now and then does not reopen its font.
+constexpr unsigned long kFontKeepFrames = 120;
 
 struct FontState {
     bool searched = false;
     bool warned = false;
     std::string files[kFontCount];
-    std::map<std::pair<int, int>, TTF_Font*> fonts;  // (file, pixel size)
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        unsigned long lastUsed = 0;  // the frame that last asked for it
+    };
+    std::map<std::pair<int, int>, OpenFont> fonts;  // (file, pixel size)
     std::unordered_map<uint64_t, bool> coverage;     // (file << 32 | code point)
 };
 
@@ -120,14 +126,17 @@ TTF_Font* FontAt(int file, int px) {
     if (file < 0 || file >= kFontCount || f.files[file].empty()) return nullptr;
     px = std::clamp(px, 4, 600);
     auto key = std::make_pair(file, px);
-    if (auto it = f.fonts.find(key); it != f.fonts.end()) return it->second;
+    if (auto it = f.fonts.find(key); it != f.fonts.end()) {
+        it->second.lastUsed = detail::FrameNumber();
+        return it->second.font;
+    }
     // Through the checked reader: a font folder may hold anything under a font's name.
     OpenedFile opened = OpenRegularFile(f.files[file], kMaxFontBytes);
     FILE* stream = opened.fd.IsOpen() ? ::fdopen(opened.fd.Get(), "rb") : nullptr;
     if (stream) opened.fd.Release();  // the FILE owns it now, and the font the FILE
     TTF_Font* font = stream ? TTF_OpenFontRW(SDL_RWFromFP(stream, SDL_TRUE), 1, px) : nullptr;
     if (!font) Log::Error("Text: cannot open '{}': {}", f.files[file], stream ? TTF_GetError() : opened.why.c_str());
-    f.fonts[key] = font;
+    f.fonts[key] = {font, detail::FrameNumber()};
     return font;
 }
 
@@ -496,9 +505,21 @@ RunTexture* RunFor(const std::string& text, int file, int px, bool italic) {
 }  // namespace
 
 namespace detail {
-void EvictTextRuns() {
-    if (g_RunGeneration != sdl::RendererGeneration()) return;
+void EvictUnusedText() {
     const unsigned long now = FrameNumber();
+    // A size a pop-in or a scaled label passed through is closed once it has gone unused for a
+    // while (each open size holds its face and glyph cache, about 60 KB; a game screen at
+    // 1080 px had opened 50); a label still shown keeps its run texture and needs no font.
+    FontState& f = F();
+    for (auto it = f.fonts.begin(); it != f.fonts.end();) {
+        if (it->second.font && now - it->second.lastUsed > kFontKeepFrames) {
+            TTF_CloseFont(it->second.font);
+            it = f.fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (g_RunGeneration != sdl::RendererGeneration()) return;
     for (auto it = g_Runs.begin(); it != g_Runs.end();) {
         if (now - it->second.lastUsed > 120) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -612,11 +633,13 @@ void Text::ClearCache() {
 
 size_t Text::CachedRuns() { return g_Runs.size(); }
 
+size_t Text::OpenFonts() { return F().fonts.size(); }
+
 void Text::CloseFonts() {
     ClearCache();
     FontState& f = F();
-    for (auto& [key, font] : f.fonts)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, open] : f.fonts)
+        if (open.font) TTF_CloseFont(open.font);
     f.fonts.clear();
     f.coverage.clear();
     f.searched = false;

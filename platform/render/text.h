@@ -81,6 +81,8 @@ public:
     // Frees the fonts and the run textures (Display::Close calls it).
     static void CloseFonts();
     static size_t CachedRuns();
+    // Font sizes open now; one not asked for in the last 120 drawn frames is closed.
+    static size_t OpenFonts();
 };
 
 }  // namespace bf

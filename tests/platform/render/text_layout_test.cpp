@@ -34,6 +34,26 @@ TEST(TextLayout, RunsOnALineFollowEachOtherWithoutOverlapAtAnyScale) {
             }
 }
 
+// Every pixel size a pop-in passes through opens a font; the ones no frame asks for any more
+// are closed, and a size asked for again is opened again and measures the same.
+TEST(TextLayout, FontSizesUnusedForAWhileAreClosedAndReopenedWhenAsked) {
+    ASSERT_TRUE(Display::Open({true, 450, 800}));
+    if (!Text::FontsAvailable()) {
+        Display::Close();
+        GTEST_SKIP() << "no fonts installed";
+    }
+    TextSettings st;
+    st.fontSize = 40;
+    std::vector<float> widths;
+    for (float ppu : {0.5f, 0.75f, 1.f}) widths.push_back(Text::Measure("Cross Thunder", st, ppu).x);
+    EXPECT_GE(Text::OpenFonts(), 3u);
+    for (int frame = 0; frame < 200; ++frame) Draw2D::EndFrame();
+    EXPECT_EQ(Text::OpenFonts(), 0u);
+    EXPECT_FLOAT_EQ(Text::Measure("Cross Thunder", st, 0.75f).x, widths[1]);
+    EXPECT_GE(Text::OpenFonts(), 1u);
+    Display::Close();
+}
+
 TextSettings Footer() {
     TextSettings st;
     st.fontSize = 32;
