@@ -44,7 +44,7 @@ struct FontState {
         TTF_Font* font = nullptr;
         unsigned long lastUsed = 0;  // the frame that last asked for it
     };
-    std::map<std::pair<int, int>, OpenFont> fonts;  // (file, pixel size)
+    std::map<std::pair<int, int>, OpenFont> fonts;   // (file, pixel size)
     std::unordered_map<uint64_t, bool> coverage;     // (file << 32 | code point)
 };
 
