@@ -109,7 +109,11 @@ void GameBlockController::OnActive(const std::any& data) {
     // A player who has not had the first-game lesson gets it, in a new game, whatever was asked.
     TutorialGate& tutorial = GameLinks::Get().tutorial.Get();
     const bool lesson = FirstGameLessonDue();
-    if (lesson) m_SceneData.isContinue = false;
+    if (lesson) {
+        m_SceneData.isContinue = false;
+        // The lesson lays its own board: it is never a day's daily game, which waits for later.
+        if (m_SceneData.gameMode == GameMode::Daily) m_SceneData.gameMode = GameMode::Arcade;
+    }
     InitGame(m_SceneData);
     if (lesson) {
         tutorial.StartFirstGameLesson();

@@ -125,6 +125,14 @@ TEST_F(DailyGameTest, ADailyGameContinuesOnItsOwnDateOnly) {
     EXPECT_EQ(User::data().FindDailyDay(*CivilDate::Parse("2027-01-14"))->best, 480);
 }
 
+TEST_F(DailyGameTest, ANewPlayersLessonIsAnArcadeGameAndLeavesTheDayUntouched) {
+    Run(R"({"tutorial": "new"})");
+    OpenGame(R"({"gameMode": 3, "isContinue": false})");
+    EXPECT_EQ(controller->GetGameMode(), GameMode::Arcade);
+    EXPECT_FALSE(User::data().FindDailyDay(Today()));
+    EXPECT_FALSE(User::data().DailySaveOf(Today()));
+}
+
 TEST_F(DailyGameTest, TheRunnersDateCommandRefusesWhatIsNoDate) {
     auto daily = *ScriptRegistry::FindCommand("daily");
     for (const char* bad : {R"("2027-01-14")", R"({"today": "2027-02-30"})", R"({"today": 5})", R"({})"})
