@@ -351,6 +351,7 @@ HeadlessResult PlayOut(HeadlessGame& game, BotKind kind, uint64_t botSeed, int m
     result.animationSeconds = game.AnimationSeconds();
     result.firstBombTurn = game.FirstBombTurn();
     result.boostersUsed = game.BoostersUsed();
+    result.boostersEarned = game.BoostersEarned();
     result.targetTurn = game.TargetTurn();
     return result;
 }

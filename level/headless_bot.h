@@ -73,6 +73,7 @@ struct HeadlessResult {
     double animationSeconds = 0;
     int firstBombTurn = -1;
     std::array<int, 4> boostersUsed{};  // by bar slot
+    std::array<int, 4> boostersEarned{};  // by bar slot: what full colour counters gave
     bool secondChance = false;          // taken
     int mistakes = 0;
     int targetTurn = -1;  // a daily game's turn that reached its target; −1: never

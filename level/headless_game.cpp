@@ -300,7 +300,9 @@ void HeadlessGame::Play(const HeadlessMove& move) {
 
     Apply(m_Board, piece, turn);
     m_Diamonds += turn.clear.diamonds;
+    const std::array<int, 4> owned = m_Stock.owned;
     m_Stock.Collect(turn.clear, *m_Rules);
+    for (std::size_t slot = 0; slot < owned.size(); ++slot) m_BoostersEarned[slot] += m_Stock.owned[slot] - owned[slot];
     if (Collects()) {
         for (int c = 0; c < 4; ++c)
             m_CollectLeft[static_cast<std::size_t>(c)] =

@@ -145,6 +145,8 @@ public:
     const BoosterStock& Stock() const { return m_Stock; }
     // Uses booked per bar slot.
     const std::array<int, 4>& BoostersUsed() const { return m_BoostersUsed; }
+    // Given by full colour counters in this game, by bar slot.
+    const std::array<int, 4>& BoostersEarned() const { return m_BoostersEarned; }
 
     // A loss offers the second chance once a game: the exploded bombs' cells emptied and the
     // 5 × 5 square around a random cell of 2 … 7 cleared, ice and all; then the no-move test.
@@ -209,6 +211,7 @@ private:
     BoardState m_Board;
     BoosterStock m_Stock;
     std::array<int, 4> m_BoostersUsed{};
+    std::array<int, 4> m_BoostersEarned{};
     bool m_RotatePaid = false, m_SecondChanceUsed = false;
     GameEnd m_End = GameEnd::Playing;
     int m_Score = 0, m_Turns = 0, m_Diamonds = 0, m_TierId = 0, m_ScoreTarget = 0;

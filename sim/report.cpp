@@ -105,12 +105,12 @@ Json LevelJson(const std::vector<StageRun>& stages, const SimOptions& options) {
         std::vector<double> winTurns, scores;
         std::map<std::string, int> causes{{"no_move", 0}, {"time_bomb", 0}, {"unfinished", 0}};
         std::array<int, 4> boosters{};
-        int secondChances = 0, mistakes = 0;
+        int earned = 0, secondChances = 0, mistakes = 0;
         for (const HeadlessResult& r : s.games) {
             scores.push_back(r.score);
             if (r.end == GameEnd::Won) winTurns.push_back(r.turns);
             else ++causes[EndName(r.end)];
-            for (std::size_t b = 0; b < boosters.size(); ++b) boosters[b] += r.boostersUsed[b];
+            for (std::size_t b = 0; b < boosters.size(); ++b) boosters[b] += r.boostersUsed[b], earned += r.boostersEarned[b];
             secondChances += r.secondChance;
             mistakes += r.mistakes;
         }
@@ -127,6 +127,7 @@ Json LevelJson(const std::vector<StageRun>& stages, const SimOptions& options) {
         for (std::size_t b = 0; b < boosters.size(); ++b) used[BoosterName(b)] = boosters[b];
         entry["boosters_used"] = used;
         entry["boosters_per_game"] = (boosters[0] + boosters[1] + boosters[2] + boosters[3]) / games;
+        entry["boosters_earned_per_game"] = earned / games;
         entry["second_chances"] = secondChances;
         entry["mistakes_per_game"] = mistakes / games;
         list.push_back(entry);
@@ -184,16 +185,17 @@ std::string LevelStagesCsv(const std::vector<StageRun>& stages) {
     const Json level = LevelJson(stages, SimOptions{});
     std::string out =
         "stage,objective,lose_condition,difficult,games,wins,win_share,median_turns_to_win,p90_turns_to_win,mean_score,"
-        "no_move,time_bomb,unfinished,boosters_per_game,second_chances\n";
+        "no_move,time_bomb,unfinished,boosters_per_game,second_chances,boosters_earned_per_game\n";
     for (const Json& s : level["stages"]) {
         if (s.contains("unplayable")) continue;
-        out += fmt::format("{},{},{},{},{},{},{:.4f},{},{},{:.1f},{},{},{},{:.3f},{}\n", s["stage"].get<int>(),
+        out += fmt::format("{},{},{},{},{},{},{:.4f},{},{},{:.1f},{},{},{},{:.3f},{},{:.3f}\n", s["stage"].get<int>(),
                            s["objective"].get<std::string>(), s["lose_condition"].get<int>(), s["difficult"].get<int>(),
                            s["games"].get<int>(), s["wins"].get<int>(), s["win_share"].get<double>(),
                            s["median_turns_to_win"].get<double>(), s["p90_turns_to_win"].get<double>(),
                            s["mean_score"].get<double>(), s["lose_causes"]["no_move"].get<int>(),
                            s["lose_causes"]["time_bomb"].get<int>(), s["lose_causes"]["unfinished"].get<int>(),
-                           s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
+                           s["boosters_per_game"].get<double>(), s["second_chances"].get<int>(),
+                           s["boosters_earned_per_game"].get<double>());
     }
     return out;
 }
@@ -248,17 +250,18 @@ std::string LevelSummary(const Json& level) {
                            settings["mistake_rate"].get<double>(), settings["mistake_top"].get<int>(),
                            settings["second_chance_rate"].get<double>(), settings["profile"].get<std::string>());
     out += "\n";
-    out += "  stage  objective  won    median turns  p90 turns  no move  time bomb  unfinished  boosters/game  2nd chances\n";
+    out += "  stage  objective  won    median turns  p90 turns  no move  time bomb  unfinished  boosters/game  earned/game  2nd chances\n";
     for (const Json& s : level["stages"]) {
         if (s.contains("unplayable")) {
             out += fmt::format("  {:>5}  not played: {}\n", s["stage"].get<int>(), s["unplayable"].get<std::string>());
             continue;
         }
         out += fmt::format(
-            "  {:>5}  {:<9}  {:>4.0f} %  {:>12.0f}  {:>9.0f}  {:>7}  {:>9}  {:>10}  {:>13.2f}  {:>11}\n", s["stage"].get<int>(),
+            "  {:>5}  {:<9}  {:>4.0f} %  {:>12.0f}  {:>9.0f}  {:>7}  {:>9}  {:>10}  {:>13.2f}  {:>11.2f}  {:>11}\n", s["stage"].get<int>(),
             s["objective"].get<std::string>(), 100 * s["win_share"].get<double>(), s["median_turns_to_win"].get<double>(),
             s["p90_turns_to_win"].get<double>(), s["lose_causes"]["no_move"].get<int>(), s["lose_causes"]["time_bomb"].get<int>(),
-            s["lose_causes"]["unfinished"].get<int>(), s["boosters_per_game"].get<double>(), s["second_chances"].get<int>());
+            s["lose_causes"]["unfinished"].get<int>(), s["boosters_per_game"].get<double>(),
+            s["boosters_earned_per_game"].get<double>(), s["second_chances"].get<int>());
     }
     return out;
 }

@@ -292,9 +292,9 @@ TEST_F(HeadlessBoosterTest, ALossOffersTheSecondChanceOnceWhichClearsAndPlaysOn)
     EXPECT_TRUE(game->SecondChanceUsed());
 }
 
-TEST_F(HeadlessGameTest, TheHumanErrsAtItsRateUsesBoostersInTroubleAndTakesTheSecondChanceAtItsRate) {
+TEST_F(HeadlessGameTest, TheHumanErrsAtItsRateUsesBoostersInTroubleEarnsThemAndTakesTheSecondChanceAtItsRate) {
     LevelStageData stage = Stage(0, {600}, 2, 2);
-    int mistakes[2] = {}, turns[2] = {}, boosters = 0, chances[2] = {}, losses[2] = {};
+    int mistakes[2] = {}, turns[2] = {}, boosters = 0, earned = 0, chances[2] = {}, losses[2] = {};
     for (uint64_t seed = 1; seed <= 16; ++seed) {
         for (int style = 0; style < 2; ++style) {
             HumanStyle human;
@@ -309,6 +309,10 @@ TEST_F(HeadlessGameTest, TheHumanErrsAtItsRateUsesBoostersInTroubleAndTakesTheSe
             mistakes[style] += r.mistakes, turns[style] += r.turns, chances[style] += r.secondChance;
             losses[style] += r.end != GameEnd::Won;
             for (int used : r.boostersUsed) boosters += used;
+            for (std::size_t slot = 0; slot < r.boostersEarned.size(); ++slot) {
+                earned += r.boostersEarned[slot];
+                EXPECT_EQ(game->Stock().owned[slot], 3 + r.boostersEarned[slot] - r.boostersUsed[slot]) << "slot " << slot;
+            }
         }
     }
     EXPECT_EQ(mistakes[0], 0);
@@ -317,6 +321,7 @@ TEST_F(HeadlessGameTest, TheHumanErrsAtItsRateUsesBoostersInTroubleAndTakesTheSe
     EXPECT_GT(chances[1], 0);
     EXPECT_GT(losses[1], losses[0]) << "a human who always errs loses more";
     EXPECT_GT(boosters, 0);
+    EXPECT_GT(earned, 0) << "cleared colours fill their counters";
 }
 
 TEST_F(HeadlessGameTest, ABoardThatDoesNotParseIsRefusedWithItsMessage) {
