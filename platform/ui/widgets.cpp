@@ -5,6 +5,7 @@
 #include "platform/render/display.h"
 #include "platform/render/rich_text.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/on_screen_keyboard.h"
 
 namespace bf {
 
@@ -348,6 +349,12 @@ void TextInput::Focus() {
         if (k == KeyCode::Backspace) Backspace();
         else if (k == KeyCode::Return) EndEdit();
     });
+    // Where the device's keyboard cannot reach this field (a phone's browser), the text comes
+    // whole from the page's entry box.
+    if (auto typed = OnScreenKeyboard::Ask(text)) {
+        SetText(*typed);
+        EndEdit();
+    }
 }
 
 void TextInput::EndEdit() {
