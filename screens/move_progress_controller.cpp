@@ -216,16 +216,9 @@ Label* AddLine(GameObject* parent, const std::string& name, const std::string& t
 // The card over the dialog that shows what a code holds, with REPLACE and CANCEL.
 GameObject* AddPreview(GameObject& root, MoveProgressController* controller) {
     Ref<MoveProgressController> self(controller);
-    RectTransform* dimRect = ui::Fill("MoveProgressPreview", &root);
-    Image* dim = ui::AddImage(dimRect, "");
-    dim->color = Color(0.05f, 0.03f, 0.15f, 0.6f);
-    dim->raycastTarget = true;
-    dimRect->gameObject->AddComponent<FocusScope>();
     const float height = 1280;
-    RectTransform* card = ui::Centered("MoveProgressPreviewPanel", dimRect->gameObject, {860, height}, {0, 0});
-    ui::AddImage(card, ui::UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
-    ui::AddPanelTitle(card->gameObject, "THIS CODE HOLDS");
-    GameObject* c = card->gameObject;
+    const ui::OverlayCard overlay = ui::AddOverlayCard(root, "MoveProgressPreview", {860, height}, "THIS CODE HOLDS");
+    GameObject* c = overlay.card;
 
     struct Row {
         const char* name;
@@ -266,34 +259,25 @@ GameObject* AddPreview(GameObject& root, MoveProgressController* controller) {
     ui::AddButton(c, "MoveProgressCancelButton", "button_secondary", {560, 140}, {0, -height / 2 + 125}, "CANCEL", 58, [self] {
         if (self) self->OnCancelPreview();
     });
-    dimRect->gameObject->SetActive(false);
-    return dimRect->gameObject;
+    return overlay.root;
 }
 
 // The card over the dialog with the code as a QR code and how to use it.
 GameObject* AddQrCard(GameObject& root, MoveProgressController* controller) {
     Ref<MoveProgressController> self(controller);
-    RectTransform* dimRect = ui::Fill("MoveProgressQr", &root);
-    Image* dim = ui::AddImage(dimRect, "");
-    dim->color = Color(0.05f, 0.03f, 0.15f, 0.6f);
-    dim->raycastTarget = true;
-    dimRect->gameObject->AddComponent<FocusScope>();
     const float height = 1300;
-    RectTransform* card = ui::Centered("MoveProgressQrPanel", dimRect->gameObject, {860, height}, {0, 0});
-    ui::AddImage(card, ui::UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
-    ui::AddPanelTitle(card->gameObject, "SCAN ON YOUR OTHER DEVICE");
-    controller->qrPanel = card->gameObject;
-    Label* hint =
-        AddLine(card->gameObject, "MoveProgressQrHint", "Scan it with the other device's camera, then paste the code there.",
-                {740, 110}, {0, -height / 2 + 255}, 34);
+    const ui::OverlayCard overlay = ui::AddOverlayCard(root, "MoveProgressQr", {860, height}, "SCAN ON YOUR OTHER DEVICE");
+    GameObject* card = overlay.card;
+    controller->qrPanel = card;
+    Label* hint = AddLine(card, "MoveProgressQrHint", "Scan it with the other device's camera, then paste the code there.",
+                          {740, 110}, {0, -height / 2 + 255}, 34);
     hint->autoSize = true;
-    ui::ButtonParts close = ui::AddButton(card->gameObject, "MoveProgressQrCloseButton", "button_secondary", {520, 130},
+    ui::ButtonParts close = ui::AddButton(card, "MoveProgressQrCloseButton", "button_secondary", {520, 130},
                                           {0, -height / 2 + 115}, "CLOSE", 56, [self] {
                                               if (self) self->OnKeyBack();
                                           });
     FocusFirst(*close.button->gameObject);
-    dimRect->gameObject->SetActive(false);
-    return dimRect->gameObject;
+    return overlay.root;
 }
 
 ScreenController* BuildMoveProgress(GameObject& root) {

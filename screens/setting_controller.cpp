@@ -223,31 +223,26 @@ Toggle* AddSwitchRow(SettingsList& list, const std::string& name, const std::str
 // The list of the four languages over the panel: a dim that closes it, a card of four rows.
 GameObject* AddLanguageList(GameObject& screen, SettingController* controller) {
     Ref<SettingController> self(controller);
-    RectTransform* root = ui::Fill("LanguageList", &screen);
-    Image* dim = ui::AddImage(root, "");
-    dim->color = Color(0.05f, 0.03f, 0.15f, 0.6f);
-    dim->raycastTarget = true;
-    root->gameObject->AddComponent<Button>()->onClick.Subscribe(root, [self] { if (self) self->OnKeyBack(); });
-    root->gameObject->AddComponent<FocusScope>();  // the dim's button is the scope's, never a stop
     const float rowHeight = 150, gap = 20;
     const float height = 4 * rowHeight + 3 * gap + 220;
-    RectTransform* card = ui::Centered("LanguageListPanel", root->gameObject, {760, height}, {0, 0});
-    ui::AddImage(card, ui::UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
-    ui::AddPanelTitle(card->gameObject, "LANGUAGE");
+    const ui::OverlayCard overlay = ui::AddOverlayCard(screen, "LanguageList", {760, height}, "LANGUAGE", [self] {
+        if (self) self->OnKeyBack();
+    });
+    GameObject* card = overlay.card;
     float y = height / 2 - 175;
     for (const char* language : SupportedLanguage::All) {
         const std::string name = language;
-        ui::ButtonParts row = ui::AddButton(card->gameObject, "Language" + name, "button_blue", {620, rowHeight}, {0, y - rowHeight / 2},
-                                            SettingController::NativeName(name), 60,
-                                            [self, name] { if (self) self->OnLanguageChosen(name); });
+        ui::ButtonParts row = ui::AddButton(card, "Language" + name, "button_blue", {620, rowHeight}, {0, y - rowHeight / 2},
+                                            SettingController::NativeName(name), 60, [self, name] {
+                                                if (self) self->OnLanguageChosen(name);
+                                            });
         RectTransform* check = ui::Element("Language" + name + "Check", row.button->gameObject, {1, 0.5f}, {1, 0.5f},
                                            {0.5f, 0.5f}, {84, 84}, {-62, 8});
         ui::AddImage(check, ui::UiSprite("check"))->preserveAspect = true;
         controller->languageChecks.emplace_back(check->gameObject);
         y -= rowHeight + gap;
     }
-    root->gameObject->SetActive(false);
-    return root->gameObject;
+    return overlay.root;
 }
 
 ScreenController* BuildSetting(GameObject& root) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/ui/focus.h"
 #include "services/audio/button_audio.h"
 
 namespace bf::ui {
@@ -111,6 +112,21 @@ Label* AddPanelTitle(GameObject* panel, const std::string& text) {
 }
 
 void SetPanelTitle(Label* title, const std::string& text) { Localize(title, PanelTitleText(text)); }
+
+OverlayCard AddOverlayCard(GameObject& screen, const std::string& name, Vector2 size, const std::string& title,
+                           std::function<void()> onDimTap) {
+    RectTransform* root = Fill(name, &screen);
+    Image* dim = AddImage(root, "");
+    dim->color = Color(0.05f, 0.03f, 0.15f, 0.6f);
+    dim->raycastTarget = true;
+    if (onDimTap) root->gameObject->AddComponent<Button>()->onClick.Subscribe(root, std::move(onDimTap));
+    root->gameObject->AddComponent<FocusScope>();  // the dim's button is the scope's, never a stop
+    RectTransform* card = Centered(name + "Panel", root->gameObject, size, {0, 0});
+    AddImage(card, UiSprite("panel"), 64, 0.6f)->raycastTarget = true;
+    AddPanelTitle(card->gameObject, title);
+    root->gameObject->SetActive(false);
+    return {root->gameObject, card->gameObject};
+}
 
 DialogPanel AddDialogPanel(GameObject* root, const std::string& name, Vector2 size, const std::string& title, Vector2 position,
                            const std::string& sprite) {

@@ -63,6 +63,16 @@ struct DialogPanel {
 DialogPanel AddDialogPanel(GameObject* root, const std::string& name, Vector2 size, const std::string& title, Vector2 position = {0, 0},
                            const std::string& sprite = "panel");
 
+// A card over a screen (a list, a preview) that holds the keys' focus while it is shown: a dim over
+// everything, which takes every tap (and closes the card through `onDimTap` when given), and a
+// titled panel in the middle. Starts hidden.
+struct OverlayCard {
+    GameObject* root = nullptr;  // the dim; SetActive shows and hides the card
+    GameObject* card = nullptr;  // the panel, named `name` + "Panel"
+};
+OverlayCard AddOverlayCard(GameObject& screen, const std::string& name, Vector2 size, const std::string& title,
+                           std::function<void()> onDimTap = {});
+
 // A fade animation on the element (starts hidden).
 MgObject* AddFade(RectTransform* rt, float seconds);
 // A pop (scale from 0) on the element, on game time.

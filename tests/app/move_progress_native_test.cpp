@@ -3,7 +3,6 @@
 // screenshot; the second opens the file the first saved, previews it and replaces its own progress.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -12,17 +11,6 @@
 
 namespace bf {
 namespace {
-
-std::string ReadQr(const std::filesystem::path& picture) {
-    std::string output;
-    FILE* pipe = popen(("zbarimg --quiet --raw '" + picture.string() + "' 2>/dev/null").c_str(), "r");
-    if (!pipe) return "";
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    pclose(pipe);
-    if (!output.empty() && output.back() == '\n') output.pop_back();
-    return output;
-}
 
 constexpr const char* kNewPlayer = R"({"tutorial": "seen"}
 {"open": "Main"}
@@ -66,7 +54,7 @@ TEST(MoveProgressProcess, ACodeMovesFromOneDeviceToAnotherAndItsQrCodeReadsBack)
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const Json dump = *ParseJson(test::ReadFile(dir / "first.json"));
     const std::string code = dump["moveProgress"]["code"];
-    EXPECT_EQ(ReadQr(dir / "qr.png"), code);
+    EXPECT_EQ(test::ReadQrCode(dir / "qr.png"), code);
     std::vector<std::filesystem::path> saved;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "documents")) saved.push_back(entry.path());
     ASSERT_EQ(saved.size(), 1u);

@@ -66,6 +66,12 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
 
 ProcessResult RunGame(const std::vector<std::string>& args) { return RunShell(GameCommand(args) + " 2>&1"); }
 
+std::string ReadQrCode(const std::filesystem::path& picture) {
+    std::string text = RunShell("zbarimg --quiet --raw " + ShellQuote(picture.string()) + " 2>/dev/null").output;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 ProcessResult RunGameWithin(int seconds, const std::vector<std::string>& args) {
     return RunShell("timeout -k 5 " + std::to_string(seconds) + " " + GameCommand(args) + " 2>&1");
 }

@@ -50,6 +50,9 @@ ProcessResult RunShell(const std::string& command);
 ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args);
 // Runs the game binary ($BF_BINARY, else the one built with the tests) and waits for it.
 ProcessResult RunGame(const std::vector<std::string>& args);
+// What a QR code reader (zbarimg, from zbar-tools) reads from the code in a picture; empty when
+// it finds none.
+std::string ReadQrCode(const std::filesystem::path& picture);
 // The same, ended after `seconds` (exit code 124) for a game that would hang.
 ProcessResult RunGameWithin(int seconds, const std::vector<std::string>& args);
 // Runs the game in its window for `seconds`, then asks it to quit with SIGTERM (which the game

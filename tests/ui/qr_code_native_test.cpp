@@ -2,7 +2,6 @@
 // the smallest version to the largest, at both levels.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
@@ -27,17 +26,6 @@ void WritePgm(const QrCode& code, const std::filesystem::path& file) {
         }
 }
 
-std::string Read(const std::filesystem::path& file) {
-    std::string output;
-    FILE* pipe = popen(("zbarimg --quiet --raw '" + file.string() + "' 2>/dev/null").c_str(), "r");
-    if (!pipe) return "(zbarimg did not start)";
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    pclose(pipe);
-    if (!output.empty() && output.back() == '\n') output.pop_back();
-    return output;
-}
-
 TEST(QrCodeReader, EveryVersionReadsBackAsItsText) {
     ASSERT_EQ(std::system("command -v zbarimg >/dev/null"), 0) << "zbarimg is missing: scripts/deps.sh installs zbar-tools";
     test::TempDir dir;
@@ -57,8 +45,8 @@ TEST(QrCodeReader, EveryVersionReadsBackAsItsText) {
             ASSERT_TRUE(code) << text.size();
             const auto picture = dir / ("qr" + std::to_string(++file) + ".pgm");
             WritePgm(*code, picture);
-            EXPECT_EQ(Read(picture), text) << "version " << code->Version() << ", mask " << code->Mask() << ", " << text.size()
-                                           << " bytes";
+            EXPECT_EQ(test::ReadQrCode(picture), text)
+                << "version " << code->Version() << ", mask " << code->Mask() << ", " << text.size() << " bytes";
         }
 }
 
