@@ -43,7 +43,7 @@ endfunction()
 # What the phone downloads, cut to what it plays (docs/web.md): the fonts without hinting, DejaVu
 # with only the letters Comfortaa lacks, and the Japanese and Korean faces holding exactly the
 # letters of the localisation table (tools/web/subset_fonts.py, with Debian's python3 and its
-# fonttools); the music at Vorbis quality 2 (sox). The sounds and the CJK faces are "late"
+# fonttools); the music at Vorbis quality 1 (sox). The sounds and the CJK faces are "late"
 # content: the page fetches them after the first frame, or when a text needs them, into the
 # content folder (web/pre.js). The site holds them under content/ (scripts/web).
 find_program(BF_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
@@ -69,7 +69,7 @@ function(bf_web_assets)
     set(out ${BF_WEB_LATE}/${sound})
     get_filename_component(dir ${out} DIRECTORY)
     if(sound MATCHES "^Sounds/Bgm/")
-      set(make ${BF_SOX} ${PROJECT_SOURCE_DIR}/content/${sound} -C 2 ${out})
+      set(make ${BF_SOX} ${PROJECT_SOURCE_DIR}/content/${sound} -C 1 ${out})
     else()
       set(make ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/content/${sound} ${out})
     endif()

@@ -484,9 +484,15 @@ try {
   await sleep(1500);
   await tapHomeButton(lists, "SettingButton", (s) => topScreen(s) === "Setting");
   await sleep(600);
+  // Dragged up until ADS lies near the middle of the list, however many rows stand above it.
   const list = await canvasPoint(lists, { object: "SettingScroll" });
-  await fingerDrag(lists, { x: list.x, y: list.y + 150 }, { x: list.x, y: list.y - 170 }, 8);
-  await frames(lists, 30);
+  for (let drags = 0; drags < 6; ++drags) {
+    const ads = await canvasPoint(lists, { object: "SettingAdsButton" });
+    if (Math.abs(ads.y - list.y) < 120) break;
+    const by = Math.min(300, ads.y - list.y);
+    await fingerDrag(lists, { x: list.x, y: list.y + by / 2 }, { x: list.x, y: list.y - by / 2 }, 8);
+    await frames(lists, 30);
+  }
   await tap(lists, "SettingAdsButton");
   const opened = await waitFor(lists, "the ads page", (s) => topScreen(s) === "SettingAds", 5).catch(() => dump(lists));
   check(topScreen(opened) === "SettingAds" && opened.adPromise.page.AdsRuleNeverBusy,
