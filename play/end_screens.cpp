@@ -16,6 +16,7 @@
 #include "play/review_screen.h"
 #include "play/score_feedback.h"
 #include "play/spoken_board.h"
+#include "profile/daily_challenge.h"
 #include "profile/game_save.h"
 #include "profile/item_catalogue.h"
 #include "profile/user.h"
@@ -187,8 +188,13 @@ void LoseController::OnActive(const std::any& data) {
     const int score = save ? save->score : 0;
     const int gems = save ? save->gems_acquired : 0;
     if (Label* l = scoreNumber.Get()) l->text = std::to_string(score);
+    // A daily game's card says so, and whether the day's target was reached, in place of the best.
+    const std::optional<CivilDate> daily = save ? CivilDate::Parse(save->daily_date) : std::nullopt;
+    if (Label* t = cardTitle.Get()) SetPanelTitle(t, daily ? "DAILY CHALLENGE" : "SCORE");
     if (Label* l = bestNumber.Get()) {
-        Localize(l, "<sprite=\"trophy\" index=0> BEST {0}", User::data().BestFor(save));
+        if (!daily) Localize(l, "<sprite=\"trophy\" index=0> BEST {0}", User::data().BestFor(save));
+        else if (User::data().DailyDone(*daily)) Localize(l, "<sprite=\"check\" index=0> TARGET REACHED");
+        else Localize(l, "<sprite=\"objective\" index=0> TARGET {0}", DailyChallenge::Target(*daily));
         l->gameObject->SetActive(!newBest);  // the badge says it better
     }
     gotNoGem = gems < Const::WATCH_AD_BONUS_GEM;
@@ -424,7 +430,7 @@ ScreenController* BuildLose(GameObject& root) {
     auto onCard = [p](const std::string& name, Vector2 size, float fromTop) {
         return Element(name, p, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, size, {0, -fromTop});
     };
-    AddPanelTitle(p, "SCORE");
+    c->cardTitle = AddPanelTitle(p, "SCORE");
     RectTransform* score = onCard("LoseScore", {760, 190}, 200);
     Label* scoreLabel = AddLabel(score, "0", 170, kInk);
     scoreLabel->shadowColor = Color(0, 0, 0, 0.15f);

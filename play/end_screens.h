@@ -49,7 +49,7 @@ private:
 
 class LoseController : public ScreenController {
 public:
-    Ref<Label> scoreNumber, diamondNumber, bestNumber;
+    Ref<Label> scoreNumber, diamondNumber, bestNumber, cardTitle;
     Ref<Label> doubleDiamondBtnText;
     Ref<Button> homeBtn, noThanksBtn, doubleDiamondBtn, reviewBtn;
     Ref<MgObject> content;

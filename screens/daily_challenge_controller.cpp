@@ -239,7 +239,8 @@ ScreenController* BuildDailyChallenge(GameObject& root) {
 
 void RegisterDailyChallengeScene() {
     ScreenManager::RegisterScene("DailyChallenge", BuildDailyChallenge);
-    SpriteAtlas::Register("star", Sprite(ui::UiSprite("star")));
+    // The marks its texts and the daily Lose card's line carry.
+    for (const char* mark : {"star", "check", "objective"}) SpriteAtlas::Register(mark, Sprite(ui::UiSprite(mark)));
     ScriptRegistry::AddCommand("daily", DailyCommand);
     ScriptRegistry::AddDumpSection("daily", DailyDump);
 }

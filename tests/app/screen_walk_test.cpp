@@ -92,6 +92,8 @@ const Opening kOpenings[] = {
     {"Pause", "GameBlock", nullptr, 1},
     {"PopupSecondChance", "GameBlock", R"({"title": "Second Chance", "text": "Watch a video to keep going?"})", 2.5f},
     {"Lose", nullptr, nullptr, 2.5f},
+    // A daily game's card: its title and the day's target in place of the best.
+    {"Lose", nullptr, nullptr, 2.5f, nullptr, nullptr, R"({"open": "GameBlock", "data": {"gameMode": 3, "isContinue": false}})"},
     {"Lose", nullptr, nullptr, 2.5f, nullptr, nullptr, kLostArcadeGame.c_str()},  // with REVIEW
     // The loss review over the Lose screen of that game: its replay, then its answer and way out.
     {"Review", "Lose", nullptr, 1, nullptr, nullptr, kLostArcadeGame.c_str()},
