@@ -159,10 +159,10 @@ STAGES = [
     stage(C, BOMBS, ["iceframe+b4", "iceframe+b5", "iceframe+b2i1"], [33, 53], [2], [12, 18, 24], [1, 0, 1, 0]),
     stage(S, BOMBS, ["towers+b4", "towers+b5", "towers+b3i1"], [34, 53], [2], [300, 600, 900]),
     stage(S, BOMBS, ["checker+b4", "checker+b5", "checker+b3i1"], [35, 54], [2], [300, 600, 900]),
-    # 36-40: the iciest pieces; the fortieth: an island of iced bombs.
+    # 36-40: the iciest pieces; 38 a long game with no bombs coming; the fortieth: an island of iced bombs.
     stage(C, BOMBS, ["icefloor+b4", "icefloor+b5", "icefloor+b3i1"], [36, 54], [2], [10, 15, 20], [1, 1, 0, 1]),
     stage(S, BOMBS, ["frame+b4", "frame+b5", "frame+b3i1"], [37, 54], [2], [300, 600, 900]),
-    stage(S, BOMBS, ["mixed+b4", "mixed+b5", "mixed+b3i1"], [38, 54], [2], [300, 600, 900]),
+    stage(S, NONE, ["mixed+b4", "mixed+b5", "mixed+b3i1"], [38, 54], [2], [900, 1200, 1500, 1800]),
     stage(C, BOMBS, ["cross+b5", "cross+b3i1", "cross+b4i1"], [39, 55], [2], [24, 32, 40], [0, 1, 0, 1]),
     stage(S, BOMBS, ["iceisland+b5", "iceisland+b3i1", "iceisland+b4i1"], [40, 55], [2], [600, 900, 1200]),
     # 41-45: a breather; colours and long icy games.
@@ -171,9 +171,9 @@ STAGES = [
     stage(S, BOMBS, ["steps+b4", "steps+b5", "steps+b3i1"], [43, 55], [2], [600, 900, 1200]),
     stage(S, BOMBS, ["icecross+b4", "icecross+b5", "icecross+b3i1"], [44, 55], [2], [600, 900, 1200]),
     stage(C, BOMBS, ["towers+b4", "towers+b5", "towers+b3i1"], [45, 55], [2], [12, 18, 24], [1, 0, 1, 0]),
-    # 46-50: the last band; the fiftieth: everything at once.
+    # 46-50: the last band; 47 a long game with no bombs coming; the fiftieth: everything at once.
     stage(S, BOMBS, ["pillars+b4", "pillars+b5", "pillars+b3i1"], [46, 55], [2], [600, 900, 1200]),
-    stage(S, BOMBS, ["iceframe+b4", "iceframe+b5", "iceframe+b3i1"], [47, 55], [2], [600, 900, 1200]),
+    stage(S, NONE, ["iceframe+b4", "iceframe+b5", "iceframe+b3i1"], [47, 55], [2], [1200, 1500, 1800, 2100]),
     stage(C, BOMBS, ["gems+b4", "gems+b5", "gems+b3i1"], [48, 55], [2], [8, 12, 16], [1, 1, 1, 1]),
     stage(S, BOMBS, ["diagonal+b4", "diagonal+b5", "diagonal+b3i1"], [49, 55], [2], [600, 900, 1200]),
     stage(S, BOMBS, ["mixed+b4", "mixed+b5", "mixed+b3i1", "mixed+b4i1"], [50, 55], [2], [900, 1200, 1500]),
