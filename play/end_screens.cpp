@@ -77,13 +77,6 @@ void AddBanner(RectTransform* rt, const std::string& sprite) {
     lettering->Show();
 }
 
-template <class T>
-T* FindController() {
-    for (const ScreenEntry& e : ScreenManager::Instance().Entries())
-        if (auto* c = dynamic_cast<T*>(e.controller.Get())) return c;
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- Pause ------------------------------------------------------------------------------------
@@ -557,7 +550,7 @@ ScreenController* BuildResultLevel(GameObject& root) {
 }
 
 Json LoseDump() {
-    LoseController* lose = FindController<LoseController>();
+    LoseController* lose = ScreenManager::Instance().FindController<LoseController>();
     if (!lose) return nullptr;
     auto shown = [](const Ref<Button>& b) { return b && b->gameObject->ActiveInHierarchy(); };
     return Json{{"score", lose->scoreNumber ? lose->scoreNumber->text : ""},
@@ -575,7 +568,7 @@ Json LoseDump() {
 
 // What the level-complete dialog shows.
 Json WinDump() {
-    WinDialogController* win = FindController<WinDialogController>();
+    WinDialogController* win = ScreenManager::Instance().FindController<WinDialogController>();
     if (!win) return nullptr;
     auto text = [](const Ref<Label>& l) { return l ? l->text : std::string(); };
     return Json{{"title", text(win->levelTitle)}, {"score", text(win->scoreNumber)}, {"diamonds", text(win->diamondNumber)}};

@@ -24,13 +24,6 @@ constexpr float kGhostAlpha = 0.85f, kGhostFadeIn = 0.25f;
 // Seconds of the replay (real time: it plays over a paused or ended game).
 constexpr float kTurnShown = 0.5f, kDropShown = 0.7f, kEndShown = 0.8f, kGhostShown = 0.7f, kAfterDrop = 0.3f;
 
-template <class T>
-T* FindController() {
-    for (const ScreenEntry& e : ScreenManager::Instance().Entries())
-        if (auto* c = dynamic_cast<T*>(e.controller.Get())) return c;
-    return nullptr;
-}
-
 std::optional<LossReview> CurrentLoss() {
     const GameSave* save = User::data().FindCurrentSave();
     if (!save || !save->is_completed) return std::nullopt;
@@ -373,7 +366,7 @@ ScreenController* BuildReview(GameObject& root) {
 }
 
 Json ReviewDump() {
-    ReviewController* review = FindController<ReviewController>();
+    ReviewController* review = ScreenManager::Instance().FindController<ReviewController>();
     if (!review) return nullptr;
     auto text = [](const Ref<Label>& l) { return l ? l->text : std::string(); };
     Json out{{"verdictTitle", text(review->verdictTitle)},

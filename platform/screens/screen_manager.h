@@ -81,6 +81,13 @@ public:
     void Flush();
 
     const std::vector<ScreenEntry>& Entries() const { return m_Stack; }
+    // The controller of that kind among the screens shown, or null.
+    template <class T>
+    T* FindController() const {
+        for (const ScreenEntry& e : m_Stack)
+            if (auto* c = dynamic_cast<T*>(e.controller.Get())) return c;
+        return nullptr;
+    }
     // The loading overlay's root while it is shown; it sits above the whole stack.
     GameObject* LoadingOverlay() const { return m_Loading.Get(); }
     bool Busy() const;

@@ -44,11 +44,7 @@ protected:
         ASSERT_EQ(ScreenManager::Instance().SceneNames().front(), screen);
         Run(R"({"advance": 1})");
     }
-    ReviewController* Controller() {
-        for (const ScreenEntry& e : ScreenManager::Instance().Entries())
-            if (auto* c = dynamic_cast<ReviewController*>(e.controller.Get())) return c;
-        return nullptr;
-    }
+    ReviewController* Controller() { return ScreenManager::Instance().FindController<ReviewController>(); }
 };
 
 TEST_F(ReviewScreenTest, AnArcadeLossShowsTheDropThatSealedItAndAWayOut) {
