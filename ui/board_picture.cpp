@@ -9,25 +9,14 @@
 namespace bf {
 namespace {
 
-const Sprite& TileSprite() {
-    static const Sprite sprite("Sprites/Board/tile.svg");
-    return sprite;
-}
-const Sprite& GlowSprite() {
-    static const Sprite sprite("Sprites/Board/glow.svg");
-    return sprite;
-}
-const Sprite& IceSprite() {
-    static const Sprite sprite("Sprites/Board/ice.svg");
-    return sprite;
-}
-const Sprite& GemSprite() {
-    static const Sprite sprite("Sprites/Board/gem_overlay.svg");
-    return sprite;
-}
-const Sprite& BombSprite() {
-    static const Sprite sprite("Sprites/Board/timebomb.svg");
-    return sprite;
+// The board's own pictures, loaded once.
+struct BoardSprites {
+    Sprite tile{"Sprites/Board/tile.svg"}, glow{"Sprites/Board/glow.svg"}, ice{"Sprites/Board/ice.svg"},
+        gem{"Sprites/Board/gem_overlay.svg"}, bomb{"Sprites/Board/timebomb.svg"};
+};
+const BoardSprites& Sprites() {
+    static const BoardSprites sprites;
+    return sprites;
 }
 
 // What a block shows: its picture and what lies over it.
@@ -47,15 +36,15 @@ Look LookOf(const BoardState& board, CellMask bit) {
     Look look;
     look.ice = (board.ice & bit) != 0;
     if (board.gems & bit) look.body = reference.GetBlockSprite(BlockColor::Diamond), look.gem = true;
-    else if (board.bombs & bit) look.body = BombSprite();
+    else if (board.bombs & bit) look.body = Sprites().bomb;
     else look.body = reference.GetBlockSprite(ColourIn(board.plain, bit));
     return look;
 }
 
 void DrawBlock(const Look& look, const Affine2D& toScreen, Rect cell, const DrawStyle& style) {
     Draw2D::Sprite(look.body, toScreen, cell, style);
-    if (look.gem) Draw2D::Sprite(GemSprite(), toScreen, cell, style);
-    if (look.ice) Draw2D::Sprite(IceSprite(), toScreen, cell, style);
+    if (look.gem) Draw2D::Sprite(Sprites().gem, toScreen, cell, style);
+    if (look.ice) Draw2D::Sprite(Sprites().ice, toScreen, cell, style);
 }
 
 Rect Grown(Rect r, float scale) {
@@ -144,12 +133,12 @@ void BoardPicture::DrawUi(const UiDrawContext& ctx) {
     const Cells cells(rt->LocalRect(), board.cells.Width(), board.cells.Height());
     const DrawStyle plain{c, BlendMode::Alpha, std::max(ctx.grayscale, greyed ? 1.f : 0.f)};
     for (int y = 0; y < cells.height; ++y)
-        for (int x = 0; x < cells.width; ++x) Draw2D::Sprite(TileSprite(), ctx.toScreen, cells.At(x, y), DrawStyle{c});
+        for (int x = 0; x < cells.width; ++x) Draw2D::Sprite(Sprites().tile, ctx.toScreen, cells.At(x, y), DrawStyle{c});
     // Lit: the lines a placement completes, and the ghost's own cells, fading with it.
     const DrawStyle ghost{{c.r, c.g, c.b, c.a * m_GhostAlpha}};
     auto glow = [&](CellMask lit, const DrawStyle& style) {
         ForEachBit(lit, [&](int bit) {
-            Draw2D::Sprite(GlowSprite(), ctx.toScreen, Grown(cells.At(bit % BitBoard::kStride, bit / BitBoard::kStride), 1.25f),
+            Draw2D::Sprite(Sprites().glow, ctx.toScreen, Grown(cells.At(bit % BitBoard::kStride, bit / BitBoard::kStride), 1.25f),
                            style);
         });
     };
