@@ -1,5 +1,6 @@
 #include "screens/move_progress_controller.h"
 
+#include "platform/render/display.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/services/os.h"
@@ -92,6 +93,37 @@ void MoveProgressController::OnActive(const std::any& data) {
     AnalyticsManager::LogEvent("Setting_MoveProgress_Exported", "way", "code");
 }
 
+void MoveProgressController::OnEnable() {
+    DialogController::OnEnable();
+    // On the desktop a progress file dropped on the window is opened as OPEN FILE opens one.
+    Display::OnFileDropped().Subscribe(this, [this](const std::string& path) { OnFileDropped(path); });
+}
+
+void MoveProgressController::OnDisable() {
+    Display::OnFileDropped().UnsubscribeAll(this);
+    DialogController::OnDisable();
+}
+
+void MoveProgressController::OnFileDropped(const std::string& path) {
+    if (Closing() || PreviewOpen()) return;
+    const FileRead read = ReadRegularFile(path, ProgressFile::kMaxBytes);
+    TakeFile(read.Ok() ? std::optional<std::string>(read.bytes) : std::nullopt, path + ": " + read.why);
+}
+
+void MoveProgressController::TakeFile(std::optional<std::string> text, const std::string& why) {
+    if (!text) {
+        Log::Warning("Move progress: no file opened ({})", why);
+        AnalyticsManager::LogEvent("Setting_MoveProgress_Refused", "reason", "no_file");
+        // Where the desktop looks for it is where the player puts it.
+        const std::string folder = ProgressFile::Folder().string();
+        ShowMessage(folder.empty() ? Localizes::GetString("This file cannot be opened.")
+                                   : Localizes::Format("Put the progress file in {0}, then try again.", folder));
+        return;
+    }
+    if (TextInput* input = codeInput.Get()) input->SetText(*text);
+    OnCheckButton();
+}
+
 void MoveProgressController::OnKeyBack() {
     if (PreviewOpen()) {
         OnCancelPreview();
@@ -133,19 +165,7 @@ void MoveProgressController::OnOpenFileButton() {
     if (Closing() || PreviewOpen()) return;
     Ref<MoveProgressController> self(this);
     ProgressFile::Open([self](std::optional<std::string> text, const std::string& why) {
-        MoveProgressController* screen = self.Get();
-        if (!screen || screen->Closing()) return;
-        if (!text) {
-            Log::Warning("Move progress: no file opened ({})", why);
-            AnalyticsManager::LogEvent("Setting_MoveProgress_Refused", "reason", "no_file");
-            // Where the desktop looks for it is where the player puts it.
-            const std::string folder = ProgressFile::Folder().string();
-            screen->ShowMessage(folder.empty() ? Localizes::GetString("This file cannot be opened.")
-                                               : Localizes::Format("Put the progress file in {0}, then try again.", folder));
-            return;
-        }
-        if (TextInput* input = screen->codeInput.Get()) input->SetText(*text);
-        screen->OnCheckButton();
+        if (MoveProgressController* screen = self.Get(); screen && !screen->Closing()) screen->TakeFile(std::move(text), why);
     });
 }
 

@@ -48,11 +48,20 @@ public:
     const std::optional<PortableSave::Reading>& Pending() const { return m_Pending; }
     const std::string& MessageId() const { return m_MessageId; }
 
+    // A file dropped on the window (the desktop), taken as OPEN FILE takes one.
+    void OnFileDropped(const std::string& path);
+
     // The line a refusal shows (an id of the table).
     static std::string RefusalText(PortableSave::Refusal refusal);
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     void ShowMessage(const std::string& id);
+    // A file's text into the field and checked; without one, the line that says why.
+    void TakeFile(std::optional<std::string> text, const std::string& why);
     std::string m_Code;
     std::optional<PortableSave::Reading> m_Pending;
     std::string m_MessageId;

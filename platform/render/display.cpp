@@ -35,6 +35,7 @@ struct State {
     CallbackList<void(const PadEvent&)> padEvent;
     CallbackList<void(Vector2)> resize;
     CallbackList<void(bool)> focus;
+    CallbackList<void(const std::string&)> fileDropped;
     bool textInput = false;
     bool padsInited = false;
     // The open controllers by instance id, with the stick and trigger directions held down.
@@ -347,6 +348,12 @@ void Display::PumpEvents(bool& quit) {
                     SendAxis(it->second, static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
                 break;
             case SDL_TEXTINPUT: s.text.Invoke(std::string(e.text.text)); break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    s.fileDropped.Invoke(std::string(e.drop.file));
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     SendPointer(PointerAction::Press, PointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -397,6 +404,7 @@ void Display::WaitForEvent(double seconds) {
 CallbackList<void(const PointerEvent&)>& Display::OnPointer() { return S().pointer; }
 CallbackList<void(Vector2)>& Display::OnWheel() { return S().wheel; }
 CallbackList<void(const std::string&)>& Display::OnTextInput() { return S().text; }
+CallbackList<void(const std::string&)>& Display::OnFileDropped() { return S().fileDropped; }
 CallbackList<void(KeyCode)>& Display::OnKey() { return S().key; }
 CallbackList<void(const KeyEvent&)>& Display::OnKeyEvent() { return S().keyEvent; }
 CallbackList<void(const PadEvent&)>& Display::OnPadEvent() { return S().padEvent; }

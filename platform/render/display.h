@@ -98,6 +98,8 @@ public:
     static CallbackList<void(Vector2)>& OnResize();
     // The window gained (true) or lost (false) the input focus.
     static CallbackList<void(bool)>& OnFocus();
+    // A file dropped on the window: its path.
+    static CallbackList<void(const std::string&)>& OnFileDropped();
     // Moves the window out of the way ("move to background"); nothing headless.
     static void Minimise();
     // Brings the window forward (restored when minimised); nothing headless.

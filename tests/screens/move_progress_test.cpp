@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/render/display.h"
 #include "platform/runtime/script_registry.h"
 #include "platform/screens/screen_manager.h"
 #include "platform/services/analytics_platform.h"
@@ -117,6 +118,21 @@ TEST_F(MoveProgressTest, ADamagedCodeIsRefusedWithItsReasonAndChangesNothing) {
     }
     EXPECT_EQ(PlayerPrefs::GetString(User::kPrefKey), before);
     EXPECT_EQ(Screens().back(), "MoveProgress");
+}
+
+// On the desktop a progress file dropped on the window opens as OPEN FILE opens one.
+TEST_F(MoveProgressTest, AFileDroppedOnTheWindowIsPreviewed) {
+    UserData other;
+    other.gems_owned = 55;
+    const std::filesystem::path file = PlayerPrefs::Store().FilePath().parent_path() / "from-the-other-phone.txt";
+    WriteFile(file, PortableSave::Export(other) + "\n");
+    Display::OnFileDropped().Invoke((file.parent_path() / "missing.txt").string());
+    EXPECT_FALSE(Dump()["previewOpen"]);
+    EXPECT_EQ(Events("Setting_MoveProgress_Refused", "no_file"), 1);
+    Display::OnFileDropped().Invoke(file.string());
+    Advance(0.5);
+    EXPECT_TRUE(Dump()["previewOpen"]);
+    EXPECT_EQ(Dump()["preview"]["diamonds"], 55);
 }
 
 }  // namespace
