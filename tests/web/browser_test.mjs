@@ -493,6 +493,13 @@ try {
     await fingerDrag(lists, { x: list.x, y: list.y + by / 2 }, { x: list.x, y: list.y - by / 2 }, 8);
     await frames(lists, 30);
   }
+  // A tap on a list still gliding only stops it: tapped once it is at rest.
+  for (let still = 0, last = null, tries = 0; still < 3 && tries < 60; ++tries) {
+    const at = (await canvasPoint(lists, { object: "SettingAdsButton" })).y;
+    still = at === last ? still + 1 : 0;
+    last = at;
+    await frames(lists, 5);
+  }
   await tap(lists, "SettingAdsButton");
   const opened = await waitFor(lists, "the ads page", (s) => topScreen(s) === "SettingAds", 5).catch(() => dump(lists));
   check(topScreen(opened) === "SettingAds" && opened.adPromise.page.AdsRuleNeverBusy,
