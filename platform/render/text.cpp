@@ -286,6 +286,7 @@ std::vector<Atom> Atomise(const std::vector<RichSpan>& spans, const TextSettings
         // text is not set in two fonts; otherwise the first face that has the letter.
         const int whole = WholeSpanFont(t, fonts);
         bool afterWide = false;
+        bool afterSlash = false;
         size_t i = 0;
         while (i < t.size()) {
             const size_t start = i;
@@ -303,10 +304,12 @@ std::vector<Atom> Atomise(const std::vector<RichSpan>& spans, const TextSettings
             }
             const Atom::Kind kind = space ? Atom::Space : Atom::Word;
             // Japanese has no spaces: a line may break before or after any of its letters, though
-            // not before closing marks and small kana.
+            // not before closing marks and small kana. A folder's path has none either: it may
+            // break after each slash.
             const bool wide = BreaksAround(cp);
-            const bool breakBefore = !space && (wide || afterWide) && !NoLineStart(cp);
+            const bool breakBefore = !space && (((wide || afterWide) && !NoLineStart(cp)) || afterSlash);
             afterWide = wide;
+            afterSlash = cp == '/';
             if (!atoms.empty() && !breakBefore) {
                 Atom& last = atoms.back();
                 if (last.kind == kind && (kind == Atom::Space || last.file == file) && last.size == size &&

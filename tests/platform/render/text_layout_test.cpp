@@ -34,6 +34,21 @@ TEST(TextLayout, RunsOnALineFollowEachOtherWithoutOverlapAtAnyScale) {
             }
 }
 
+// A folder's path has no spaces: a line breaks after one of its slashes rather than running
+// past its box, and only where the path does not fit.
+TEST(TextLayout, APathLongerThanItsLineBreaksAfterASlash) {
+    if (!Text::FontsAvailable()) GTEST_SKIP() << "no fonts installed";
+    TextSettings st;
+    st.fontSize = 34;
+    st.style = FontStyle::Regular;
+    const std::string text = "Put the file in /home/someone/projects/build/package/debian/generated/source/home, then try again.";
+    const TextLayout l = Text::Layout(text, st, {780, 400}, 1);
+    EXPECT_LE(l.size.x, 780 + 1e-3f);
+    EXPECT_GE(l.lineCount, 2);
+    const TextLayout wide = Text::Layout("12/30", st, {780, 400}, 1);
+    EXPECT_EQ(wide.lineCount, 1);
+}
+
 // Every pixel size a pop-in passes through opens a font; the ones no frame asks for any more
 // are closed, and a size asked for again is opened again and measures the same.
 TEST(TextLayout, FontSizesUnusedForAWhileAreClosedAndReopenedWhenAsked) {
