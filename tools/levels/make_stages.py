@@ -82,10 +82,10 @@ CELL = {".": "00", "R": "11", "G": "12", "B": "13", "Y": "14", "r": "111", "g": 
         "@": "31", "%": "311"}
 
 
-def board_rows(spec):
+def board_rows(board):
     """The rows of a board: a name of BOARDS, then after "+" its time bombs on BOMB_CELLS in
     order: bN for N bombs, iN for N iced ones ("floor+b4i1": four bombs, then one iced)."""
-    name, _, bombs = spec.partition("+")
+    name, _, bombs = board.partition("+")
     rows = [list(r) for r in BOARDS[name]]
     cells = iter(BOMB_CELLS)
     for mark, count in re.findall(r"([bi])(\d+)", bombs):
@@ -95,14 +95,14 @@ def board_rows(spec):
     return ["".join(r) for r in rows]
 
 
-def board_text(spec):
-    rows = board_rows(spec)
-    assert len(rows) == 10 and all(len(r) == 10 for r in rows), spec
+def board_text(board):
+    rows = board_rows(board)
+    assert len(rows) == 10 and all(len(r) == 10 for r in rows), board
     for y in range(10):
-        assert "." in rows[y], f"{spec}: row {y} is full"
+        assert "." in rows[y], f"{board}: row {y} is full"
     for x in range(10):
-        assert any(rows[y][x] == "." for y in range(10)), f"{spec}: column {x} is full"
-    return "" if spec == "empty" else ",\n".join(" ".join(CELL[c] for c in row) for row in rows)
+        assert any(rows[y][x] == "." for y in range(10)), f"{board}: column {x} is full"
+    return "" if board == "empty" else ",\n".join(" ".join(CELL[c] for c in row) for row in rows)
 
 
 S, C = 0, 1          # objectives
